@@ -1,0 +1,24 @@
+#pragma once
+// Time as the link and the engine see it: a millisecond tick and a sleep. The program uses
+// the steady clock; tests substitute a fake clock so that timing rules run fast and exactly.
+
+#include <cstdint>
+
+namespace glintdeck {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start; wraps like the 32-bit tick count it models.
+    virtual uint32_t tick_ms() = 0;
+    virtual void sleep_ms(uint32_t ms) = 0;
+};
+
+// std::chrono::steady_clock and std::this_thread::sleep_for.
+class SteadyClock final : public Clock {
+public:
+    uint32_t tick_ms() override;
+    void sleep_ms(uint32_t ms) override;
+};
+
+}  // namespace glintdeck

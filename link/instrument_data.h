@@ -1,0 +1,52 @@
+#pragma once
+// What the link thread stores for the display engine: the sample stores, the decoded
+// state record and the engine flags. The link thread writes the data under `lock` and
+// raises the flags afterwards (release); the engine tests the flags (acquire) and copies
+// the data under the same lock at the start of its turn.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "link/state_record.h"
+
+namespace glintdeck {
+
+inline constexpr int kSampleRecordSize = 512;  // two 256-byte rows
+inline constexpr int kSampleRowSize = 256;
+inline constexpr int kSpectrumInputSize = 1024;
+inline constexpr int kStoredSlots = 10;
+inline constexpr int kStoredRecordSize = 498;
+inline constexpr int kStoredRowSize = 248;
+inline constexpr int kStoredEmptyFlag = 497;   // non-zero: the slot holds nothing
+inline constexpr int kStoredMarkerByte = 247;  // row of the slot's marker
+
+struct InstrumentData {
+    uint8_t ch1_samples[kSampleRecordSize] = {};
+    uint8_t ch2_samples[kSampleRecordSize] = {};
+    uint8_t spectrum_input[kSpectrumInputSize] = {};
+    uint8_t stored_ch1[kStoredSlots][kStoredRecordSize] = {};
+    uint8_t stored_ch2[kStoredSlots][kStoredRecordSize] = {};
+    StateRecord state;
+    MeasChanged meas_changed;
+};
+
+// Raised by the dispatcher (link thread, memory_order_release) after the data are stored;
+// tested and cleared by the engine thread (memory_order_acquire).
+struct EngineFlags {
+    std::atomic<uint8_t> new_data{0};
+    std::atomic<uint8_t> full_redraw{1};
+    std::atomic<uint8_t> new_waveform{0};
+    std::atomic<uint8_t> state_arrived{0};
+    std::atomic<uint8_t> ch1_view_flag{0xF0};
+    std::atomic<uint8_t> ch2_view_flag{0xF0};
+    std::atomic<uint8_t> fft_view_flag{0xF0};
+};
+
+struct SharedInstrument {
+    std::mutex lock;      // guards `data`; held only for copies
+    InstrumentData data;  // guarded by lock
+    EngineFlags flags;    // atomics, no lock
+};
+
+}  // namespace glintdeck

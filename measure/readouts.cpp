@@ -1,0 +1,31 @@
+#include "measure/readouts.h"
+
+#include <cstring>
+
+namespace glintdeck {
+
+namespace {
+constexpr int kFirstSlotRow = 48;
+constexpr int kSlotPitch = 40;
+constexpr int kSlotClearRows = 11;
+constexpr int kFirstShownRow = 19;
+constexpr int kLastShownRow = 217;
+}  // namespace
+
+void clear_readout_slot(DisplayContext& ctx, int slot) {
+    if (slot < 0 || slot >= kReadoutSlots) return;
+    const int first = (kFirstSlotRow + kSlotPitch * slot) * kColumnBufferWidth;
+    const int bytes = kSlotClearRows * kColumnBufferWidth;
+    std::memset(ctx.readouts.ch1_readouts + first, 0, bytes);
+    std::memset(ctx.readouts.ch2_readouts + first, 0, bytes);
+}
+
+void overlay_readouts(DisplayContext& ctx, int channel) {
+    const uint8_t* buf = channel == 1 ? ctx.readouts.ch1_readouts : ctx.readouts.ch2_readouts;
+    for (int row = kFirstShownRow; row <= kLastShownRow; ++row) {
+        std::memcpy(&ctx.fb.byte_at(row, kFirstBufferColumn), buf + row * kColumnBufferWidth,
+                    kColumnBufferWidth);
+    }
+}
+
+}  // namespace glintdeck
