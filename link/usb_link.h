@@ -1,0 +1,81 @@
+#pragma once
+// The link to the instrument: the request packet, the response frames and their dispatch,
+// and the link thread's state machine. Everything except post_key runs on the link thread.
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "link/clock.h"
+#include "link/instrument_data.h"
+#include "link/usb_pipes.h"
+
+namespace glintdeck {
+
+// Link modes shown by the window's indicators.
+inline constexpr int32_t kOffline = 0;
+inline constexpr int32_t kOnline = 1;
+inline constexpr int32_t kSynchronised = 2;
+
+// Written by the window thread, read by the link thread. The code is stored before the
+// counter is advanced (release), so a new count never goes out with an old code.
+struct KeyPosting {
+    std::atomic<uint32_t> key_counter{0};
+    std::atomic<uint8_t> pending_key_code{0};
+};
+
+// The posting rule of every key and knob: while link_mode is not offline, store the code
+// and advance the counter; offline, discard it.
+void post_key(const std::atomic<int32_t>& link_mode, KeyPosting& keys, uint8_t code);
+
+class UsbLink {
+public:
+    UsbLink(UsbPipes& pipes, Clock& clock, SharedInstrument& shared, KeyPosting& keys);
+    ~UsbLink();
+    UsbLink(const UsbLink&) = delete;
+    UsbLink& operator=(const UsbLink&) = delete;
+
+    // Starts the link thread; `link_mode` is the window's link-mode integer and, while it
+    // is set, the thread's run flag.
+    void start(std::atomic<int32_t>* link_mode);
+    // Clears the run flag and joins the thread, which ends after its current state.
+    void stop();
+
+    // Test entry points: one state of the machine with the given link mode.
+    void attach(std::atomic<int32_t>* link_mode);
+    void link_step();
+    int link_state() const { return link_state_; }
+
+    // The steps of an exchange (also called by tests directly).
+    int send_request(uint8_t command);
+    int timed_read(uint8_t* buffer, int length);
+    int receive_response(int& size_limit);
+    int handle_response();
+    void dispatch_block(uint8_t block, const uint8_t* payload);
+
+    uint16_t sequence() const { return sequence_; }
+    uint16_t last_sent_sequence() const { return last_sent_sequence_; }
+    const uint8_t* rx_buffer() const { return rx_buffer_; }
+    uint8_t* rx_buffer() { return rx_buffer_; }
+
+    static constexpr int kRxBufferSize = 128 + 8192;
+
+private:
+    UsbPipes& pipes_;
+    Clock& clock_;
+    SharedInstrument& shared_;
+    KeyPosting& keys_;
+    std::atomic<std::atomic<int32_t>*> link_mode_{nullptr};  // run flag; set/cleared by owner
+    std::thread thread_;
+
+    // Link-thread state.
+    int link_state_ = 0;
+    uint16_t sequence_ = 0;
+    uint16_t last_sent_sequence_ = 0;
+    uint32_t key_counter_seen_ = 0;
+    uint8_t key_pending_ = 0;
+    uint8_t packet_[128] = {};
+    uint8_t rx_buffer_[kRxBufferSize] = {};
+};
+
+}  // namespace glintdeck
