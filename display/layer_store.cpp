@@ -36,22 +36,4 @@ void commit_layer(LayerStore& store, const FrameBuffer& fb, uint8_t layer) {
     if (any != 0) store.change_count.fetch_add(1, std::memory_order_release);
 }
 
-void composite_into(const LayerStore& store, RgbSurface surface, ColourColumn column) {
-    // Straightforward form; a faster byte-wise version replaces it.
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const int off = FrameBuffer::offset(x, y);
-            const uint8_t bit = FrameBuffer::mask(x);
-            for (int layer = 0; layer < kLayerCount; ++layer) {
-                if (store.committed[layer] && (store.layers[layer][off] & bit)) {
-                    const LayerColours& c = layer_palette[layer];
-                    surface.pixels[y * surface.stride + x] =
-                        column == ColourColumn::screen ? c.screen : c.print;
-                    break;
-                }
-            }
-        }
-    }
-}
-
 }  // namespace glintdeck

@@ -27,7 +27,7 @@ struct LayerStore {
     // Guards `layers` and `committed`. Taken by commit_layer and around every composite.
     std::mutex screen_lock;
     uint8_t layers[kLayerCount][kFrameBufferBytes] = {};  // guarded by screen_lock
-    uint8_t committed[kLayerCount] = {};                   // guarded by screen_lock
+    uint8_t committed[kLayerCount] = {};                  // guarded by screen_lock
     // Advanced (release) by every commit whose picture has a set pixel; the window polls
     // it (acquire) to know when to repaint.
     std::atomic<uint32_t> change_count{0};
@@ -48,5 +48,13 @@ struct RgbSurface {
 // lowest-numbered committed layer whose bit is set there; positions owned by no layer
 // keep what the surface held. The caller holds store.screen_lock.
 void composite_into(const LayerStore& store, RgbSurface surface, ColourColumn column);
+
+// The same rule found pixel by pixel, searching the layers from 0 upwards. Slow; kept as
+// the oracle the byte-wise compositor is tested and measured against.
+void composite_into_reference(const LayerStore& store, RgbSurface surface, ColourColumn column);
+
+// The whole 320 x 234 picture as the screen, saving and printing show it: takes
+// store.screen_lock, fills the surface with `background` (0x00RRGGBB) and composites.
+void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column, uint32_t background);
 
 }  // namespace glintdeck
