@@ -1,0 +1,46 @@
+#include "app/about_dialog.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/app_icon.h"
+#include "app/dialog_font.h"
+#include "app/dialog_template.h"
+
+namespace glintdeck {
+
+namespace {
+
+QRect to_qrect(PixelRect r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
+constexpr int kIconPixels = 32;  // a dialog's icon control shows the icon at its own size
+
+}  // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("100");
+    setWindowTitle(QString::fromUtf8(kAboutCaption));
+    setModal(true);
+    setFont(dialog_font());
+    const BaseUnits units = dialog_base_units(font());
+    const PixelRect size = dlu_to_pixels(kAboutDialogSize, units);
+    setFixedSize(size.w, size.h);
+
+    auto* icon = new QLabel(this);
+    const PixelRect icon_at = dlu_to_pixels(kAboutIconRect, units);
+    icon->setGeometry(icon_at.x, icon_at.y, kIconPixels, kIconPixels);
+    icon->setPixmap(app_icon().pixmap(kIconPixels, kIconPixels));
+
+    auto* text = new QLabel(QString::fromUtf8(kAboutText), this);
+    text->setGeometry(to_qrect(dlu_to_pixels(kAboutTextRect, units)));
+
+    auto* ok = new QPushButton(QString::fromUtf8(kAboutOkText), this);
+    ok->setObjectName("1");
+    ok->setDefault(true);
+    ok->setGeometry(to_qrect(dlu_to_pixels(kAboutOkRect, units)));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+}  // namespace glintdeck

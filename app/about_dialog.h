@@ -1,0 +1,14 @@
+#pragma once
+// The about box: the icon, the program's name and version, and an OK button.
+
+#include <QDialog>
+
+namespace glintdeck {
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CAboutDlg(QWidget* parent);
+};
+
+}  // namespace glintdeck

@@ -1,0 +1,96 @@
+#pragma once
+// CglintdeckDlg, the front-panel window of the KR-730: the mirrored screen on the left,
+// the link indicators and the exit, save and print buttons along the top, the keys and
+// knobs on the right. It starts the display engine and the link thread when it is first
+// shown and stops both when it closes.
+
+#include <QDialog>
+#include <QTimer>
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "app/dialog_units.h"
+#include "app/panel_backend.h"
+#include "app/screen_rect.h"
+
+class QCheckBox;
+class QPrinter;
+class QPushButton;
+
+namespace glintdeck {
+
+class KnobWidget;
+
+inline constexpr int kKnobCount = 7;
+inline constexpr int kRefreshTimerMs = 30;  // timer 5101
+
+// Shared by pointer with the link thread (link_mode) and read on the window thread.
+struct PanelRecord {
+    // Written by the link thread (release), read here (acquire); 0 offline, 1 online,
+    // 2 synchronised. Its address is the link thread's run flag.
+    std::atomic<int32_t> link_mode{0};
+    ScreenRect screen_rect{};  // window thread only
+};
+
+class CglintdeckDlg : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CglintdeckDlg(PanelBackend& backend, QWidget* parent = nullptr);
+    ~CglintdeckDlg() override;
+
+    std::atomic<int32_t>& link_mode() { return record_.link_mode; }
+    ScreenRect screen_rect() const { return record_.screen_rect; }
+    BaseUnits base_units() const { return units_; }
+    int32_t knob_angle(int knob_index) const { return knob_angles_.at(knob_index); }
+    // Repaints the timer asked for, for tests of the change-count rule.
+    uint32_t repaint_requests() const { return repaint_requests_; }
+
+    // The handlers, public so that the command line and tests can drive them directly.
+    void on_refresh_timer();
+    void on_knob_delta(int knob_index, int delta);
+    void post(uint8_t code);
+    // Steps after the file dialog: extension rule, composite, save, message on failure.
+    void save_picture_to(const QString& chosen, int filter_index);
+    void print_on(QPrinter& printer);
+
+  signals:
+    // Every key press or knob step, whether or not the link takes it.
+    void key_pressed(uint8_t code);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+  private:
+    void build_template_controls();
+    void build_keys();
+    void build_knobs();
+    QPushButton* make_key_button(int index);
+    void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
+    void on_init_dialog();
+    void on_save();
+    void on_print();
+    void on_about();
+    void shut_down();
+    QRect place(DluRect r) const;
+
+    PanelBackend& backend_;
+    PanelRecord record_;
+    BaseUnits units_{};
+    // Knob angles in steps of 15 degrees, kept mod 24 (the same picture as the unbounded
+    // count, without its overflow). Window thread only, like every member below.
+    std::array<int32_t, kKnobCount> knob_angles_{};
+    std::array<KnobWidget*, kKnobCount> knob_pictures_{};
+    uint32_t last_change_count_ = 0;
+    uint32_t repaint_requests_ = 0;
+    QCheckBox* online_indicator_ = nullptr;
+    QCheckBox* synchronised_indicator_ = nullptr;
+    QTimer refresh_timer_;
+    bool initialised_ = false;
+    bool shut_down_ = false;
+};
+
+}  // namespace glintdeck

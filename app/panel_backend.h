@@ -1,0 +1,29 @@
+#pragma once
+// What the front-panel window needs from the rest of the program: the layer store it
+// paints from, the key posting it writes, and the two threads it starts and stops. The
+// program hands it the real link and engine; tests hand it a stand-in.
+
+#include <atomic>
+#include <cstdint>
+
+#include "display/layer_store.h"
+#include "link/usb_link.h"
+
+namespace glintdeck {
+
+class PanelBackend {
+  public:
+    virtual ~PanelBackend() = default;
+    virtual LayerStore& layers() = 0;
+    virtual KeyPosting& keys() = 0;
+    // Starts the display-engine thread; its start-up commits the blank layers and draws the
+    // start-up picture.
+    virtual void start_display_engine() = 0;
+    // Starts the link thread with the window's link mode as its run flag.
+    virtual void start_link(std::atomic<int32_t>* link_mode) = 0;
+    // Clear the run flag and join; each is safe to call when nothing runs.
+    virtual void stop_link() = 0;
+    virtual void stop_display_engine() = 0;
+};
+
+}  // namespace glintdeck

@@ -1,0 +1,39 @@
+#include "app/repeat_key_button.h"
+
+#include <QGuiApplication>
+
+#include "app/front_panel_keys.h"
+
+namespace glintdeck {
+
+RepeatKeyButton::RepeatKeyButton(const QString& text, uint8_t press_code, uint8_t repeat_code,
+                                 QWidget* parent)
+    : QPushButton(text, parent), press_code_(press_code), repeat_code_(repeat_code) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &RepeatKeyButton::on_timer);
+}
+
+void RepeatKeyButton::focusInEvent(QFocusEvent* event) {
+    QPushButton::focusInEvent(event);
+    // A mouse press hands out the focus before the press itself arrives, so the button
+    // is not down yet; the mouse button is.
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) emit key_code(press_code_);
+    timer_.start(kRepeatFirstDelayMs);
+}
+
+void RepeatKeyButton::focusOutEvent(QFocusEvent* event) {
+    timer_.stop();
+    QPushButton::focusOutEvent(event);
+}
+
+void RepeatKeyButton::on_timer() {
+    if (isDown()) {
+        emit key_code(repeat_code_);
+        timer_.start(kRepeatPeriodMs);
+        return;
+    }
+    // Giving the focus back stops the timer through focusOutEvent.
+    window()->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace glintdeck
