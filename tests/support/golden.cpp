@@ -94,9 +94,9 @@ std::string golden_path(const std::string& name) {
 
 ::testing::AssertionResult matches_golden_file(const ScreenPicture& picture,
                                                const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     if (update_requested()) {
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         if (!write_png(path, picture.pixels.data(), kScreenWidth, kScreenHeight)) {
             return ::testing::AssertionFailure() << "cannot write golden picture " << path;
         }
