@@ -1,0 +1,57 @@
+#include "wave/status_markers.h"
+
+#include <algorithm>
+
+#include "text/glyphs.h"
+
+namespace glintdeck {
+
+namespace {
+
+constexpr int kFirstInRange = 32;
+constexpr int kLastInRange = 222;
+
+void draw_cells(FrameBuffer& fb, const uint8_t (&codes)[2], uint16_t row, uint16_t col) {
+    draw_glyph(fb, codes[0], row, col);
+    if (codes[1] != kNoGlyph) draw_glyph(fb, codes[1], row, col + 1);
+}
+
+}  // namespace
+
+void draw_marker(FrameBuffer& fb, const MarkerGlyphs& glyphs, int p, uint16_t col) {
+    if (p < kFirstInRange) {
+        draw_cells(fb, glyphs.below, glyphs.below_row, col);
+    } else if (p <= kLastInRange) {
+        draw_cells(fb, glyphs.within, static_cast<uint16_t>(p - 13), col);
+    } else {
+        draw_cells(fb, glyphs.above, glyphs.above_row, col);
+    }
+}
+
+void draw_slot_marker(FrameBuffer& fb, int slot, uint8_t marker_byte) {
+    // Slot letters A..J, then the mark that follows labels.
+    const int m = std::clamp<int>(marker_byte, 32, 220);
+    const auto row = static_cast<uint16_t>(m - 14);
+    draw_glyph(fb, static_cast<uint8_t>(11 + slot), row, kLeftMarkerColumn);
+    draw_glyph(fb, glyph_plus, row, kLeftMarkerColumn + 1);
+}
+
+int math_zero_value(uint8_t op, uint8_t ch1_position, uint8_t ch2_position) {
+    int s = 0;
+    switch (op) {
+        case 0:
+            s = ch1_position + ch2_position;
+            break;
+        case 1:
+            s = ch1_position - ch2_position + 256;
+            break;
+        default:
+            s = ch2_position - ch1_position + 256;
+            break;
+    }
+    if (s <= 127) return 10;
+    if (s <= 377) return s - 127;
+    return 250;
+}
+
+}  // namespace glintdeck
