@@ -1,0 +1,208 @@
+#include "sim/instrument_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "sim/bench_signals.h"
+#include "sim/front_panel_codes.h"
+#include "sim/scales.h"
+
+namespace glintdeck::sim {
+
+namespace {
+
+constexpr uint8_t kBandwidthMhz = 60;
+constexpr int kPowerOnRange = 6;  // 100 mV/div
+constexpr uint8_t kPowerOnTimebase = 14;
+constexpr uint8_t kPowerOnCh1Position = 102;
+constexpr uint8_t kPowerOnCh2Position = 177;
+constexpr uint8_t kAcquireSampleBit = 0x80;
+constexpr uint8_t kAcquireAverageBit = 0x20;
+
+// Grid labels that tell the acquisition state.
+constexpr uint8_t kKindStopped = 1;
+constexpr uint8_t kKindAuto = 3;
+constexpr uint8_t kKindTriggered = 4;
+constexpr uint8_t kKindSingleArmed = 7;
+constexpr uint8_t kKindSingleDone = 8;
+
+uint8_t level_in_units(uint8_t position, int32_t level_uv, int range) {
+    const double units = static_cast<double>(level_uv) * 25.0 / volts_per_div(range).microvolts;
+    return static_cast<uint8_t>(
+        std::clamp(static_cast<int>(std::lround(position - units)), 0, 255));
+}
+
+}  // namespace
+
+InstrumentModel::InstrumentModel() {
+    rec_.ch1_on = 1;
+    rec_.ch2_on = 1;
+    rec_.ch1_vdiv_range = kPowerOnRange;
+    rec_.ch2_vdiv_range = kPowerOnRange;
+    rec_.ch1_position = kPowerOnCh1Position;
+    rec_.ch2_position = kPowerOnCh2Position;
+    rec_.timebase = kPowerOnTimebase;
+    rec_.bandwidth = kBandwidthMhz;
+    rec_.fft_vscale = 3;
+    rec_.fft_vpos = 120;
+    rec_.fft_timebase = kPowerOnTimebase;
+    rec_.acquire_mode = kAcquireSampleBit;
+    rec_.menu_id = kPageCh1;
+    trig_level_uv_[0] = static_cast<int32_t>(kCh1HighMicrovolts / 2);
+    trig_level_uv_[1] = 0;
+    sync_derived();
+}
+
+void InstrumentModel::apply_code(uint8_t code) {
+    if (code <= kKeyMinusRepeat) {
+        apply_key(code);
+    } else if (const KnobStep k = decode_knob(code); k.knob != kKnobNone) {
+        apply_knob(k.knob, k.step);
+    }
+    sync_derived();
+}
+
+StateRecord InstrumentModel::take_record() {
+    sync_derived();
+    const StateRecord out = rec_;
+    rec_.menu_mark = 0;
+    return out;
+}
+
+bool InstrumentModel::take_force_trigger() {
+    return std::exchange(force_trigger_, false);
+}
+
+void InstrumentModel::finish_single_capture() {
+    single_armed_ = false;
+    single_done_ = true;
+    running_ = false;
+    sync_derived();
+}
+
+void InstrumentModel::set_triggered(bool triggered) {
+    triggered_ = triggered;
+    sync_derived();
+}
+
+AcquireKind InstrumentModel::acquire_kind() const {
+    if (rec_.acquire_mode & kAcquireSampleBit) return AcquireKind::sample;
+    if (rec_.acquire_mode <= 3) return AcquireKind::peak_detect;
+    return AcquireKind::average;
+}
+
+int InstrumentModel::average_count() const {
+    constexpr int kCounts[4] = {4, 16, 64, 128};
+    return kCounts[rec_.acquire_mode & 3];
+}
+
+bool InstrumentModel::roll_mode() const {
+    return rec_.timebase > kLastTriggeredTimebase;
+}
+
+int InstrumentModel::trigger_channel() const {
+    const uint8_t source = rec_.trig_params[std::min<int>(rec_.trig_type, 2)][0];
+    return source <= 1 ? source : -1;
+}
+
+bool InstrumentModel::trigger_rising() const {
+    return rec_.trig_type != 0 || rec_.trig_params[0][1] == 0;
+}
+
+void InstrumentModel::remember_records(const uint8_t* ch1, const uint8_t* ch2) {
+    std::memcpy(last_ch1_, ch1, kSampleRecordSize);
+    std::memcpy(last_ch2_, ch2, kSampleRecordSize);
+    have_records_ = true;
+}
+
+bool InstrumentModel::take_slots_changed() {
+    return std::exchange(slots_changed_, false);
+}
+
+// A stored record holds columns 0..247 of both rows; byte 497 clear marks it filled.
+static void store_record(uint8_t* dest, const uint8_t* samples, bool channel_on) {
+    std::memset(dest, 0, kStoredRecordSize);
+    if (!channel_on) {
+        dest[kStoredEmptyFlag] = 1;
+        return;
+    }
+    std::memcpy(dest, samples, kStoredRowSize);
+    std::memcpy(dest + kStoredRowSize, samples + kSampleRowSize, kStoredRowSize);
+}
+
+void InstrumentModel::save_slot(int j, int item) {
+    if (!have_records_) return;
+    StoredSlot& s = slots_[j];
+    store_record(s.ch1, last_ch1_, rec_.ch1_on != 0);
+    store_record(s.ch2, last_ch2_, rec_.ch2_on != 0);
+    s.filled = true;
+    s.setup = {{rec_.ch1_on, rec_.ch2_on},
+               {rec_.ch1_vdiv_range, rec_.ch2_vdiv_range},
+               {rec_.ch1_position, rec_.ch2_position},
+               rec_.timebase,
+               hpos_tenth_ns_};
+    rec_.ref_shown[j] = 1;
+    rec_.menu_mark = static_cast<uint8_t>(item);
+    slots_changed_ = true;
+}
+
+void InstrumentModel::recall_slot(int j, int item) {
+    const StoredSlot& s = slots_[j];
+    if (!s.filled) return;
+    rec_.ch1_on = s.setup.ch_on[0];
+    rec_.ch2_on = s.setup.ch_on[1];
+    rec_.ch1_vdiv_range = s.setup.range[0];
+    rec_.ch2_vdiv_range = s.setup.range[1];
+    rec_.ch1_position = s.setup.position[0];
+    rec_.ch2_position = s.setup.position[1];
+    rec_.timebase = s.setup.timebase;
+    hpos_tenth_ns_ = s.setup.hpos_tenth_ns;
+    rec_.menu_mark = static_cast<uint8_t>(item);
+}
+
+void InstrumentModel::clamp_hpos() {
+    // The trigger point may sit anywhere from the right edge of the window to a thousand
+    // columns beyond its left edge; the record's 32-bit magnitude bounds it too.
+    const int64_t column = 2 * interval_fifth_ns(rec_.timebase);
+    constexpr int64_t kMagnitudeLimit = 40LL * 0xFFFFFFFFLL;
+    hpos_tenth_ns_ = std::clamp(hpos_tenth_ns_, -125 * column, 1000 * column);
+    hpos_tenth_ns_ = std::clamp(hpos_tenth_ns_, -kMagnitudeLimit, kMagnitudeLimit);
+}
+
+void InstrumentModel::sync_derived() {
+    const VoltsPerDiv v1 = volts_per_div(rec_.ch1_vdiv_range);
+    const VoltsPerDiv v2 = volts_per_div(rec_.ch2_vdiv_range);
+    rec_.ch1_vdiv_value = v1.value;
+    rec_.ch2_vdiv_value = v2.value;
+    rec_.ch1_vdiv_alt = v1.alt;
+    rec_.ch2_vdiv_alt = v2.alt;
+    rec_.ch1_sensitivity = sensitivity_of(rec_.ch1_vdiv_range);
+    rec_.ch2_sensitivity = sensitivity_of(rec_.ch2_vdiv_range);
+    const int source = trigger_channel();
+    rec_.trig_channel = static_cast<uint8_t>(source < 0 ? 2 : source);
+    rec_.ch1_trig_level = level_in_units(rec_.ch1_position, trig_level_uv_[0], rec_.ch1_vdiv_range);
+    rec_.ch2_trig_level = level_in_units(rec_.ch2_position, trig_level_uv_[1], rec_.ch2_vdiv_range);
+
+    const uint64_t magnitude =
+        static_cast<uint64_t>(hpos_tenth_ns_ < 0 ? -hpos_tenth_ns_ : hpos_tenth_ns_);
+    rec_.hpos_positive = hpos_tenth_ns_ >= 0 ? 1 : 0;
+    rec_.hpos_fine_positive = rec_.hpos_positive;
+    rec_.hpos_coarse = static_cast<uint32_t>(magnitude / 40);
+    rec_.hpos_fine = static_cast<uint8_t>(magnitude % 40);
+
+    rec_.top_indicator = shift_ ? 1 : 0;
+    rec_.ref_page_mode = shift_ ? 1 : 0;
+    rec_.slot_page_mode = shift_ ? 1 : 0;
+
+    if (single_armed_) {
+        rec_.display_kind = kKindSingleArmed;
+    } else if (!running_) {
+        rec_.display_kind = single_done_ ? kKindSingleDone : kKindStopped;
+    } else {
+        rec_.display_kind = triggered_ && !roll_mode() ? kKindTriggered : kKindAuto;
+    }
+}
+
+}  // namespace glintdeck::sim

@@ -1,0 +1,410 @@
+// What the front-panel keys do to the simulated instrument's settings.
+#include <algorithm>
+
+#include "sim/bench_signals.h"
+#include "sim/front_panel_codes.h"
+#include "sim/instrument_model.h"
+#include "sim/scales.h"
+
+namespace glintdeck::sim {
+
+namespace {
+
+constexpr uint8_t kMathOffBit = 0x80;
+constexpr uint8_t kMathOperations = 5;  // +, -, reversed -, spectrum of CH1, spectrum of CH2
+constexpr uint8_t kFftVscales = 5;
+constexpr uint8_t kFftWindows = 4;
+constexpr int kItems = 5;
+
+uint8_t next_of(uint8_t value, int count) {
+    return static_cast<uint8_t>((value + 1) % count);
+}
+uint8_t toggled(uint8_t value) {
+    return value != 0 ? 0 : 1;
+}
+
+bool is_measure_page(uint8_t page) {
+    return page == kPageMeasureTypes || page == kPageMeasureSources;
+}
+
+}  // namespace
+
+void InstrumentModel::apply_key(uint8_t code) {
+    switch (code) {
+        case kKeyF1:
+        case kKeyF2:
+        case kKeyF3:
+        case kKeyF4:
+        case kKeyF5:
+            press_soft_key(code - kKeyF1 + 1);
+            break;
+        case kKeyCh1Menu:
+            press_channel_menu(0);
+            break;
+        case kKeyCh2Menu:
+            press_channel_menu(1);
+            break;
+        case kKeyMathMenu:
+            if (rec_.menu_id == kPageMath) rec_.math_mode ^= kMathOffBit;
+            open_page(kPageMath);
+            break;
+        case kKeyTrigMenu:
+            open_page(kPageTrigger);
+            break;
+        case kKeyDisplay:
+            open_page(kPageDisplay);
+            break;
+        case kKeyAcquire:
+            open_page(kPageAcquire);
+            break;
+        case kKeyWaveform:
+            open_page(kPageReference);
+            break;
+        case kKeySetup:
+            open_page(kPageSaveRecall);
+            break;
+        case kKeyMeasure:
+            press_measure();
+            break;
+        case kKeySetToZero:
+            set_to_zero();
+            break;
+        case kKeyShiftGears:
+            gear_ = gear_ == 1 ? 5 : 1;
+            break;
+        case kKeyShift:
+            shift_ = !shift_;
+            break;
+        case kKeySingleSeq:
+            single_armed_ = true;
+            single_done_ = false;
+            running_ = true;
+            break;
+        case kKeyRunStop:
+            single_armed_ = false;
+            single_done_ = false;
+            running_ = !running_;
+            break;
+        case kKeyAutoSet:
+            auto_set();
+            break;
+        case kKeySetTo50:
+            set_to_50_percent();
+            break;
+        case kKeyTrigForce:
+            force_trigger_ = running_;
+            break;
+        case kKeyTrigSource:
+            step_trigger_source();
+            break;
+        case kKeyPlus:
+            press_plus_minus(1, false);
+            break;
+        case kKeyPlusRepeat:
+            press_plus_minus(1, true);
+            break;
+        case kKeyMinus:
+            press_plus_minus(-1, false);
+            break;
+        case kKeyMinusRepeat:
+            press_plus_minus(-1, true);
+            break;
+        default:
+            break;
+    }
+}
+
+void InstrumentModel::open_page(uint8_t page) {
+    rec_.menu_id = page;
+}
+
+// The menu key of a channel whose page is already on show switches the channel off (and
+// on again); from any other page it opens the page and switches the channel on.
+void InstrumentModel::press_channel_menu(int channel) {
+    const uint8_t page = channel == 0 ? kPageCh1 : kPageCh2;
+    uint8_t& on = channel == 0 ? rec_.ch1_on : rec_.ch2_on;
+    on = rec_.menu_id == page ? toggled(on) : 1;
+    open_page(page);
+}
+
+void InstrumentModel::press_measure() {
+    open_page(rec_.menu_id == kPageMeasureTypes ? kPageMeasureSources : kPageMeasureTypes);
+}
+
+void InstrumentModel::press_soft_key(int item) {
+    switch (rec_.menu_id) {
+        case kPageCh1:
+            soft_key_channel(0, item);
+            break;
+        case kPageCh2:
+            soft_key_channel(1, item);
+            break;
+        case kPageMath:
+            soft_key_math(item);
+            break;
+        case kPageDisplay:
+            soft_key_display(item);
+            break;
+        case kPageAcquire:
+            soft_key_acquire(item);
+            break;
+        case kPageReference:
+            soft_key_reference(item);
+            break;
+        case kPageSaveRecall:
+            soft_key_save_recall(item);
+            break;
+        default:
+            if (is_measure_page(rec_.menu_id)) {
+                soft_key_measure(item);
+            } else {
+                soft_key_trigger(item);
+            }
+            break;
+    }
+}
+
+// Channel page: coupling (DC, AC, ground), bandwidth limit, coarse/fine volts per division
+// (shown only), probe x1..x1000, inversion.
+void InstrumentModel::soft_key_channel(int channel, int item) {
+    uint8_t* m = channel == 0 ? rec_.ch1_menu : rec_.ch2_menu;
+    constexpr int kCounts[kItems] = {3, 2, 2, 4, 2};
+    m[item - 1] = next_of(m[item - 1], kCounts[item - 1]);
+}
+
+// Math page: on/off, operation, spectrum vertical scale; window and zoom while the
+// spectrum is on. The spectrum is not offered in roll mode, so choosing it leaves roll.
+void InstrumentModel::soft_key_math(int item) {
+    const uint8_t off = rec_.math_mode & kMathOffBit;
+    switch (item) {
+        case 1:
+            rec_.math_mode ^= kMathOffBit;
+            break;
+        case 2:
+            rec_.math_mode =
+                static_cast<uint8_t>(off | next_of(rec_.math_mode & 0x0F, kMathOperations));
+            break;
+        case 3:
+            rec_.fft_vscale = next_of(rec_.fft_vscale, kFftVscales);
+            break;
+        case 4:
+            if (spectrum_on()) rec_.fft_window = next_of(rec_.fft_window, kFftWindows);
+            break;
+        case 5:
+            if (spectrum_on()) rec_.fft_zoom = rec_.fft_zoom == 1 ? 2 : rec_.fft_zoom == 2 ? 5 : 1;
+            break;
+        default:
+            break;
+    }
+    if (spectrum_on() && rec_.timebase > kLastSpectrumTimebase) {
+        rec_.timebase = kLastSpectrumTimebase;
+        clamp_hpos();
+    }
+}
+
+// Trigger page: type, source, slope or polarity, auto/normal sweep, and the type's last
+// option (coupling, comparison, video polarity).
+void InstrumentModel::soft_key_trigger(int item) {
+    const int t = std::min<int>(rec_.trig_type, 2);
+    uint8_t* p = rec_.trig_params[t];
+    switch (item) {
+        case 1:
+            rec_.trig_type = next_of(rec_.trig_type, 3);
+            break;
+        case 2:
+            step_trigger_source();
+            break;
+        case 3:
+            if (t != 2) p[1] = toggled(p[1]);
+            break;
+        case 4:
+            rec_.trig_params[0][2] = toggled(rec_.trig_params[0][2]);
+            break;
+        case 5:
+            if (t == 2) {
+                p[3] = toggled(p[3]);
+            } else if (t == 1 || p[0] <= 1) {
+                p[3] = next_of(p[3], 4);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void InstrumentModel::step_trigger_source() {
+    const int t = std::min<int>(rec_.trig_type, 2);
+    rec_.trig_params[t][0] = next_of(rec_.trig_params[t][0], t == 0 ? 5 : 4);
+}
+
+// Display page: text set, XY display, intensity in steps of 10 %.
+void InstrumentModel::soft_key_display(int item) {
+    if (item == 1) rec_.text_set = toggled(rec_.text_set);
+    if (item == 2) rec_.xy_mode = toggled(rec_.xy_mode);
+    if (item == 3)
+        rec_.display_value = rec_.display_value >= 100 ? 0 : (rec_.display_value / 10 + 1) * 10;
+}
+
+// Acquire page: sample, peak detect, average (again: next count), and the on/off choice
+// of item 4, which peak detect does not offer.
+void InstrumentModel::soft_key_acquire(int item) {
+    uint8_t& a = rec_.acquire_mode;
+    const uint8_t keep = a & 0x43;
+    switch (item) {
+        case 1:
+            a = static_cast<uint8_t>(0x80 | keep);
+            break;
+        case 2:
+            a = a & 0x03;
+            break;
+        case 3:
+            if (acquire_kind() == AcquireKind::average) {
+                a = static_cast<uint8_t>((a & ~0x03) | next_of(a & 3, 4));
+            } else {
+                a = static_cast<uint8_t>(0x20 | keep);
+            }
+            break;
+        case 4:
+            if (acquire_kind() != AcquireKind::peak_detect) a ^= 0x40;
+            break;
+        default:
+            break;
+    }
+}
+
+// Measure page: 116 steps the kind of slot `item`, 216 its source.
+void InstrumentModel::soft_key_measure(int item) {
+    const int i = item - 1;
+    if (rec_.menu_id == kPageMeasureTypes) {
+        rec_.meas_type[i] = next_of(rec_.meas_type[i], 12);
+    } else {
+        rec_.meas_source[i] = next_of(rec_.meas_source[i], 2);
+    }
+}
+
+// Reference page: show or hide a filled slot; with SHIFT, erase it.
+void InstrumentModel::soft_key_reference(int item) {
+    const int j = item - 1 + (rec_.ref_page != 0 ? 5 : 0);
+    StoredSlot& s = slots_[j];
+    if (!s.filled) return;
+    if (shift_) {
+        s = StoredSlot{};
+        rec_.ref_shown[j] = 0;
+        rec_.menu_mark = static_cast<uint8_t>(item);
+        slots_changed_ = true;
+        return;
+    }
+    rec_.ref_shown[j] = toggled(rec_.ref_shown[j]);
+}
+
+// Save/recall page: save the shown records and settings; with SHIFT, recall the settings.
+void InstrumentModel::soft_key_save_recall(int item) {
+    const int j = item - 1 + (rec_.slot_page != 0 ? 5 : 0);
+    if (shift_) {
+        recall_slot(j, item);
+    } else {
+        save_slot(j, item);
+    }
+}
+
+// "+" and "-" adjust the value the page offers for adjustment; the repeat codes of a held
+// key move in bigger steps.
+void InstrumentModel::press_plus_minus(int direction, bool repeat) {
+    switch (rec_.menu_id) {
+        case kPageDisplay: {
+            const int amount = direction * (repeat ? 5 : 1);
+            rec_.display_value =
+                static_cast<uint8_t>(std::clamp(rec_.display_value + amount, 0, 100));
+            break;
+        }
+        case kPageAcquire:
+            if (acquire_kind() == AcquireKind::average) {
+                const int count = std::clamp((rec_.acquire_mode & 3) + direction, 0, 3);
+                rec_.acquire_mode = static_cast<uint8_t>((rec_.acquire_mode & ~0x03) | count);
+            }
+            break;
+        case kPageReference:
+            if (!repeat) rec_.ref_page = toggled(rec_.ref_page);
+            break;
+        case kPageSaveRecall:
+            if (!repeat) rec_.slot_page = toggled(rec_.slot_page);
+            break;
+        case kPageMath:
+            if (spectrum_on()) {
+                rec_.fft_vpos = static_cast<int16_t>(
+                    std::clamp(rec_.fft_vpos - direction * (repeat ? 5 : 1), -500, 1500));
+            }
+            break;
+        default:
+            if (!is_measure_page(rec_.menu_id) && rec_.menu_id != kPageCh1 &&
+                rec_.menu_id != kPageCh2 && rec_.trig_type == 1) {
+                step_trig_time(direction * (repeat ? 10 : 1));
+            }
+            break;
+    }
+}
+
+// The pulse-width time runs from 20 ns to 9.99 s with three significant digits: range 1
+// counts nanoseconds, ranges 2..8 hold 100..999 in their unit and scale.
+void InstrumentModel::step_trig_time(int amount) {
+    int range = std::clamp<int>(rec_.trig_time_range, 1, 8);
+    int value = rec_.trig_time_value + amount;
+    if (value > 999) {
+        if (range < 8) {
+            ++range;
+            value = 100;
+        } else {
+            value = 999;
+        }
+    } else if (range > 1 && value < 100) {
+        --range;
+        value = 999;
+    }
+    rec_.trig_time_range = static_cast<uint8_t>(range);
+    rec_.trig_time_value = static_cast<uint16_t>(std::max(value, range == 1 ? 20 : 100));
+}
+
+// On a channel page SET TO ZERO centres that channel; elsewhere it zeroes the horizontal
+// position (the spectrum's while the spectrum is on).
+void InstrumentModel::set_to_zero() {
+    if (rec_.menu_id == kPageCh1) {
+        rec_.ch1_position = 127;
+    } else if (rec_.menu_id == kPageCh2) {
+        rec_.ch2_position = 127;
+    } else if (spectrum_on()) {
+        rec_.fft_hpos = 0;
+    } else {
+        hpos_tenth_ns_ = 0;
+    }
+}
+
+void InstrumentModel::set_to_50_percent() {
+    const int channel = trigger_channel();
+    if (channel < 0) return;
+    const uint8_t* menu = channel == 0 ? rec_.ch1_menu : rec_.ch2_menu;
+    trig_level_uv_[channel] = static_cast<int32_t>(channel_mid_microvolts(channel, menu));
+}
+
+// AUTO SET: both channels on at 100 mV/div, apart on the screen, 250 us/div, edge
+// trigger on CH1 rising at the middle of its swing, sampling, running.
+void InstrumentModel::auto_set() {
+    rec_.ch1_on = 1;
+    rec_.ch2_on = 1;
+    rec_.ch1_vdiv_range = 6;
+    rec_.ch2_vdiv_range = 6;
+    rec_.ch1_position = 102;
+    rec_.ch2_position = 177;
+    rec_.timebase = 14;
+    hpos_tenth_ns_ = 0;
+    rec_.trig_type = 0;
+    rec_.trig_params[0][0] = 0;
+    rec_.trig_params[0][1] = 0;
+    rec_.acquire_mode = 0x80;
+    rec_.xy_mode = 0;
+    running_ = true;
+    single_armed_ = false;
+    single_done_ = false;
+    set_to_50_percent();
+}
+
+}  // namespace glintdeck::sim

@@ -1,0 +1,89 @@
+// What the seven knobs do. A positive step is clockwise: traces and the trigger level move
+// up, volts and time per division get smaller, the trigger point moves left (later).
+#include <algorithm>
+
+#include "sim/front_panel_codes.h"
+#include "sim/instrument_model.h"
+#include "sim/scales.h"
+
+namespace glintdeck::sim {
+
+namespace {
+
+constexpr int kLowestPosition = 2;
+constexpr int kHighestPosition = 252;
+constexpr int kSpectrumHposLimit = 512;
+constexpr int kLevelLimitUnits = 130;  // about five divisions either side of the zero level
+
+}  // namespace
+
+void InstrumentModel::apply_knob(int knob, int step) {
+    switch (knob) {
+        case kKnobCh1Position:
+            turn_position(0, step);
+            break;
+        case kKnobCh2Position:
+            turn_position(1, step);
+            break;
+        case kKnobHorizontalPosition:
+            turn_horizontal(step);
+            break;
+        case kKnobTriggerLevel:
+            turn_level(step);
+            break;
+        case kKnobCh1VoltsPerDiv:
+            turn_volts_per_div(0, step);
+            break;
+        case kKnobCh2VoltsPerDiv:
+            turn_volts_per_div(1, step);
+            break;
+        case kKnobTimePerDiv:
+            turn_time_per_div(step);
+            break;
+        default:
+            break;
+    }
+}
+
+// A smaller sample value is higher on the screen.
+void InstrumentModel::turn_position(int channel, int step) {
+    uint8_t& position = channel == 0 ? rec_.ch1_position : rec_.ch2_position;
+    position = static_cast<uint8_t>(
+        std::clamp(position - step * gear_, kLowestPosition, kHighestPosition));
+}
+
+// One step is one sample column of the current timebase (one bin of the spectrum).
+void InstrumentModel::turn_horizontal(int step) {
+    if (spectrum_on()) {
+        rec_.fft_hpos = static_cast<int16_t>(
+            std::clamp(rec_.fft_hpos + step * gear_, -kSpectrumHposLimit, kSpectrumHposLimit));
+        return;
+    }
+    if (roll_mode()) return;
+    hpos_tenth_ns_ += static_cast<int64_t>(step) * gear_ * 2 * interval_fifth_ns(rec_.timebase);
+    clamp_hpos();
+}
+
+// One step is one sample unit (1/25 division) of the trigger channel.
+void InstrumentModel::turn_level(int step) {
+    const int channel = trigger_channel();
+    if (channel < 0) return;
+    const int range = channel == 0 ? rec_.ch1_vdiv_range : rec_.ch2_vdiv_range;
+    const int64_t unit = volts_per_div(range).microvolts / 25;
+    const int64_t limit = unit * kLevelLimitUnits;
+    const int64_t level = trig_level_uv_[channel] + static_cast<int64_t>(step) * gear_ * unit;
+    trig_level_uv_[channel] = static_cast<int32_t>(std::clamp(level, -limit, limit));
+}
+
+void InstrumentModel::turn_volts_per_div(int channel, int step) {
+    uint8_t& range = channel == 0 ? rec_.ch1_vdiv_range : rec_.ch2_vdiv_range;
+    range = static_cast<uint8_t>(std::clamp(range - step, kMinRange, kMaxRange));
+}
+
+void InstrumentModel::turn_time_per_div(int step) {
+    const int slowest = spectrum_on() ? kLastSpectrumTimebase : kMaxTimebase;
+    rec_.timebase = static_cast<uint8_t>(std::clamp(rec_.timebase - step, 0, slowest));
+    clamp_hpos();
+}
+
+}  // namespace glintdeck::sim

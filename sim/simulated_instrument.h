@@ -1,0 +1,82 @@
+#pragma once
+// glintdeck's built-in KR-730: a model of the instrument behind the two pipe calls. It
+// checks every request, acts on the key a request carries, and answers with the frames a
+// real instrument sends: "K" and its state record after a greeting, a key or a change of
+// its state; otherwise the next block of its data rotation ("<"): live samples, spectrum
+// input, a frozen record, stored waveforms, or its state record while stopped.
+//
+// Faults can be switched on and off from any thread while the link thread talks to it:
+// unplugged (every call fails at once), stalled (every call blocks for its timeout) and
+// noisy (every frame arrives with a damaged marker, length, magic or sequence).
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "link/clock.h"
+#include "link/instrument_data.h"
+#include "link/state_record.h"
+#include "link/usb_pipes.h"
+#include "sim/acquisition.h"
+#include "sim/instrument_model.h"
+#include "sim/wire_format.h"
+
+namespace glintdeck {
+
+class SimulatedInstrument : public UsbPipes {
+  public:
+    SimulatedInstrument(uint64_t seed, Clock& clock);
+
+    int pipe_write(int pipe, const uint8_t* buffer, int length, int timeout_ms) override;
+    int pipe_read(int pipe, uint8_t* buffer, int length, int timeout_ms) override;
+
+    void set_unplugged(bool unplugged) { unplugged_.store(unplugged, std::memory_order_release); }
+    void set_stalled(bool stalled) { stalled_.store(stalled, std::memory_order_release); }
+    void set_noisy(bool noisy) { noisy_.store(noisy, std::memory_order_release); }
+    // Cable back in: all faults cleared. The instrument keeps its settings, as a real one
+    // does when only the cable was pulled.
+    void plug_in();
+
+    // For tests and the demo window: a copy of the settings as the next record will say.
+    StateRecord state() const;
+    uint32_t exchanges() const { return exchanges_.load(std::memory_order_acquire); }
+
+    static constexpr int kTxCapacity = 8 + 8192;
+
+  private:
+    bool fault_blocks(int timeout_ms);
+    void answer(const sim::Request& request);
+    void answer_poll(uint16_t sequence);
+    void answer_running(uint16_t sequence);
+    void send_record(uint8_t kind, uint16_t sequence);
+    void send_pending_block(uint16_t sequence);
+    void send_samples(uint8_t kind, uint16_t sequence);
+    void send(uint8_t kind, uint8_t block, const uint8_t* payload, int length, uint16_t sequence);
+    void damage_frame();
+    bool record_changed() const;
+    void queue_filled_slots();
+
+    Clock& clock_;
+    std::atomic<bool> unplugged_{false};
+    std::atomic<bool> stalled_{false};
+    std::atomic<bool> noisy_{false};
+    std::atomic<uint32_t> exchanges_{0};  // valid requests answered (release)
+
+    mutable std::mutex mutex_;  // guards everything below (the link thread and state())
+    sim::InstrumentModel model_;
+    sim::Acquisition acquisition_;
+    uint32_t pending_blocks_ = 0;  // bit b: block b still to be sent in the rotation
+    uint32_t frame_ = 0;           // acquisitions made; keys the deterministic noise
+    uint32_t damage_turn_ = 0;
+    bool spectrum_turn_ = false;
+    uint8_t ch1_[kSampleRecordSize] = {};
+    uint8_t ch2_[kSampleRecordSize] = {};
+    uint8_t spectrum_[kSpectrumInputSize] = {};
+    uint8_t payload_[1024] = {};
+    uint8_t last_record_[kStateRecordSize] = {};
+    uint8_t tx_[kTxCapacity] = {};
+    int tx_size_ = 0;  // bytes of the answer waiting to be read
+    int tx_read_ = 0;  // bytes of it already read
+};
+
+}  // namespace glintdeck
