@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStringList>
+#include <algorithm>
 
 #include "app/about_dialog.h"
 #include "app/app_icon.h"
@@ -25,6 +26,7 @@
 #include "app/knob_widget.h"
 #include "app/print_screen.h"
 #include "app/repeat_key_button.h"
+#include "app/screen_area.h"
 #include "app/screen_picture.h"
 #include "app/spin_widget.h"
 
@@ -196,6 +198,11 @@ void CglintdeckDlg::on_init_dialog() {
     setWindowIcon(app_icon());
     const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();
     record_.screen_rect = screen_rect_from_group_box({box.x(), box.y(), box.width(), box.height()});
+    const ScreenRect r = record_.screen_rect;
+    screen_area_ = new ScreenArea(backend_.layers(), this);
+    screen_area_->setObjectName("screen");
+    screen_area_->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
+    screen_area_->show();
     backend_.start_display_engine();
     backend_.start_link(&record_.link_mode);
     refresh_timer_.start(kRefreshTimerMs);
@@ -212,19 +219,17 @@ void CglintdeckDlg::on_refresh_timer() {
     if (count == last_change_count_) return;
     last_change_count_ = count;
     ++repaint_requests_;
-    const ScreenRect r = record_.screen_rect;
-    update(r.left, r.top, r.width(), r.height());
+    if (screen_area_ != nullptr) screen_area_->update();
 }
 
 void CglintdeckDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (isMinimized()) {
-        const QPixmap icon = windowIcon().pixmap(32, 32);
-        painter.fillRect(rect(), palette().window());
-        painter.drawPixmap((width() - icon.width()) / 2, (height() - icon.height()) / 2, icon);
-        return;
-    }
-    paint_screen(painter, backend_.layers(), record_.screen_rect);
+    // The screen itself is painted by its own widget; minimised, the client area shows
+    // the icon (where the window system shows a client area at all).
+    if (!isMinimized()) return;
+    const QPixmap icon = windowIcon().pixmap(32, 32);
+    painter.fillRect(rect(), palette().window());
+    painter.drawPixmap((width() - icon.width()) / 2, (height() - icon.height()) / 2, icon);
 }
 
 void CglintdeckDlg::post(uint8_t code) {

@@ -21,6 +21,7 @@ class QPushButton;
 namespace glintdeck {
 
 class KnobWidget;
+class ScreenArea;
 
 inline constexpr int kKnobCount = 7;
 inline constexpr int kRefreshTimerMs = 30;  // timer 5101
@@ -86,6 +87,7 @@ class CglintdeckDlg : public QDialog {
     std::array<KnobWidget*, kKnobCount> knob_pictures_{};
     uint32_t last_change_count_ = 0;
     uint32_t repaint_requests_ = 0;
+    ScreenArea* screen_area_ = nullptr;  // made when screen_rect is known
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;

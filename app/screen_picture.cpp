@@ -1,7 +1,6 @@
 #include "app/screen_picture.h"
 
 #include <QPainter>
-#include <mutex>
 
 #include "display/frame_buffer.h"
 
@@ -9,12 +8,10 @@ namespace glintdeck {
 
 QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb background) {
     QImage picture(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
-    picture.fill(background);
     // QImage rows are 32-bit aligned, so a row of RGB32 is exactly bytesPerLine / 4 pixels.
     const RgbSurface surface{reinterpret_cast<uint32_t*>(picture.bits()),
                              static_cast<int>(picture.bytesPerLine() / 4)};
-    std::lock_guard<std::mutex> hold(store.screen_lock);
-    composite_into(store, surface, column);
+    paint_picture(store, surface, column, background & 0xFFFFFFu);
     return picture;
 }
 

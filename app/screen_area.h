@@ -1,0 +1,23 @@
+#pragma once
+// The widget that shows the mirrored screen, placed on screen_rect above the group box that
+// frames it (some styles shade a group box's interior, which must not tint the picture).
+
+#include <QWidget>
+
+#include "display/layer_store.h"
+
+namespace glintdeck {
+
+class ScreenArea : public QWidget {
+    Q_OBJECT
+  public:
+    ScreenArea(LayerStore& store, QWidget* parent);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    LayerStore& store_;
+};
+
+}  // namespace glintdeck

@@ -1,0 +1,29 @@
+#pragma once
+// A stand-in for the link and the engine: the window's stores without the threads, so a
+// test sets link_mode and commits layers itself.
+
+#include "app/panel_backend.h"
+
+namespace glintdeck::test {
+
+struct FakeBackend final : PanelBackend {
+    LayerStore store;
+    KeyPosting posting;
+    std::atomic<int32_t>* link_mode = nullptr;
+    int engine_starts = 0, link_starts = 0, link_stops = 0, engine_stops = 0;
+
+    LayerStore& layers() override { return store; }
+    KeyPosting& keys() override { return posting; }
+    void start_display_engine() override { ++engine_starts; }
+    void start_link(std::atomic<int32_t>* mode) override {
+        link_mode = mode;
+        ++link_starts;
+    }
+    void stop_link() override {
+        link_mode = nullptr;
+        ++link_stops;
+    }
+    void stop_display_engine() override { ++engine_stops; }
+};
+
+}  // namespace glintdeck::test

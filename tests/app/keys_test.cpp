@@ -1,0 +1,204 @@
+// Keys and knobs of the window: every key posts its code, knobs post step codes, "+" and
+// "-" repeat while held, shortcuts press the keys, and nothing is posted offline.
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+#include "app/front_panel_keys.h"
+#include "app/knob_widget.h"
+#include "app/repeat_key_button.h"
+#include "app/spin_widget.h"
+#include "window_fixture.h"
+
+namespace glintdeck::test {
+namespace {
+
+std::vector<FrontPanelKey> plain_keys() {
+    std::vector<FrontPanelKey> keys;
+    for (const FrontPanelKey& k : front_panel_keys())
+        if (k.id != kPlusKeyId && k.id != kMinusKeyId) keys.push_back(k);
+    return keys;
+}
+
+class KeyClickTest : public WindowTest, public ::testing::WithParamInterface<FrontPanelKey> {};
+
+TEST_P(KeyClickTest, ClickPostsTheKeysCodeOnce) {
+    const FrontPanelKey key = GetParam();
+    QTest::mouseClick(control(key.id), Qt::LeftButton);
+    EXPECT_EQ(pending(), key.code);
+    EXPECT_EQ(counter(), 1u);
+}
+
+TEST_P(KeyClickTest, ShortcutPostsTheSameCode) {
+    const FrontPanelKey key = GetParam();
+    const QKeySequence sequence(QString::fromLatin1(key.shortcut));
+    QTest::keyClick(window.get(), static_cast<Qt::Key>(sequence[0].key()),
+                    sequence[0].keyboardModifiers());
+    EXPECT_EQ(pending(), key.code);
+    EXPECT_EQ(counter(), 1u);
+    EXPECT_TRUE(control(key.id)->toolTip().contains(QString::fromLatin1(key.shortcut)));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKeys, KeyClickTest, ::testing::ValuesIn(plain_keys()),
+                         [](const auto& info) { return std::to_string(info.param.id); });
+
+TEST_F(WindowTest, OfflineKeysAndKnobsAreDiscardedButKnobsStillTurn) {
+    window->link_mode().store(kOffline);
+    QTest::mouseClick(control(1004), Qt::LeftButton);  // F3
+    window->on_knob_delta(4, -1);
+    EXPECT_EQ(counter(), 0u);
+    EXPECT_EQ(pending(), 0);
+    EXPECT_EQ(window->knob_angle(4), 1);
+}
+
+TEST_F(WindowTest, OnlineF3PostsTwo) {
+    window->link_mode().store(kSynchronised);
+    QTest::mouseClick(control(1004), Qt::LeftButton);
+    EXPECT_EQ(pending(), 2);
+    EXPECT_EQ(counter(), 1u);
+}
+
+struct SpinArrowCase {
+    int spin_id;
+    bool first_half;  // top of a vertical control, left of a horizontal one
+    uint8_t code;
+    int32_t angle;
+};
+
+class SpinArrowTest : public WindowTest, public ::testing::WithParamInterface<SpinArrowCase> {};
+
+TEST_P(SpinArrowTest, ArrowPostsTheStepCodeAndTurnsThePicture) {
+    const SpinArrowCase c = GetParam();
+    QWidget* spin = control(c.spin_id);
+    const QPoint at = c.first_half ? QPoint(spin->width() / 4, spin->height() / 4)
+                                   : QPoint(spin->width() * 3 / 4, spin->height() * 3 / 4);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, at);
+    EXPECT_EQ(pending(), c.code);
+    EXPECT_EQ(counter(), 1u);
+    const int knob = c.spin_id - 1027;
+    // Spin ids and picture ids pair up in the knob table's order.
+    int index = 0;
+    while (front_panel_knobs()[index].spin_id != c.spin_id) ++index;
+    EXPECT_EQ(window->knob_angle(index), c.angle) << knob;
+    EXPECT_EQ(control<KnobWidget>(front_panel_knobs()[index].picture_id)->angle(), c.angle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrows, SpinArrowTest,
+                         ::testing::Values(SpinArrowCase{1028, true, 177, 1},  // CH1 volts/div, up
+                                           SpinArrowCase{1028, false, 175, -1},  // down
+                                           SpinArrowCase{1027, true, 49, 1},     // CH1 position
+                                           SpinArrowCase{1031, false, 143, -1},  // level, down
+                                           SpinArrowCase{1033, false, 241, 1},   // time/div, right
+                                           SpinArrowCase{1033, true, 239, -1},   // left
+                                           SpinArrowCase{1032, false, 113,
+                                                         1}));  // horizontal position
+
+TEST_F(WindowTest, SpinDeltasGiveTheClampedStepCodes) {
+    window->on_knob_delta(1, -40);  // CH1 volts/div
+    EXPECT_EQ(pending(), 191);
+    EXPECT_EQ(window->knob_angle(1), 15);
+    window->on_knob_delta(1, 1);
+    EXPECT_EQ(pending(), 175);
+    EXPECT_EQ(window->knob_angle(1), 14);
+    window->on_knob_delta(6, 0);  // time/div
+    EXPECT_EQ(pending(), 240);
+    EXPECT_EQ(counter(), 3u);
+}
+
+TEST_F(WindowTest, KnobAngleStaysBoundedAfterManyTurns) {
+    for (int i = 0; i < 100; ++i) window->on_knob_delta(0, -15);
+    EXPECT_EQ(window->knob_angle(0), (100 * 15) % 24);
+}
+
+TEST_F(WindowTest, WheelAndDragOnTheKnobPictureStepTheKnob) {
+    auto* picture = control<KnobWidget>(1039);  // horizontal position, centre 112
+    QWheelEvent wheel(QPointF(15, 15), picture->mapToGlobal(QPointF(15, 15)), QPoint(),
+                      QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(picture, &wheel);
+    EXPECT_EQ(pending(), 113);
+    EXPECT_EQ(picture->angle(), 1);
+    const QPointF centre(picture->width() / 2.0, picture->height() / 2.0);
+    const auto send_mouse = [&](QEvent::Type type, QPointF offset, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, centre + offset, picture->mapToGlobal(centre + offset), Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &e);
+    };
+    // A quarter turn clockwise on screen: from the right of the centre to below it.
+    send_mouse(QEvent::MouseButtonPress, {10, 0}, Qt::LeftButton);
+    send_mouse(QEvent::MouseMove, {0, 10}, Qt::LeftButton);
+    send_mouse(QEvent::MouseButtonRelease, {0, 10}, Qt::NoButton);
+    EXPECT_EQ(pending(), 112 + 6);
+    EXPECT_EQ(picture->angle(), 7);
+    EXPECT_EQ(counter(), 2u);
+}
+
+TEST(DragSteps, ShortWayRoundInWholeSteps) {
+    EXPECT_EQ(drag_steps(0, 14.9), 0);
+    EXPECT_EQ(drag_steps(0, 15), 1);
+    EXPECT_EQ(drag_steps(170, -170), 1);  // across the +-180 seam: 20 degrees clockwise
+    EXPECT_EQ(drag_steps(0, -46), -3);
+    EXPECT_EQ(drag_steps(0, std::nan("")), 0);
+}
+
+TEST(SpinAcceleration, GrowsAfterTwoAndFiveSeconds) {
+    EXPECT_EQ(spin_acceleration(0), 1);
+    EXPECT_EQ(spin_acceleration(1999), 1);
+    EXPECT_EQ(spin_acceleration(2000), 5);
+    EXPECT_EQ(spin_acceleration(4999), 5);
+    EXPECT_EQ(spin_acceleration(5000), 20);
+}
+
+std::vector<uint8_t> codes_of(const QSignalSpy& spy) {
+    std::vector<uint8_t> codes;
+    for (const auto& args : spy) codes.push_back(args.at(0).value<uint8_t>());
+    return codes;
+}
+
+TEST_F(WindowTest, HoldingPlusForASecondPostsPressThenRepeats) {
+    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    auto* plus = control<RepeatKeyButton>(kPlusKeyId);
+    QTest::mousePress(plus, Qt::LeftButton);
+    QTest::qWait(1000);
+    QTest::mouseRelease(plus, Qt::LeftButton);
+    // The next tick finds the button released and hands the focus back, ending the repeat.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !plus->repeat_timer_active(); }, 500));
+    const std::vector<uint8_t> codes = codes_of(spy);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.front(), kPlusPressCode);
+    const auto repeats = std::count(codes.begin(), codes.end(), kPlusRepeatCode);
+    EXPECT_GE(repeats, 7);
+    EXPECT_LE(repeats, 8);
+    EXPECT_EQ(codes.size(), static_cast<size_t>(repeats) + 1);
+    EXPECT_FALSE(plus->hasFocus());
+    EXPECT_EQ(counter(), codes.size());
+}
+
+TEST_F(WindowTest, ClickOnMinusPostsThePressCodeOnce) {
+    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    auto* minus = control<RepeatKeyButton>(kMinusKeyId);
+    QTest::mouseClick(minus, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !minus->repeat_timer_active(); }, 1000));
+    EXPECT_EQ(codes_of(spy), std::vector<uint8_t>{kMinusPressCode});
+}
+
+TEST_F(WindowTest, KeyboardFocusOnPlusPostsNothingAndIsHandedBack) {
+    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    auto* plus = control<RepeatKeyButton>(kPlusKeyId);
+    plus->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(plus->repeat_timer_active());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !plus->hasFocus(); }, 1000));
+    EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(WindowTest, PlusAndMinusKeysRepeatWithTheKeyboard) {
+    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QTest::keyPress(window.get(), Qt::Key_Plus);
+    QTest::keyPress(window.get(), Qt::Key_Plus, Qt::NoModifier, -1);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, "+", true);
+    QCoreApplication::sendEvent(window.get(), &repeat);
+    QTest::keyClick(window.get(), Qt::Key_Minus);
+    EXPECT_EQ(codes_of(spy), (std::vector<uint8_t>{18, 18, 25, 23}));
+}
+
+}  // namespace
+}  // namespace glintdeck::test
