@@ -7,7 +7,7 @@
 namespace glintdeck {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary start; wraps like the 32-bit tick count it models.
     virtual uint32_t tick_ms() = 0;
@@ -16,7 +16,7 @@ public:
 
 // std::chrono::steady_clock and std::this_thread::sleep_for.
 class SteadyClock final : public Clock {
-public:
+  public:
     uint32_t tick_ms() override;
     void sleep_ms(uint32_t ms) override;
 };

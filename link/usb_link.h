@@ -29,7 +29,7 @@ struct KeyPosting {
 void post_key(const std::atomic<int32_t>& link_mode, KeyPosting& keys, uint8_t code);
 
 class UsbLink {
-public:
+  public:
     UsbLink(UsbPipes& pipes, Clock& clock, SharedInstrument& shared, KeyPosting& keys);
     ~UsbLink();
     UsbLink(const UsbLink&) = delete;
@@ -60,22 +60,36 @@ public:
 
     static constexpr int kRxBufferSize = 128 + 8192;
 
-private:
+  private:
+    void run();
+    int next_state(int state);
+    int read_response_after_wait();
+    void raise_to_online();
+    void set_link_mode(int32_t mode);
+    int32_t link_mode_value() const;
+    uint32_t elapsed_since(uint32_t start_ms);
+    void dispatch_frame_block();
+    void raise_block_flags();
+
     UsbPipes& pipes_;
     Clock& clock_;
     SharedInstrument& shared_;
     KeyPosting& keys_;
-    std::atomic<std::atomic<int32_t>*> link_mode_{nullptr};  // run flag; set/cleared by owner
-    std::thread thread_;
+    // The window's link-mode integer and the thread's run flag: stored by start/attach and
+    // cleared by stop (release), loaded by the link thread (acquire). The pointee is written
+    // only by the link thread and read by the window thread.
+    std::atomic<std::atomic<int32_t>*> link_mode_{nullptr};
+    std::thread thread_;  // started and joined by the owner's thread
 
-    // Link-thread state.
+    // Link-thread state: owned by the link thread (by the test's thread when it calls the
+    // steps directly); read by others only while the thread is stopped.
     int link_state_ = 0;
     uint16_t sequence_ = 0;
     uint16_t last_sent_sequence_ = 0;
     uint32_t key_counter_seen_ = 0;
     uint8_t key_pending_ = 0;
     uint8_t packet_[128] = {};
-    uint8_t rx_buffer_[kRxBufferSize] = {};
+    uint8_t rx_buffer_[kRxBufferSize] = {};  // reused for every frame, never cleared
 };
 
 }  // namespace glintdeck

@@ -11,7 +11,7 @@ inline constexpr int kWritePipe = 3;
 inline constexpr int kReadPipe = 2;
 
 class UsbPipes {
-public:
+  public:
     virtual ~UsbPipes() = default;
     // Both calls block at most timeout_ms and return the number of bytes transferred
     // (0 on any failure; never more than length). The link treats anything other than
