@@ -1,0 +1,255 @@
+#include "sim/instrument_model.h"
+
+#include <gtest/gtest.h>
+
+#include "sim/front_panel_codes.h"
+#include "sim/scales.h"
+
+namespace glintdeck::sim {
+namespace {
+
+struct RangeCase {
+    int range;
+    uint16_t value;
+    int32_t microvolts;
+};
+
+class VoltsPerDivSteps : public ::testing::TestWithParam<RangeCase> {};
+
+// The value reads as the status line formats it: ranges 1..2 as x.xx mV, 3..5 as xx.x mV,
+// 6..8 as xxx mV, 9..11 as x.xx V.
+TEST_P(VoltsPerDivSteps, FollowOneTwoFive) {
+    const RangeCase c = GetParam();
+    const VoltsPerDiv v = volts_per_div(c.range);
+    EXPECT_EQ(v.value, c.value);
+    EXPECT_EQ(v.alt, 0);
+    EXPECT_EQ(v.microvolts, c.microvolts);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllRanges, VoltsPerDivSteps,
+                         ::testing::Values(RangeCase{1, 200, 2'000}, RangeCase{2, 500, 5'000},
+                                           RangeCase{3, 100, 10'000}, RangeCase{4, 200, 20'000},
+                                           RangeCase{5, 500, 50'000}, RangeCase{6, 100, 100'000},
+                                           RangeCase{7, 200, 200'000}, RangeCase{8, 500, 500'000},
+                                           RangeCase{9, 100, 1'000'000},
+                                           RangeCase{10, 200, 2'000'000},
+                                           RangeCase{11, 500, 5'000'000}));
+
+TEST(KnobCodes, DecodeKnobAndStep) {
+    EXPECT_EQ(decode_knob(48).knob, kKnobCh1Position);
+    EXPECT_EQ(decode_knob(48).step, 0);
+    EXPECT_EQ(decode_knob(191).knob, kKnobCh1VoltsPerDiv);
+    EXPECT_EQ(decode_knob(191).step, 15);
+    EXPECT_EQ(decode_knob(225).knob, kKnobTimePerDiv);
+    EXPECT_EQ(decode_knob(225).step, -15);
+    for (uint8_t not_a_step : {0, 26, 31, 32, 64, 96, 224}) {
+        EXPECT_EQ(decode_knob(not_a_step).knob, kKnobNone) << int(not_a_step);
+    }
+}
+
+TEST(VoltsPerDivKnob, WalksTheRangesAndKeepsTheRecordConsistent) {
+    InstrumentModel m;
+    for (int i = 0; i < 20; ++i) m.apply_code(knob_code(kKnobCh1VoltsPerDiv, -1));
+    EXPECT_EQ(m.record().ch1_vdiv_range, 11);
+    EXPECT_EQ(m.record().ch1_vdiv_value, 500);
+    EXPECT_EQ(m.record().ch1_sensitivity, 50000);
+    m.apply_code(knob_code(kKnobCh1VoltsPerDiv, 15));
+    EXPECT_EQ(m.record().ch1_vdiv_range, 1);
+    EXPECT_EQ(m.record().ch1_vdiv_value, 200);
+    EXPECT_LT(m.record().ch1_sensitivity, 200);  // the 2 mV range is bandwidth-limited
+    EXPECT_EQ(m.record().ch2_vdiv_range, 6);     // the other channel is untouched
+}
+
+TEST(TimePerDivKnob, ClampsAtBothEndsAndStopsAtTheSpectrumLimit) {
+    InstrumentModel m;
+    m.apply_code(knob_code(kKnobTimePerDiv, 15));
+    m.apply_code(knob_code(kKnobTimePerDiv, 15));
+    EXPECT_EQ(m.record().timebase, 0);
+    for (int i = 0; i < 3; ++i) m.apply_code(knob_code(kKnobTimePerDiv, -15));
+    EXPECT_EQ(m.record().timebase, 30);
+    EXPECT_TRUE(m.roll_mode());
+    // Choosing the spectrum of CH1 (operation 3) leaves roll mode for the slowest timebase
+    // that has spectrum data.
+    m.apply_code(kKeyMathMenu);
+    for (int i = 0; i < 3; ++i) m.apply_code(kKeyF2);
+    EXPECT_FALSE(m.spectrum_on());  // the operation is chosen but math is still off
+    m.apply_code(kKeyF1);
+    EXPECT_TRUE(m.spectrum_on());
+    EXPECT_EQ(m.record().timebase, 20);
+    m.apply_code(knob_code(kKnobTimePerDiv, -5));
+    EXPECT_EQ(m.record().timebase, 20);
+}
+
+struct PageCase {
+    uint8_t key;
+    uint8_t menu_id;
+};
+
+class MenuKeys : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(MenuKeys, OpenTheirPage) {
+    InstrumentModel m;
+    m.apply_code(GetParam().key);
+    EXPECT_EQ(m.record().menu_id, GetParam().menu_id);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPages, MenuKeys,
+                         ::testing::Values(PageCase{kKeyMathMenu, 6}, PageCase{kKeyCh2Menu, 7},
+                                           PageCase{kKeyDisplay, 15}, PageCase{kKeyAcquire, 17},
+                                           PageCase{kKeyWaveform, 21}, PageCase{kKeySetup, 22},
+                                           PageCase{kKeyTrigMenu, 13}, PageCase{kKeyMeasure, 116}));
+
+TEST(MenuKeys, MeasureTogglesBetweenTypesAndSourcesAndChannelMenuSwitchesOff) {
+    InstrumentModel m;
+    m.apply_code(kKeyMeasure);
+    m.apply_code(kKeyMeasure);
+    EXPECT_EQ(m.record().menu_id, 216);
+    m.apply_code(kKeyMeasure);
+    EXPECT_EQ(m.record().menu_id, 116);
+
+    EXPECT_EQ(m.record().ch1_on, 1);
+    m.apply_code(kKeyCh1Menu);  // opens the page, channel stays on
+    EXPECT_EQ(m.record().ch1_on, 1);
+    m.apply_code(kKeyCh1Menu);  // on its own page: off
+    EXPECT_EQ(m.record().ch1_on, 0);
+    m.apply_code(kKeyCh1Menu);
+    EXPECT_EQ(m.record().ch1_on, 1);
+}
+
+TEST(SoftKeys, StepTheItemsOfThePageOnShow) {
+    InstrumentModel m;
+    m.apply_code(kKeyF4);  // CH1 page: probe x1 -> x10
+    EXPECT_EQ(m.record().ch1_menu[3], 1);
+    m.apply_code(kKeyF1);  // coupling DC -> AC
+    EXPECT_EQ(m.record().ch1_menu[0], 1);
+
+    m.apply_code(kKeyTrigMenu);
+    m.apply_code(kKeyF2);  // source CH1 -> CH2
+    EXPECT_EQ(m.record().trig_params[0][0], 1);
+    EXPECT_EQ(m.record().trig_channel, 1);
+    m.apply_code(kKeyF2);  // -> EXT: no channel carries the level marker
+    EXPECT_EQ(m.record().trig_channel, 2);
+
+    m.apply_code(kKeyMeasure);
+    m.apply_code(kKeyF3);
+    EXPECT_EQ(m.record().meas_type[2], 1);
+    m.apply_code(kKeyMeasure);
+    m.apply_code(kKeyF3);
+    EXPECT_EQ(m.record().meas_source[2], 1);
+
+    m.apply_code(kKeyAcquire);
+    m.apply_code(kKeyF2);
+    EXPECT_EQ(m.acquire_kind(), AcquireKind::peak_detect);
+    EXPECT_LE(m.record().acquire_mode, 3);
+    m.apply_code(kKeyF3);
+    m.apply_code(kKeyF3);
+    EXPECT_EQ(m.acquire_kind(), AcquireKind::average);
+    EXPECT_EQ(m.average_count(), 16);
+
+    m.apply_code(kKeyDisplay);
+    m.apply_code(kKeyF2);
+    EXPECT_EQ(m.record().xy_mode, 1);
+}
+
+TEST(SaveRecall, SavesTheShownRecordsWithFeedbackAndRecallsTheSettings) {
+    InstrumentModel m;
+    uint8_t ch1[kSampleRecordSize], ch2[kSampleRecordSize];
+    for (int i = 0; i < kSampleRecordSize; ++i) {
+        ch1[i] = static_cast<uint8_t>(i);
+        ch2[i] = static_cast<uint8_t>(255 - i);
+    }
+    m.remember_records(ch1, ch2);
+    m.apply_code(kKeySetup);
+    m.apply_code(kKeyPlus);  // second page: slots 6..10
+    m.apply_code(kKeyF2);    // save slot 7
+    const StoredSlot& s = m.slot(6);
+    ASSERT_TRUE(s.filled);
+    EXPECT_EQ(s.ch1[kStoredEmptyFlag], 0);
+    EXPECT_EQ(s.ch1[0], 0);
+    EXPECT_EQ(s.ch1[247], 247);         // the marker row is the last column of row 1
+    EXPECT_EQ(s.ch1[248], 256 & 0xFF);  // row 2 starts at 248
+    EXPECT_EQ(s.ch2[248 + 10], 255 - (256 + 10) % 256);
+    EXPECT_TRUE(m.take_slots_changed());
+    EXPECT_EQ(m.record().ref_shown[6], 1);
+    EXPECT_EQ(m.take_record().menu_mark, 2);
+    EXPECT_EQ(m.take_record().menu_mark, 0);  // feedback is one-shot
+
+    m.apply_code(knob_code(kKnobTimePerDiv, 3));
+    m.apply_code(kKeyShift);  // recall
+    EXPECT_EQ(m.record().slot_page_mode, 1);
+    m.apply_code(kKeyF2);
+    EXPECT_EQ(m.record().timebase, 14);
+    EXPECT_EQ(m.take_record().menu_mark, 2);
+    m.apply_code(kKeyF1);  // slot 6 is empty: nothing to recall, no mark
+    EXPECT_EQ(m.take_record().menu_mark, 0);
+}
+
+TEST(HorizontalPosition, StepsOneColumnAndEncodesSignCoarseAndFine) {
+    InstrumentModel m;
+    m.apply_code(knob_code(kKnobTimePerDiv, 14));  // timebase 0: 0.2 ns per column
+    ASSERT_EQ(m.record().timebase, 0);
+    m.apply_code(knob_code(kKnobHorizontalPosition, -3));
+    EXPECT_EQ(m.hpos_tenth_ns(), -6);
+    EXPECT_EQ(m.record().hpos_positive, 0);
+    EXPECT_EQ(m.record().hpos_fine_positive, 0);
+    EXPECT_EQ(m.record().hpos_coarse, 0u);
+    EXPECT_EQ(m.record().hpos_fine, 6);
+    m.apply_code(kKeyShiftGears);
+    m.apply_code(knob_code(kKnobHorizontalPosition, 15));  // 75 columns = 15 ns
+    EXPECT_EQ(m.hpos_tenth_ns(), 144);
+    EXPECT_EQ(m.record().hpos_positive, 1);
+    EXPECT_EQ(m.record().hpos_coarse, 3u);
+    EXPECT_EQ(m.record().hpos_fine, 24);
+    // Never further right than the window's right edge.
+    for (int i = 0; i < 10; ++i) m.apply_code(knob_code(kKnobHorizontalPosition, -15));
+    EXPECT_EQ(m.hpos_tenth_ns(), -125 * 2);
+}
+
+TEST(TriggerLevel, StaysAtItsVoltageWhenTheTraceMoves) {
+    InstrumentModel m;
+    const int before = m.record().ch1_trig_level;
+    EXPECT_EQ(before, 102 - 25);  // 100 mV at 100 mV/div above the zero level at 102
+    m.apply_code(knob_code(kKnobCh1Position, 10));
+    EXPECT_EQ(m.record().ch1_position, 92);
+    EXPECT_EQ(m.record().ch1_trig_level, before - 10);
+    m.apply_code(knob_code(kKnobTriggerLevel, 4));
+    EXPECT_EQ(m.record().ch1_trig_level, before - 14);
+    // 116 mV at 200 mV/div is 14.5 units above the zero level.
+    m.apply_code(knob_code(kKnobCh1VoltsPerDiv, -1));
+    EXPECT_EQ(m.record().ch1_trig_level, 92 - 14);
+    m.apply_code(kKeySetTo50);
+    EXPECT_EQ(m.trig_level_uv(0), 100'000);
+}
+
+TEST(RunControl, RunStopSingleAndTheGridLabel) {
+    InstrumentModel m;
+    m.set_triggered(true);
+    EXPECT_EQ(m.record().display_kind, 4);
+    m.set_triggered(false);
+    EXPECT_EQ(m.record().display_kind, 3);
+    m.apply_code(kKeyRunStop);
+    EXPECT_FALSE(m.running());
+    EXPECT_EQ(m.record().display_kind, 1);
+    m.apply_code(kKeySingleSeq);
+    EXPECT_TRUE(m.single_armed());
+    EXPECT_EQ(m.record().display_kind, 7);
+    m.finish_single_capture();
+    EXPECT_FALSE(m.running());
+    EXPECT_EQ(m.record().display_kind, 8);
+}
+
+TEST(PlusMinus, AdjustThePulseTimeAcrossItsRanges) {
+    InstrumentModel m;
+    m.apply_code(kKeyTrigMenu);
+    m.apply_code(kKeyF1);  // pulse trigger
+    ASSERT_EQ(m.record().trig_type, 1);
+    for (int i = 0; i < 95; ++i) m.apply_code(kKeyPlusRepeat);  // 50 + 950 ns
+    EXPECT_EQ(m.record().trig_time_range, 2);
+    EXPECT_EQ(m.record().trig_time_value, 100);  // 1.00 us
+    m.apply_code(kKeyMinus);
+    EXPECT_EQ(m.record().trig_time_range, 1);
+    EXPECT_EQ(m.record().trig_time_value, 999);
+}
+
+}  // namespace
+}  // namespace glintdeck::sim
