@@ -12,28 +12,35 @@ namespace {
 constexpr int kSequenceOffset = 6;
 constexpr int kSequenceEnd = kSequenceOffset + 2;
 // A session of hours is tens of megabytes; anything near this is not a capture of ours.
-constexpr long kMaxCaptureBytes = 1L << 30;
+constexpr size_t kMaxCaptureBytes = size_t{1} << 30;
 
+// Read in chunks to the end rather than by the size the file claims, so that a pipe
+// (a capture decompressed on the fly) works too.
 bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         error = path + ": cannot open the capture: " + std::strerror(errno);
         return false;
     }
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-    if (!ok) {
-        error = path + ": cannot read the capture: " + std::strerror(errno);
-    } else if (size > kMaxCaptureBytes) {
-        error = path + ": too large for a capture (" + std::to_string(size) + " bytes)";
-        ok = false;
-    } else {
-        bytes.resize(static_cast<size_t>(size));
-        if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-            error = path + ": cannot read the capture";
+    constexpr size_t kChunk = 64 * 1024;
+    bool ok = true;
+    for (;;) {
+        if (bytes.size() > kMaxCaptureBytes) {
+            error = path + ": too large for a capture (over " +
+                    std::to_string(kMaxCaptureBytes >> 20) + " MiB)";
+            ok = false;
+            break;
+        }
+        const size_t at = bytes.size();
+        bytes.resize(at + kChunk);
+        const size_t n = std::fread(bytes.data() + at, 1, kChunk, file);
+        bytes.resize(at + n);
+        if (n == kChunk) continue;
+        if (std::ferror(file)) {
+            error = path + ": cannot read the capture: " + std::strerror(errno);
             ok = false;
         }
+        break;
     }
     std::fclose(file);
     return ok;
