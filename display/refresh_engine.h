@@ -12,15 +12,20 @@
 
 namespace glintdeck {
 
+inline constexpr uint32_t kTurnSleepMs = 20;
+inline constexpr uint32_t kStateSleepMs = 30;
+
 class RefreshEngine {
-public:
+  public:
     RefreshEngine(SharedInstrument& shared, LayerStore& layers, Clock& clock);
     ~RefreshEngine();
     RefreshEngine(const RefreshEngine&) = delete;
     RefreshEngine& operator=(const RefreshEngine&) = delete;
 
     // Runs the start-up sequence on the new thread, then turns every 20 ms until stop().
+    // A second start() while running does nothing.
     void start();
+    // Ends the thread after its current turn and joins it; nothing when not running.
     void stop();
 
     // Test entry points: the start-up sequence and one turn, on the calling thread.
@@ -30,12 +35,27 @@ public:
     // Engine-thread data, for tests that drive the engine on their own thread.
     DisplayContext& context() { return *ctx_; }
 
-private:
+  private:
+    struct TakenFlags {
+        bool state_arrived = false;
+        bool full_redraw = false;
+        bool new_waveform = false;
+    };
+
+    void run();
+    TakenFlags take_new_data();
+    void handle_state_record(bool full_redraw);
+    bool handle_new_samples();
+    void clear_menu_mark();
+
     SharedInstrument& shared_;
     Clock& clock_;
     std::unique_ptr<DisplayContext> ctx_;  // allocated once, before the thread starts
-    std::atomic<bool> running_{false};
-    std::thread thread_;
+    // menu_mark of the record the engine copied last and has not yet cleared in the shared
+    // record (0: none). Engine thread only.
+    uint8_t menu_mark_taken_ = 0;
+    std::atomic<bool> running_{false};  // set by start, cleared by stop (release/acquire)
+    std::thread thread_;                // started and joined by the owner's thread
 };
 
 }  // namespace glintdeck
