@@ -1,5 +1,6 @@
 #include "wave/status_lines.h"
 
+#include "display/math_points.h"
 #include "text/glyphs.h"
 #include "wave/status_markers.h"
 #include "wave/trace_plot.h"
@@ -154,9 +155,10 @@ void draw_ch1_status(DisplayContext& ctx) {
         ctx.commit(0);
         return;
     }
-    const auto op = static_cast<uint8_t>(s.math_mode & ~0x40);
-    if (op <= 2) {
-        draw_marker(ctx.fb, kMathMarker, math_zero_value(op, s.ch1_position, s.ch2_position),
+    // The math trace's zero line lies where the math point of the two zero levels falls.
+    const uint8_t op = math_operation(s.math_mode);
+    if (is_math_trace(op)) {
+        draw_marker(ctx.fb, kMathMarker, math_point(s.ch1_position, s.ch2_position, op),
                     kLeftMarkerColumn);
     }
     if (trigger_marker_allowed(s) && s.trig_channel == 0 && s.ch1_on == 1)

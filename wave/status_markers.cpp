@@ -36,22 +36,4 @@ void draw_slot_marker(FrameBuffer& fb, int slot, uint8_t marker_byte) {
     draw_glyph(fb, glyph_plus, row, kLeftMarkerColumn + 1);
 }
 
-int math_zero_value(uint8_t op, uint8_t ch1_position, uint8_t ch2_position) {
-    int s = 0;
-    switch (op) {
-        case 0:
-            s = ch1_position + ch2_position;
-            break;
-        case 1:
-            s = ch1_position - ch2_position + 256;
-            break;
-        default:
-            s = ch2_position - ch1_position + 256;
-            break;
-    }
-    if (s <= 127) return 10;
-    if (s <= 377) return s - 127;
-    return 250;
-}
-
 }  // namespace glintdeck

@@ -38,8 +38,4 @@ void draw_marker(FrameBuffer& fb, const MarkerGlyphs& glyphs, int p, uint16_t co
 // Slot j's marker for a stored record whose byte 247 is `marker_byte`.
 void draw_slot_marker(FrameBuffer& fb, int slot, uint8_t marker_byte);
 
-// Where the math trace's zero line lies for operation `op` (0, 1, 2): the math point of
-// the two zero-level positions.
-int math_zero_value(uint8_t op, uint8_t ch1_position, uint8_t ch2_position);
-
 }  // namespace glintdeck
