@@ -10,18 +10,7 @@
 namespace glintdeck {
 namespace {
 
-// Large enough for the longest read the link makes (a drain of 8192 bytes after the first
-// 128) rounded up to whole 512-byte packets.
-constexpr int kStagingCapacity = 17 * 512;
 constexpr int kMaxPortDepth = 7;  // USB allows at most seven tiers below the root
-
-// The longest transfer of whole packets that fits the staging buffer and covers `wanted`
-// bytes where it can.
-int packet_rounded_length(int wanted, int packet_size) {
-    const int whole_packets = (wanted + packet_size - 1) / packet_size;
-    const int most_packets = kStagingCapacity / packet_size;
-    return std::min(whole_packets, most_packets) * packet_size;
-}
 
 OpenProblem problem_of(int libusb_error) {
     switch (libusb_error) {
@@ -66,12 +55,8 @@ int LIBUSB_CALL on_device_arrived(libusb_context*, libusb_device*, libusb_hotplu
 }  // namespace
 
 LibusbPipes::LibusbPipes(Clock& clock, std::optional<UsbId> user_id, std::FILE* diagnostics)
-    : clock_(clock),
-      match_{kKnownInstrumentIds, user_id},
-      diagnostics_(diagnostics),
-      staging_(new uint8_t[kStagingCapacity]) {
+    : clock_(clock), match_{kKnownInstrumentIds, user_id}, diagnostics_(diagnostics) {
     transfer_ = libusb_alloc_transfer(0);
-    last_scan_tick_ = clock_.tick_ms();
     scan_for_instrument();
 }
 
@@ -86,7 +71,7 @@ int LibusbPipes::pipe_write(int pipe, const uint8_t* buffer, int length, int tim
     if (pipe != kWritePipe || !buffer || length <= 0 || timeout_ms <= 0) return 0;
     if (!ensure_open()) return 0;
     // libusb only reads the buffer of an OUT transfer.
-    const TransferResult result =
+    const BulkTransferResult result =
         run_transfer(endpoints_.out_address, const_cast<uint8_t*>(buffer), length, timeout_ms);
     if (result.device_lost) close_device();
     return result.transferred;
@@ -95,39 +80,21 @@ int LibusbPipes::pipe_write(int pipe, const uint8_t* buffer, int length, int tim
 int LibusbPipes::pipe_read(int pipe, uint8_t* buffer, int length, int timeout_ms) {
     if (pipe != kReadPipe || !buffer || length <= 0) return 0;
     if (!ensure_open()) return 0;
-    int got = take_staged(buffer, length);
-    const uint32_t start = clock_.tick_ms();
-    // Gather packets until the length is met, a short packet ends the device's answer, or
-    // the time is up.
-    while (got < length) {
-        const uint32_t elapsed = clock_.tick_ms() - start;
-        if (timeout_ms <= 0 || elapsed >= static_cast<uint32_t>(timeout_ms)) break;
-        const int asked = packet_rounded_length(length - got, endpoints_.in_packet_size);
-        const TransferResult result = run_transfer(endpoints_.in_address, staging_.get(), asked,
-                                                   timeout_ms - static_cast<int>(elapsed));
-        staged_begin_ = 0;
-        staged_end_ = result.transferred;
-        got += take_staged(buffer + got, length - got);
-        if (result.device_lost) {
-            close_device();
-            break;
-        }
-        if (!result.complete) break;
-    }
-    return got;
+    const BulkReadStream::Result result =
+        read_stream_.read(*this, clock_, endpoints_.in_packet_size, buffer, length, timeout_ms);
+    if (result.device_lost) close_device();
+    return result.count;
 }
 
-int LibusbPipes::take_staged(uint8_t* buffer, int length) {
-    const int n = std::min(length, staged_end_ - staged_begin_);
-    if (n <= 0) return 0;
-    std::memcpy(buffer, staging_.get() + staged_begin_, static_cast<size_t>(n));
-    staged_begin_ += n;
-    return n;
+BulkTransferResult LibusbPipes::transfer_in(uint8_t* data, int length, int timeout_ms) {
+    return run_transfer(endpoints_.in_address, data, length, timeout_ms);
 }
 
-LibusbPipes::TransferResult LibusbPipes::run_transfer(uint8_t endpoint, uint8_t* data, int length,
-                                                      int timeout_ms) {
-    TransferResult result;
+// One bulk transfer through the transfer made at construction: the same wait as libusb's own
+// synchronous calls, without their allocation per call.
+BulkTransferResult LibusbPipes::run_transfer(uint8_t endpoint, uint8_t* data, int length,
+                                             int timeout_ms) {
+    BulkTransferResult result;
     if (!transfer_) return result;
     transfer_done_ = 0;
     libusb_fill_bulk_transfer(transfer_, handle_, endpoint, data, length, on_transfer_done,
@@ -147,7 +114,7 @@ LibusbPipes::TransferResult LibusbPipes::run_transfer(uint8_t endpoint, uint8_t*
     result.transferred = std::clamp(transfer_->actual_length, 0, length);
     switch (transfer_->status) {
         case LIBUSB_TRANSFER_COMPLETED:
-            result.complete = result.transferred == length;
+            result.filled = result.transferred == length;
             break;
         case LIBUSB_TRANSFER_NO_DEVICE:
             result.device_lost = true;
@@ -165,14 +132,9 @@ LibusbPipes::TransferResult LibusbPipes::run_transfer(uint8_t endpoint, uint8_t*
 bool LibusbPipes::ensure_open() {
     if (handle_) return true;
     poll_hotplug_events();
-    if (!rescan_due(clock_.tick_ms())) return false;
+    if (!rescan_.due(clock_.tick_ms())) return false;
     scan_for_instrument();
     return handle_ != nullptr;
-}
-
-bool LibusbPipes::rescan_due(uint32_t now) const {
-    if (arrival_pending_ && now - arrival_tick_ >= kArrivalSettleMs) return true;
-    return now - last_scan_tick_ >= kRescanIntervalMs;
 }
 
 bool LibusbPipes::init_context() {
@@ -196,15 +158,13 @@ void LibusbPipes::poll_hotplug_events() {
         libusb_handle_events_timeout_completed(context_, &no_wait, nullptr);
     }
     if (device_arrived_.exchange(false, std::memory_order_acquire)) {
-        arrival_pending_ = true;
-        arrival_tick_ = clock_.tick_ms();
+        rescan_.arrival(clock_.tick_ms());
     }
 }
 
 void LibusbPipes::scan_for_instrument() {
     ++scan_count_;
-    last_scan_tick_ = clock_.tick_ms();
-    arrival_pending_ = false;
+    rescan_.scanned(clock_.tick_ms());
     if (!context_ && !init_context()) return;
 
     libusb_device** list = nullptr;
@@ -298,7 +258,7 @@ bool LibusbPipes::open_device(libusb_device* device, const DeviceCandidate& cand
     }
     handle_ = handle;
     endpoints_ = *endpoints;
-    staged_begin_ = staged_end_ = 0;
+    read_stream_.clear();
     last_report_.clear();  // a later problem deserves a new word
     return true;
 }
@@ -308,7 +268,7 @@ void LibusbPipes::close_device() {
     libusb_release_interface(handle_, endpoints_.interface_number);
     libusb_close(handle_);
     handle_ = nullptr;
-    staged_begin_ = staged_end_ = 0;
+    read_stream_.clear();
 }
 
 void LibusbPipes::report_once(const std::string& message) {

@@ -3,10 +3,10 @@
 // instrument's bulk OUT endpoint, pipe 2 reads its bulk IN endpoint.
 //
 // The back end finds and opens the instrument by itself: at construction, and whenever a
-// call finds no open device, it looks at the bus at most once per kRescanIntervalMs (a
-// hotplug arrival brings that look forward to kArrivalSettleMs after the arrival, the time
-// udev needs to grant access). An unplugged device makes the current call fail at once and
-// closes the handle; plugging it in again reopens it without a restart.
+// call finds no open device and a look at the bus is due. An unplugged device makes the
+// current call fail at once and
+// closes the handle; plugging it in again reopens it without a restart. See
+// RescanSchedule for when the bus is looked at and BulkReadStream for how reads gather.
 //
 // Threads: only the link thread calls the pipes. libusb runs hotplug callbacks on the
 // thread that handles its events, which is the link thread inside these calls; the one
@@ -22,8 +22,10 @@
 
 #include "link/clock.h"
 #include "link/usb_pipes.h"
+#include "usb/bulk_read_stream.h"
 #include "usb/device_match.h"
 #include "usb/endpoint_selection.h"
+#include "usb/rescan_schedule.h"
 #include "usb/usb_ids.h"
 
 struct libusb_context;
@@ -33,11 +35,8 @@ struct libusb_transfer;
 
 namespace glintdeck {
 
-class LibusbPipes final : public UsbPipes {
+class LibusbPipes final : public UsbPipes, private BulkInSource {
   public:
-    static constexpr uint32_t kRescanIntervalMs = 1000;
-    static constexpr uint32_t kArrivalSettleMs = 300;
-
     // user_id, when given, is the only device taken (the --usb VID:PID of the command
     // line). Problems the user can fix are said once on `diagnostics`.
     explicit LibusbPipes(Clock& clock, std::optional<UsbId> user_id = std::nullopt,
@@ -54,22 +53,15 @@ class LibusbPipes final : public UsbPipes {
     uint32_t scan_count() const { return scan_count_; }
 
   private:
-    struct TransferResult {
-        int transferred = 0;
-        bool complete = false;     // the whole length moved
-        bool device_lost = false;  // unplugged: close the handle
-    };
-
     bool ensure_open();
     bool init_context();
     void poll_hotplug_events();
-    bool rescan_due(uint32_t now) const;
     void scan_for_instrument();
     std::string read_product_string(libusb_device* device);
     bool open_device(libusb_device* device, const DeviceCandidate& candidate);
     void close_device();
-    TransferResult run_transfer(uint8_t endpoint, uint8_t* data, int length, int timeout_ms);
-    int take_staged(uint8_t* buffer, int length);
+    BulkTransferResult run_transfer(uint8_t endpoint, uint8_t* data, int length, int timeout_ms);
+    BulkTransferResult transfer_in(uint8_t* data, int length, int timeout_ms) override;
     void report_once(const std::string& message);
 
     // Fixed at construction.
@@ -83,21 +75,15 @@ class LibusbPipes final : public UsbPipes {
     int hotplug_handle_ = 0;
     // Raised by the hotplug callback (release), taken by the link thread (acquire).
     std::atomic<bool> device_arrived_{false};
-    bool arrival_pending_ = false;
-    uint32_t arrival_tick_ = 0;
+    RescanSchedule rescan_;
 
     libusb_device_handle* handle_ = nullptr;
     PipeEndpoints endpoints_;
     libusb_transfer* transfer_ = nullptr;  // one transfer, reused by every call
     int transfer_done_ = 0;                // set by the completion callback
 
-    // Bytes read from the device beyond what a call asked for; the next read starts with
-    // them, so the pipe behaves as the byte stream the instrument sent.
-    std::unique_ptr<uint8_t[]> staging_;
-    int staged_begin_ = 0;
-    int staged_end_ = 0;
+    BulkReadStream read_stream_;
 
-    uint32_t last_scan_tick_ = 0;
     uint32_t scan_count_ = 0;
     std::string last_report_;  // said once: repeated failures stay quiet
 };

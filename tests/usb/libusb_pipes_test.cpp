@@ -63,13 +63,13 @@ TEST(LibusbPipesWithoutDevice, LooksAtTheBusAtMostOncePerInterval) {
 
     call_many();
     EXPECT_EQ(pipes.scan_count(), 1u);
-    clock.advance(LibusbPipes::kRescanIntervalMs - 1);
+    clock.advance(RescanSchedule::kIntervalMs - 1);
     call_many();
     EXPECT_EQ(pipes.scan_count(), 1u);
     clock.advance(1);
     call_many();
     EXPECT_EQ(pipes.scan_count(), 2u) << "one look for many failed calls";
-    clock.advance(LibusbPipes::kRescanIntervalMs * 5);
+    clock.advance(RescanSchedule::kIntervalMs * 5);
     call_many();
     EXPECT_EQ(pipes.scan_count(), 3u) << "a long pause earns one look, not five";
 }
@@ -77,7 +77,7 @@ TEST(LibusbPipesWithoutDevice, LooksAtTheBusAtMostOncePerInterval) {
 TEST(LibusbPipesWithoutDevice, WrongPipesAndBadArgumentsFailWithoutTouchingTheBus) {
     TestClock clock;
     LibusbPipes pipes(clock, kAbsentDevice, nullptr);
-    clock.advance(LibusbPipes::kRescanIntervalMs);
+    clock.advance(RescanSchedule::kIntervalMs);
     uint8_t buffer[16] = {};
     EXPECT_EQ(pipes.pipe_write(kReadPipe, buffer, 16, 1000), 0);
     EXPECT_EQ(pipes.pipe_read(kWritePipe, buffer, 16, 1000), 0);
