@@ -61,12 +61,16 @@ struct StateRecord {
     int16_t fft_hpos = 0;
     uint8_t fft_zoom = 1;
     uint8_t menu_mark = 0;
+
+    bool operator==(const StateRecord&) const = default;
 };
 
 // Per readout slot: raised by the decoder when the slot's meas_type or meas_source
 // changed from the previous record; cleared by the engine once it has erased the slot.
 struct MeasChanged {
     uint8_t flags[kReadoutSlots] = {};
+
+    bool operator==(const MeasChanged&) const = default;
 };
 
 // Decodes the 96 payload bytes of a block 9 into `record`, raising `changed` for every
