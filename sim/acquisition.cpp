@@ -112,7 +112,10 @@ Capture Acquisition::capture_live(const InstrumentModel& model, uint32_t frame, 
                                   uint8_t* ch1, uint8_t* ch2) {
     bool triggered = false;
     const double t0 = trigger_time(model, frame, triggered);
-    if (!triggered && !forced && model.normal_sweep()) return Capture::none;
+    // Normal sweep and an armed single sequence wait for a real trigger; auto sweep
+    // free-runs without one.
+    const bool wait = model.normal_sweep() || model.single_armed();
+    if (!triggered && !forced && wait) return Capture::none;
     const double dt = interval_seconds(model.record().timebase);
     const double hpos_seconds = static_cast<double>(model.hpos_tenth_ns()) * 1e-10;
     const double t_right = t0 + kTriggerColumn * dt + hpos_seconds;

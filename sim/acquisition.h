@@ -23,7 +23,8 @@ class Acquisition {
     explicit Acquisition(uint64_t seed) : seed_(seed) {}
 
     // One triggered (or free-running) frame of both channels. Returns `none` when normal
-    // sweep waits for a trigger that does not come (the records are left as they were).
+    // sweep or an armed single sequence waits for a trigger that does not come (the
+    // records are left as they were); `forced` (TRIG FORCE) takes the frame anyway.
     Capture capture_live(const InstrumentModel& model, uint32_t frame, bool forced, uint8_t* ch1,
                          uint8_t* ch2);
 
@@ -33,6 +34,10 @@ class Acquisition {
     // Roll mode: shifts in the samples that one exchange's worth of time brings and
     // writes single-value records (both rows equal, newest at column 0, 0 = not yet).
     void capture_roll(const InstrumentModel& model, uint32_t frame, uint8_t* ch1, uint8_t* ch2);
+    // The scrolling record has reached the left edge of the window since it started.
+    bool roll_filled() const { return roll_columns_done_ >= kStoredRowSize; }
+    // The next roll record starts from an empty window (a new single sequence).
+    void restart_roll() { roll_timebase_ = -1; }
 
   private:
     double trigger_time(const InstrumentModel& model, uint32_t frame, bool& triggered) const;

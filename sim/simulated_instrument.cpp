@@ -79,7 +79,9 @@ void SimulatedInstrument::answer(const sim::Request& request) {
     exchanges_.fetch_add(1, std::memory_order_acq_rel);
     if (request.command != sim::kGreeting && request.command != sim::kPoll) return;
     if (request.carries_key) {
+        const bool was_armed = model_.single_armed();
         model_.apply_code(request.key_code);
+        if (model_.single_armed() && !was_armed) acquisition_.restart_roll();
         if (model_.take_slots_changed()) pending_blocks_ |= kAllStoredBlocks;
     }
     if (request.command == sim::kGreeting) {
@@ -133,6 +135,8 @@ void SimulatedInstrument::answer_running(uint16_t sequence) {
     }
     if (model_.roll_mode()) {
         acquisition_.capture_roll(model_, frame_, ch1_, ch2_);
+        // A single sequence in roll mode ends when the trace has filled the window.
+        if (model_.single_armed() && acquisition_.roll_filled()) model_.finish_single_capture();
     } else {
         const bool forced = model_.take_force_trigger();
         const sim::Capture capture = acquisition_.capture_live(model_, frame_, forced, ch1_, ch2_);
