@@ -1,5 +1,6 @@
 // Keys and knobs of the window: every key posts its code, knobs post step codes, "+" and
 // "-" repeat while held, shortcuts press the keys, and nothing is posted offline.
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -157,9 +158,14 @@ std::vector<uint8_t> codes_of(const QSignalSpy& spy) {
 TEST_F(WindowTest, HoldingPlusForASecondPostsPressThenRepeats) {
     QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
     auto* plus = control<RepeatKeyButton>(kPlusKeyId);
+    QElapsedTimer held;
     QTest::mousePress(plus, Qt::LeftButton);
+    held.start();
     QTest::qWait(1000);
     QTest::mouseRelease(plus, Qt::LeftButton);
+    // A loaded machine may hold a little longer than asked; the repeats may not outrun it.
+    const auto most =
+        std::max<qint64>(8, 1 + (held.elapsed() - kRepeatFirstDelayMs) / kRepeatPeriodMs + 1);
     // The next tick finds the button released and hands the focus back, ending the repeat.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !plus->repeat_timer_active(); }, 500));
     const std::vector<uint8_t> codes = codes_of(spy);
@@ -167,7 +173,7 @@ TEST_F(WindowTest, HoldingPlusForASecondPostsPressThenRepeats) {
     EXPECT_EQ(codes.front(), kPlusPressCode);
     const auto repeats = std::count(codes.begin(), codes.end(), kPlusRepeatCode);
     EXPECT_GE(repeats, 7);
-    EXPECT_LE(repeats, 8);
+    EXPECT_LE(repeats, most);
     EXPECT_EQ(codes.size(), static_cast<size_t>(repeats) + 1);
     EXPECT_FALSE(plus->hasFocus());
     EXPECT_EQ(counter(), codes.size());
