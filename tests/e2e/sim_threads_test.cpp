@@ -1,0 +1,60 @@
+// The simulated instrument and the link thread running for real on the steady clock, with
+// keys and faults coming from this thread while the link talks: the race-free sharing is
+// what ThreadSanitizer checks here. Every wait is bounded to a few seconds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "link/clock.h"
+#include "link/usb_link.h"
+#include "sim/front_panel_codes.h"
+#include "sim/simulated_instrument.h"
+
+namespace glintdeck {
+namespace {
+
+bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+TEST(SimThreads, LinkThreadSynchronisesFollowsKeysAndSurvivesAPulledCable) {
+    SteadyClock clock;
+    SimulatedInstrument sim(21, clock);
+    SharedInstrument shared;
+    KeyPosting keys;
+    std::atomic<int32_t> link_mode{kOffline};
+    UsbLink link(sim, clock, shared, keys);
+    link.start(&link_mode);
+    const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };
+    const auto menu = [&] {
+        std::lock_guard lock(shared.lock);
+        return shared.data.state.menu_id;
+    };
+
+    ASSERT_TRUE(wait_for([&] { return mode() == kSynchronised; }, std::chrono::seconds(2)));
+    post_key(link_mode, keys, sim::kKeyAcquire);
+    EXPECT_TRUE(wait_for([&] { return menu() == 17; }, std::chrono::seconds(2)));
+    EXPECT_TRUE(
+        wait_for([&] { return shared.flags.new_waveform.load() != 0; }, std::chrono::seconds(2)));
+
+    sim.set_unplugged(true);
+    EXPECT_TRUE(wait_for([&] { return mode() == kOffline; }, std::chrono::seconds(2)));
+    post_key(link_mode, keys, sim::kKeyDisplay);  // offline: discarded
+    sim.plug_in();
+    EXPECT_TRUE(wait_for([&] { return mode() == kSynchronised; }, std::chrono::seconds(3)));
+    EXPECT_EQ(sim.state().menu_id, 17);
+
+    post_key(link_mode, keys, sim::kKeyWaveform);
+    EXPECT_TRUE(wait_for([&] { return menu() == 21; }, std::chrono::seconds(2)));
+    link.stop();
+}
+
+}  // namespace
+}  // namespace glintdeck
