@@ -14,6 +14,13 @@
 
 namespace glintdeck::test {
 
+// Bytes that differ from their neighbours, distinct per seed.
+inline std::vector<uint8_t> byte_pattern(int size, int seed = 0) {
+    std::vector<uint8_t> bytes(size);
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + seed * 13 + 3);
+    return bytes;
+}
+
 class LinkFixture : public ::testing::Test {
   protected:
     LinkFixture() { link.attach(&mode); }
@@ -24,11 +31,7 @@ class LinkFixture : public ::testing::Test {
         ASSERT_EQ(link.send_request(kPollCommand), kStateSent);
     }
 
-    static std::vector<uint8_t> pattern(int size, int seed = 0) {
-        std::vector<uint8_t> bytes(size);
-        for (int i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 7 + seed * 13 + 3);
-        return bytes;
-    }
+    static std::vector<uint8_t> pattern(int size, int seed = 0) { return byte_pattern(size, seed); }
 
     FakeClock clock{1000};
     ScriptedPipes pipes{clock};
