@@ -2,19 +2,13 @@
 
 #include "display/math_points.h"
 #include "text/glyphs.h"
+#include "text/texts.h"
 #include "wave/status_markers.h"
 #include "wave/trace_plot.h"
 
 namespace glintdeck {
 
 namespace {
-
-// Status line texts as font_8x9 codes: digits 0..9, letters A..Z from 11, a..z from 46,
-// 45 the mark after labels, 85 blank.
-constexpr uint8_t kLabelC = 13, kLabelH = 18, kLabelMark = 45;
-constexpr uint8_t kMilliPrefix = 58;  // m
-// "V" and three blank cells: the unit cells replace whatever a longer unit left.
-constexpr uint8_t kVoltUnit[4] = {32, glyph_blank, glyph_blank, glyph_blank};
 
 constexpr uint16_t kStatusRow = 222;
 
@@ -84,8 +78,7 @@ float millivolts(uint16_t value, Scale scale) {
     return v;
 }
 
-void draw_label(FrameBuffer& fb, const StatusColumns& cols, uint8_t digit) {
-    const uint8_t label[4] = {kLabelC, kLabelH, digit, kLabelMark};
+void draw_label(FrameBuffer& fb, const StatusColumns& cols, const Glyphs<4>& label) {
     for (int i = 0; i < 4; ++i) draw_glyph(fb, label[i], kStatusRow, cols.label + i);
 }
 
@@ -105,8 +98,8 @@ void draw_value_and_unit(FrameBuffer& fb, const StatusColumns& cols, const VdivF
             return;
     }
     uint16_t col = cols.unit;
-    if (f.millivolt_unit) draw_glyph(fb, kMilliPrefix, kStatusRow, col++);
-    for (int i = 0; i < 4; ++i) draw_glyph(fb, kVoltUnit[i], kStatusRow, col + i);
+    if (f.millivolt_unit) draw_glyph(fb, text_millivolt_prefix, kStatusRow, col++);
+    for (int i = 0; i < 4; ++i) draw_glyph(fb, text_unit_volt_per_div[i], kStatusRow, col + i);
 }
 
 // Value, unit and the millivolt value of one channel's volts-per-division setting.
@@ -145,7 +138,7 @@ void draw_ch1_status(DisplayContext& ctx) {
     const bool spectrum = ctx.engine.fft_mode != 0;
     clear_shown_rows(ctx.fb);
     draw_stored_traces(ctx, Channel::ch1);
-    draw_label(ctx.fb, kCh1Columns, 1);
+    draw_label(ctx.fb, kCh1Columns, text_ch1_label);
     if (s.ch1_on != 0 && !spectrum)
         draw_marker(ctx.fb, kCh1ZeroMarker, s.ch1_position, kLeftMarkerColumn);
     draw_vdiv(ctx, kCh1Columns, s.ch1_vdiv_range, s.ch1_vdiv_value, s.ch1_vdiv_alt,
@@ -171,7 +164,7 @@ void draw_ch2_status(DisplayContext& ctx) {
     const bool spectrum = ctx.engine.fft_mode != 0;
     clear_shown_rows(ctx.fb);
     draw_stored_traces(ctx, Channel::ch2);
-    draw_label(ctx.fb, kCh2Columns, 2);
+    draw_label(ctx.fb, kCh2Columns, text_ch2_label);
     if (s.ch2_on != 0 && !spectrum)
         draw_marker(ctx.fb, kCh2ZeroMarker, s.ch2_position, kLeftMarkerColumn);
     draw_vdiv(ctx, kCh2Columns, s.ch2_vdiv_range, s.ch2_vdiv_value, s.ch2_vdiv_alt,

@@ -29,11 +29,11 @@ void draw_marker(FrameBuffer& fb, const MarkerGlyphs& glyphs, int p, uint16_t co
 }
 
 void draw_slot_marker(FrameBuffer& fb, int slot, uint8_t marker_byte) {
-    // Slot letters A..J, then the mark that follows labels.
+    // One row above where a zero-level marker for the same value would point.
     const int m = std::clamp<int>(marker_byte, 32, 220);
     const auto row = static_cast<uint16_t>(m - 14);
-    draw_glyph(fb, static_cast<uint8_t>(11 + slot), row, kLeftMarkerColumn);
-    draw_glyph(fb, glyph_plus, row, kLeftMarkerColumn + 1);
+    draw_glyph(fb, glyph_slot_letter(slot), row, kLeftMarkerColumn);
+    draw_glyph(fb, glyph_label_mark, row, kLeftMarkerColumn + 1);
 }
 
 }  // namespace glintdeck

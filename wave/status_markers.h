@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "display/frame_buffer.h"
+#include "text/texts.h"
 
 namespace glintdeck {
 
@@ -21,11 +22,30 @@ struct MarkerGlyphs {
 
 inline constexpr uint8_t kNoGlyph = 0xFF;
 
-inline constexpr MarkerGlyphs kCh1ZeroMarker{{76, 78}, {74, 73}, {79, 81}, 19, 209};
-inline constexpr MarkerGlyphs kCh2ZeroMarker{{77, 78}, {75, 73}, {80, 81}, 19, 209};
-inline constexpr MarkerGlyphs kMathMarker{{95, 78}, {93, 73}, {94, 81}, 22, 211};
-inline constexpr MarkerGlyphs kTriggerMarker{
-    {84, kNoGlyph}, {82, kNoGlyph}, {83, kNoGlyph}, 19, 209};
+// A value below the range (a small value, high on the screen) shows the "high" picture
+// with an upward arrow at the top of the grid; above the range the "low" picture with a
+// downward arrow at the bottom.
+inline constexpr MarkerGlyphs kCh1ZeroMarker{{glyph_ch1_zero_high, glyph_marker_arrow_up},
+                                             {glyph_ch1_zero, glyph_marker_pointer},
+                                             {glyph_ch1_zero_low, glyph_marker_arrow_down},
+                                             19,
+                                             209};
+inline constexpr MarkerGlyphs kCh2ZeroMarker{{glyph_ch2_zero_high, glyph_marker_arrow_up},
+                                             {glyph_ch2_zero, glyph_marker_pointer},
+                                             {glyph_ch2_zero_low, glyph_marker_arrow_down},
+                                             19,
+                                             209};
+// The math marker's edge placements sit 3 and 2 rows further in than the zero level's.
+inline constexpr MarkerGlyphs kMathMarker{{glyph_math_zero_high, glyph_marker_arrow_up},
+                                          {glyph_math_zero, glyph_marker_pointer},
+                                          {glyph_math_zero_low, glyph_marker_arrow_down},
+                                          22,
+                                          211};
+inline constexpr MarkerGlyphs kTriggerMarker{{glyph_trigger_level_high, kNoGlyph},
+                                             {glyph_trigger_level, kNoGlyph},
+                                             {glyph_trigger_level_low, kNoGlyph},
+                                             19,
+                                             209};
 
 // Byte column of the left-edge markers (two cells) and of the trigger-level marker.
 inline constexpr uint16_t kLeftMarkerColumn = 0;
