@@ -98,7 +98,7 @@ void CaptureRecorder::write_record(uint8_t type, uint8_t endpoint, int32_t statu
     event.captured = std::min(static_cast<uint32_t>(captured), kMaxRecordData);
     encode_record_headers(event, headers_);
     if (std::fwrite(headers_.data(), 1, headers_.size(), file_) != headers_.size() ||
-        std::fwrite(data, 1, event.captured, file_) != event.captured) {
+        (event.captured > 0 && std::fwrite(data, 1, event.captured, file_) != event.captured)) {
         fail("cannot write the capture");
         return;
     }
