@@ -46,8 +46,8 @@ std::string describe_open_problem(const DeviceCandidate& device, OpenProblem pro
     switch (problem) {
         case OpenProblem::no_permission:
             text +=
-                ". You have no access to the device: install the udev rule "
-                "60-glintdeck.rules into /etc/udev/rules.d (or /lib/udev/rules.d), run "
+                ". You have no access to the device: install glintdeck's udev rule "
+                "(packaging/60-glintdeck.rules) into /etc/udev/rules.d, run "
                 "'sudo udevadm control --reload', then unplug the instrument and plug it in "
                 "again.";
             break;

@@ -202,6 +202,7 @@ void LibusbPipes::scan_for_instrument() {
 std::string LibusbPipes::read_product_string(libusb_device* device) {
     uint8_t ports[kMaxPortDepth];
     const int depth = libusb_get_port_numbers(device, ports, kMaxPortDepth);
+    if (depth == 0) return {};  // a root hub, never the instrument
     if (depth > 0) {
         const std::string name = sysfs_device_name(libusb_get_bus_number(device),
                                                    std::span(ports, static_cast<size_t>(depth)));
