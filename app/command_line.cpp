@@ -1,0 +1,174 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace glintdeck {
+
+namespace {
+
+struct Parser {
+    std::span<const std::string_view> args;
+    size_t next = 0;
+    CommandLine out;
+    bool source_given = false;
+    bool wait_given = false;
+
+    bool fail(std::string message) {
+        out.action = CommandLine::Action::error;
+        out.error = std::move(message);
+        return false;
+    }
+
+    // The option's value: after "=" or the next argument.
+    std::optional<std::string_view> value(std::string_view name,
+                                          std::optional<std::string_view> inline_value) {
+        if (inline_value) return inline_value;
+        if (next >= args.size()) {
+            fail("option " + std::string(name) + " needs a value");
+            return std::nullopt;
+        }
+        return args[next++];
+    }
+
+    bool set_source(PipeSource source, std::string_view name) {
+        if (source_given)
+            return fail("only one of --demo, --replay and --usb may be given (" +
+                        std::string(name) + ")");
+        source_given = true;
+        out.session.source = source;
+        return true;
+    }
+
+    bool option(std::string_view name, std::optional<std::string_view> inline_value);
+    bool check_combination();
+};
+
+std::optional<double> parse_seconds(std::string_view text) {
+    const std::string copy(text);
+    char* end = nullptr;
+    const double v = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v) || v < 0 ||
+        v > kMaxWaitSeconds)
+        return std::nullopt;
+    return v;
+}
+
+bool Parser::option(std::string_view name, std::optional<std::string_view> inline_value) {
+    const bool takes_value = name == "--replay" || name == "--record" || name == "--usb" ||
+                             name == "--snapshot" || name == "--wait" || name == "--keys";
+    if (!takes_value && inline_value)
+        return fail("option " + std::string(name) + " takes no value");
+    if (name == "--help") return out.action = CommandLine::Action::help, true;
+    if (name == "--version") return out.action = CommandLine::Action::version, true;
+    if (name == "--demo") return set_source(PipeSource::demo, name);
+    if (!takes_value) return fail("unknown option " + std::string(name) + " (see --help)");
+    const auto v = value(name, inline_value);
+    if (!v) return false;
+    if (v->empty()) return fail("option " + std::string(name) + " needs a value");
+    if (name == "--replay") {
+        if (!set_source(PipeSource::replay, name)) return false;
+        out.session.replay_path = std::string(*v);
+    } else if (name == "--record") {
+        out.session.record_path = std::string(*v);
+    } else if (name == "--usb") {
+        const auto id = parse_usb_id(*v);
+        if (!id)
+            return fail("--usb wants VID:PID in hexadecimal, like 1a2b:3c4d, not " +
+                        std::string(*v));
+        if (!set_source(PipeSource::usb, name)) return false;
+        out.session.usb_id = id;
+    } else if (name == "--snapshot") {
+        out.snapshot_path = std::string(*v);
+    } else if (name == "--wait") {
+        const auto seconds = parse_seconds(*v);
+        if (!seconds) return fail("--wait wants seconds from 0 to 86400, not " + std::string(*v));
+        out.wait_seconds = *seconds;
+        wait_given = true;
+    } else {  // --keys
+        const auto keys = parse_key_list(*v);
+        if (!keys)
+            return fail("--keys wants key codes 0..255 separated by commas, not " +
+                        std::string(*v));
+        out.session.keys = *keys;
+    }
+    return true;
+}
+
+bool Parser::check_combination() {
+    if (out.action == CommandLine::Action::help || out.action == CommandLine::Action::version)
+        return true;
+    if (!out.snapshot_path.empty()) out.action = CommandLine::Action::snapshot;
+    if (wait_given && out.snapshot_path.empty()) return fail("--wait applies to --snapshot only");
+    if (wait_given && out.session.source == PipeSource::replay)
+        return fail(
+            "--wait does not apply to --replay: the snapshot follows the end of the capture");
+    if (!out.session.record_path.empty() && out.session.record_path == out.session.replay_path)
+        return fail("--record and --replay name the same file");
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> parse_key_list(std::string_view text) {
+    std::vector<uint8_t> keys;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string_view item = text.substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        unsigned value = 0;
+        const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
+        if (item.empty() || ec != std::errc() || end != item.data() + item.size() || value > 255)
+            return std::nullopt;
+        keys.push_back(static_cast<uint8_t>(value));
+        if (comma == std::string_view::npos) return keys;
+        start = comma + 1;
+    }
+}
+
+CommandLine parse_command_line(std::span<const std::string_view> args) {
+    Parser p;
+    p.args = args;
+    while (p.next < args.size()) {
+        const std::string_view arg = args[p.next++];
+        if (!arg.starts_with("--")) {
+            p.fail("unexpected argument " + std::string(arg) + " (see --help)");
+            return p.out;
+        }
+        const size_t eq = arg.find('=');
+        const std::string_view name = arg.substr(0, eq);
+        const auto inline_value =
+            eq == std::string_view::npos ? std::nullopt : std::optional(arg.substr(eq + 1));
+        if (!p.option(name, inline_value)) return p.out;
+        if (p.out.action == CommandLine::Action::help ||
+            p.out.action == CommandLine::Action::version)
+            return p.out;
+    }
+    p.check_combination();
+    return p.out;
+}
+
+std::string usage_text() {
+    return "Usage: glintdeck [OPTION]...\n"
+           "The front panel of a KR-730 oscilloscope: its screen mirrored live, its keys and\n"
+           "knobs, saving and printing the screen.\n"
+           "\n"
+           "  --demo             use the built-in simulated KR-730 instead of USB\n"
+           "  --replay FILE      play the instrument's answers from a capture instead of USB\n"
+           "  --record FILE      also write every pipe call to a capture FILE\n"
+           "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
+           "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
+           "                     .gif .png) and exit\n"
+           "  --wait SECONDS     with --snapshot on a live source: mirror this long before\n"
+           "                     saving, counted from the last key of --keys (default 2)\n"
+           "  --keys LIST        key codes 0..255, comma-separated, posted one per exchange\n"
+           "                     once synchronised (5 CH1 MENU, 15 DISPLAY, 0..4 F1..F5)\n"
+           "  --help             show this help and exit\n"
+           "  --version          show the version and exit\n"
+           "\n"
+           "Exit status: 0 success, 1 the snapshot could not be saved, 2 bad options or files.\n";
+}
+
+}  // namespace glintdeck

@@ -1,0 +1,36 @@
+#pragma once
+// The program's options. Without any, glintdeck is the window on the instrument over USB.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/instrument_session.h"
+
+namespace glintdeck {
+
+inline constexpr double kDefaultWaitSeconds = 2.0;
+inline constexpr double kMaxWaitSeconds = 24 * 3600.0;
+
+struct CommandLine {
+    enum class Action { window, snapshot, help, version, error };
+    Action action = Action::window;
+    SessionOptions session;
+    std::string snapshot_path;  // with Action::snapshot
+    double wait_seconds = kDefaultWaitSeconds;
+    std::string error;  // with Action::error: one line
+};
+
+// `args` without the program name. Options take their value as the next argument or
+// after "=" (--wait=0.5).
+CommandLine parse_command_line(std::span<const std::string_view> args);
+
+// Comma-separated key codes 0..255 in decimal ("5,15,0"); nullopt when anything else.
+std::optional<std::vector<uint8_t>> parse_key_list(std::string_view text);
+
+std::string usage_text();
+inline constexpr const char* kVersionText = "glintdeck 1.0";
+
+}  // namespace glintdeck

@@ -1,0 +1,20 @@
+#pragma once
+// CglintdeckApp, the application object: it shows the front-panel window modally and ends
+// when the window closes. Nothing is saved between runs.
+
+#include <QApplication>
+
+#include "app/panel_backend.h"
+
+namespace glintdeck {
+
+class CglintdeckApp : public QApplication {
+    Q_OBJECT
+  public:
+    CglintdeckApp(int& argc, char** argv);
+
+    // Shows the window on `backend` and returns the process's exit status when it closes.
+    int run(PanelBackend& backend);
+};
+
+}  // namespace glintdeck

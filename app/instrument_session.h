@@ -1,0 +1,72 @@
+#pragma once
+// The process-wide objects of one run of the program, made once at start-up: the clock,
+// the instrument data, the layer store, the key posting, the pipe back end (USB, the
+// simulated instrument or a replayed capture, optionally recorded), the link and the
+// display engine. The window reaches them through PanelBackend; --snapshot uses them
+// without a window.
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/key_feeder.h"
+#include "app/panel_backend.h"
+#include "display/refresh_engine.h"
+#include "link/clock.h"
+#include "link/instrument_data.h"
+#include "link/usb_link.h"
+#include "usb/usb_ids.h"
+
+namespace glintdeck {
+
+class CaptureReplay;
+
+enum class PipeSource { usb, demo, replay };
+
+struct SessionOptions {
+    PipeSource source = PipeSource::usb;
+    std::string replay_path;            // with PipeSource::replay
+    std::string record_path;            // empty: no recording
+    std::optional<UsbId> usb_id;        // with PipeSource::usb
+    std::vector<uint8_t> keys;          // posted one per exchange once synchronised
+    uint64_t demo_seed = 0x4B52373330;  // "KR730": the same demo every run
+};
+
+class InstrumentSession final : public PanelBackend {
+  public:
+    // nullptr with `error` set to one line when a file cannot be opened or a capture is
+    // damaged.
+    static std::unique_ptr<InstrumentSession> open(const SessionOptions& options,
+                                                   std::string& error);
+    ~InstrumentSession() override;
+
+    LayerStore& layers() override { return layers_; }
+    KeyPosting& keys() override { return posting_; }
+    void start_display_engine() override;
+    void start_link(std::atomic<int32_t>* link_mode) override;
+    void stop_link() override;
+    void stop_display_engine() override;
+
+    bool replaying() const { return replay_ != nullptr; }
+    bool all_keys_sent() const { return feeder_->all_keys_sent(); }
+    bool capture_used_up() const { return feeder_->source_exhausted(); }
+    Clock& clock() { return clock_; }
+
+  private:
+    InstrumentSession() = default;
+
+    SteadyClock clock_;
+    SharedInstrument shared_;
+    LayerStore layers_;
+    KeyPosting posting_;
+    std::unique_ptr<UsbPipes> source_;    // the back end itself
+    CaptureReplay* replay_ = nullptr;     // source_ when replaying
+    std::unique_ptr<UsbPipes> recorder_;  // between the feeder and the source, or null
+    std::unique_ptr<KeyFeeder> feeder_;   // what the link calls
+    std::unique_ptr<UsbLink> link_;
+    std::unique_ptr<RefreshEngine> engine_;
+};
+
+}  // namespace glintdeck

@@ -1,0 +1,72 @@
+// glintdeck: the front panel of the KR-730. See docs/command_line.md for the options.
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/glintdeck_app.h"
+#include "app/instrument_session.h"
+#include "app/snapshot.h"
+
+namespace {
+
+bool display_available() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+int fail_usage(const std::string& message) {
+    std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
+    return 2;
+}
+
+std::unique_ptr<glintdeck::InstrumentSession> open_session(const glintdeck::CommandLine& cl,
+                                                           std::string& error) {
+    return glintdeck::InstrumentSession::open(cl.session, error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using glintdeck::CommandLine;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const CommandLine cl = glintdeck::parse_command_line(args);
+    switch (cl.action) {
+        case CommandLine::Action::help:
+            std::fputs(glintdeck::usage_text().c_str(), stdout);
+            return 0;
+        case CommandLine::Action::version:
+            std::puts(glintdeck::kVersionText);
+            return 0;
+        case CommandLine::Action::error:
+            return fail_usage(cl.error);
+        case CommandLine::Action::snapshot: {
+            // Image plug-ins (JPEG) need an application object, not a display.
+            int qt_argc = 1;
+            QCoreApplication app(qt_argc, argv);
+            std::string error;
+            auto session = open_session(cl, error);
+            if (!session) return fail_usage(error);
+            return glintdeck::run_snapshot(*session, cl.snapshot_path, cl.wait_seconds,
+                                           !cl.session.keys.empty());
+        }
+        case CommandLine::Action::window:
+            break;
+    }
+    if (!display_available())
+        return fail_usage(
+            "no display (DISPLAY and WAYLAND_DISPLAY are unset); "
+            "--snapshot FILE saves the screen without a window");
+    std::string error;
+    auto session = open_session(cl, error);
+    if (!session) return fail_usage(error);
+    int qt_argc = 1;
+    glintdeck::CglintdeckApp app(qt_argc, argv);
+    return app.run(*session);
+}

@@ -1,0 +1,81 @@
+#include "app/snapshot.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "app/image_export.h"
+#include "app/screen_picture.h"
+
+namespace glintdeck {
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr milliseconds kPollPeriod{10};
+
+// Polls `done` until it holds or `limit` has passed; true when it held.
+bool wait_until(const std::function<bool()>& done, milliseconds limit) {
+    const auto deadline = steady_clock::now() + limit;
+    while (!done()) {
+        if (steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kPollPeriod);
+    }
+    return true;
+}
+
+void sleep_seconds(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// Mirrors until the moment the snapshot is due; an empty string means "save now".
+std::string mirror(InstrumentSession& session, const std::atomic<int32_t>& link_mode,
+                   double wait_seconds, bool has_keys) {
+    const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };
+    if (session.replaying()) {
+        wait_until([&] { return session.capture_used_up() && mode() == kOffline; },
+                   milliseconds::max() / 2);
+        std::this_thread::sleep_for(milliseconds(kReplaySettleMs));
+        return {};
+    }
+    if (has_keys) {
+        if (!wait_until([&] { return mode() == kSynchronised; },
+                        milliseconds(kSnapshotSyncTimeoutMs)))
+            return "the instrument did not synchronise within 10 s; --keys were not sent";
+        // One key per exchange, about nine exchanges a second; a lost link stops the feed.
+        if (!wait_until([&] { return session.all_keys_sent(); }, milliseconds(600000)))
+            return "the link lost the instrument before every key was sent";
+    }
+    sleep_seconds(wait_seconds);
+    return {};
+}
+
+}  // namespace
+
+int run_snapshot(InstrumentSession& session, const std::string& path, double wait_seconds,
+                 bool has_keys) {
+    std::atomic<int32_t> link_mode{kOffline};
+    session.start_display_engine();
+    session.start_link(&link_mode);
+    const std::string failure = mirror(session, link_mode, wait_seconds, has_keys);
+    const QImage picture =
+        composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    session.stop_link();
+    session.stop_display_engine();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "glintdeck: %s\n", failure.c_str());
+        return 1;
+    }
+    const SaveResult result = save_screen_image(QString::fromStdString(path), picture);
+    if (!result.ok()) {
+        std::fprintf(stderr, "glintdeck: %s\n", qPrintable(save_failure_message(result)));
+        return 1;
+    }
+    std::printf("%s\n", path.c_str());
+    return 0;
+}
+
+}  // namespace glintdeck
