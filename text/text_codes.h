@@ -122,44 +122,51 @@ constexpr std::array<uint8_t, N> big_text(std::u8string_view s) {
     return text_detail::exact_codes<N>(text_detail::big_table, s);
 }
 
-// A ten-code font_prop string whose first N codes are the text, centred in the 47-pixel
-// field with space codes (wide or narrow) on the left and narrow spaces on the right as
-// far as the text has fewer than N glyphs; the rest is filler. A soft-key label therefore
-// sits in the middle of its box and an inverted value gets a box of even margins.
+// A ten-code font_prop string whose first N codes are the text and, as far as the text
+// has fewer than N glyphs, space codes around it; the rest is filler. The spaces are
+// chosen so that an inverted text (a box of whole bytes, as wide as the string) has even
+// margins around the text, and, among such choices, so that the text sits nearest the
+// middle of the 48-pixel field.
 template <size_t N>
 constexpr PropText prop_text(std::u8string_view s) {
     static_assert(N >= 1 && N <= kPropTextCodes);
     std::array<uint8_t, kPropTextCodes> glyphs{};
     size_t count = 0;
-    int text_width = 0;
+    int text = 0;  // pixels
     for (size_t i = 0; i < s.size();) {
         if (count == N) text_detail::text_does_not_fit();
         glyphs[count] = text_detail::next_code(text_detail::prop_table, s, i);
-        text_width += text_detail::prop_width(glyphs[count++]);
+        text += text_detail::prop_width(glyphs[count++]);
     }
     const int pads = static_cast<int>(N - count);
-    const int target_left = (kPropTextMaxWidth - text_width) / 2;
-    int best_left_count = -1, best_wide = 0, best_error = 1 << 20;
+    const auto distance = [](int a, int b) { return a > b ? a - b : b - a; };
+    int best_cost = 1 << 20, best_left = 0, best_left_wide = 0, best_right_wide = 0;
     for (int left = 0; left <= pads; ++left) {
-        for (int wide = 0; wide <= left; ++wide) {
-            const int left_width = 8 * wide + 4 * (left - wide);
-            const int total = text_width + left_width + 4 * (pads - left);
-            const int error =
-                left_width > target_left ? left_width - target_left : target_left - left_width;
-            if (total <= kPropTextMaxWidth && error < best_error) {
-                best_error = error;
-                best_left_count = left;
-                best_wide = wide;
+        for (int lw = 0; lw <= left; ++lw) {
+            for (int rw = 0; rw <= pads - left; ++rw) {
+                const int l = 8 * lw + 4 * (left - lw);
+                const int r = 8 * rw + 4 * (pads - left - rw);
+                if (l + text + r > kPropTextMaxWidth) continue;
+                const int box = (1 + l + text + r + 7) / 8 * 8;
+                const int margins = distance(1 + l, box - (1 + l + text));
+                const int cost = 4 * margins + distance(2 + 2 * l + text, 48);
+                if (cost < best_cost) {
+                    best_cost = cost;
+                    best_left = left;
+                    best_left_wide = lw;
+                    best_right_wide = rw;
+                }
             }
         }
     }
-    if (best_left_count < 0) text_detail::text_does_not_fit();
+    if (best_cost == 1 << 20) text_detail::text_does_not_fit();
     PropText out{};
     size_t k = 0;
-    for (int p = 0; p < best_left_count; ++p)
-        out[k++] = p < best_wide ? prop_wide_space : prop_narrow_space;
+    for (int p = 0; p < best_left; ++p)
+        out[k++] = p < best_left_wide ? prop_wide_space : prop_narrow_space;
     for (size_t g = 0; g < count; ++g) out[k++] = glyphs[g];
-    for (int p = best_left_count; p < pads; ++p) out[k++] = prop_narrow_space;
+    for (int p = 0; p < pads - best_left; ++p)
+        out[k++] = p < best_right_wide ? prop_wide_space : prop_narrow_space;
     while (k < kPropTextCodes) out[k++] = prop_fill;
     return out;
 }

@@ -12,6 +12,7 @@ Run from anywhere: python3 tools/make_fonts.py [--check]
 import pathlib
 import sys
 
+sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 
 from fontlib import big_glyphs, emit_cpp, prop_glyphs, small_glyphs, sources, specimen  # noqa: E402
