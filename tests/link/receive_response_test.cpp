@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -98,7 +99,7 @@ TEST_P(FrameLength, ReadsThePiecesOfTheFrameAndChecksItsMagic) {
     EXPECT_EQ(read_lengths(), GetParam().reads);
     if (GetParam().expected == kStateResponseReceived) {
         EXPECT_EQ(size_limit, len);
-        EXPECT_EQ(0, std::memcmp(link.rx_buffer() + 8, payload.data(), len));
+        EXPECT_TRUE(std::equal(payload.begin(), payload.end(), link.rx_buffer() + 8));
     } else {
         EXPECT_EQ(size_limit, 0);
     }

@@ -57,7 +57,7 @@ int ScriptedPipes::pipe_read(int pipe, uint8_t* buffer, int length, int timeout_
         std::lock_guard<std::mutex> hold(lock_);
         r = next(read_script_);
         const size_t n = std::min<size_t>(r.data.size(), std::max(length, 0));
-        std::memcpy(buffer, r.data.data(), n);
+        if (n > 0) std::memcpy(buffer, r.data.data(), n);
         reads_.push_back({pipe, length, timeout_ms, {r.data.begin(), r.data.begin() + n}});
     }
     clock_.advance(r.duration_ms);
@@ -82,6 +82,12 @@ size_t ScriptedPipes::unused_writes() const {
 size_t ScriptedPipes::unused_reads() const {
     std::lock_guard<std::mutex> hold(lock_);
     return read_script_.size();
+}
+
+void ScriptedPipes::discard_unused() {
+    std::lock_guard<std::mutex> hold(lock_);
+    write_script_.clear();
+    read_script_.clear();
 }
 
 std::vector<uint8_t> build_frame(const FrameFields& f, std::span<const uint8_t> payload) {

@@ -55,6 +55,8 @@ class ScriptedPipes final : public UsbPipes {
     std::vector<PipeCall> reads() const;
     size_t unused_writes() const;
     size_t unused_reads() const;
+    // Forgets the scripted results no call has used (a frame rejected early leaves some).
+    void discard_unused();
 
   private:
     ScriptedResult next(std::deque<ScriptedResult>& script);
