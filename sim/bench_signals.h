@@ -3,16 +3,20 @@
 // 2 us edges (a probe-compensation output), CH2 a 2.5 kHz sine of 150 mV amplitude. The
 // channel's menu bytes apply the front end: coupling (0 DC, 1 AC, 2 ground) and inversion.
 // Noise is added by the acquisition, not here, so that triggering stays exact.
+//
+// Like real generators, neither runs exactly at its nominal frequency: a sample clock that
+// divides the period exactly would freeze slow timebases and roll mode on one phase of
+// the wave, where a real instrument shows the slow alias of an unsynchronised signal.
 
 #include <cstdint>
 #include <optional>
 
 namespace glintdeck::sim {
 
-inline constexpr double kCh1Frequency = 1000.0;
+inline constexpr double kCh1Frequency = 1000.3;
 inline constexpr double kCh1HighMicrovolts = 200'000.0;
 inline constexpr double kCh1EdgeSeconds = 2e-6;
-inline constexpr double kCh2Frequency = 2500.0;
+inline constexpr double kCh2Frequency = 2500.7;
 inline constexpr double kCh2AmplitudeMicrovolts = 150'000.0;
 inline constexpr double kCh2NoiseMicrovolts = 2'000.0;  // rms, halved by the bandwidth limit
 

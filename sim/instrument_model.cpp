@@ -21,12 +21,14 @@ constexpr uint8_t kPowerOnCh2Position = 177;
 constexpr uint8_t kAcquireSampleBit = 0x80;
 constexpr uint8_t kAcquireAverageBit = 0x20;
 
-// Grid labels that tell the acquisition state.
-constexpr uint8_t kKindStopped = 1;
-constexpr uint8_t kKindAuto = 3;
-constexpr uint8_t kKindTriggered = 4;
-constexpr uint8_t kKindSingleArmed = 7;
-constexpr uint8_t kKindSingleDone = 8;
+// Grid labels that tell the acquisition state ("Scan", "Single", "Wait", "Trig'd",
+// "Stop"). A running instrument that has no trigger says "Wait"; the PC shows "Trig'd" as
+// soon as a free-running frame arrives all the same, as the instrument's own screen does.
+constexpr uint8_t kKindRolling = 1;
+constexpr uint8_t kKindSingleArmed = 4;
+constexpr uint8_t kKindWaiting = 7;
+constexpr uint8_t kKindTriggered = 8;
+constexpr uint8_t kKindStopped = 3;
 
 uint8_t level_in_units(uint8_t position, int32_t level_uv, int range) {
     const double units = static_cast<double>(level_uv) * 25.0 / volts_per_div(range).microvolts;
@@ -77,7 +79,6 @@ bool InstrumentModel::take_force_trigger() {
 
 void InstrumentModel::finish_single_capture() {
     single_armed_ = false;
-    single_done_ = true;
     running_ = false;
     sync_derived();
 }
@@ -199,9 +200,11 @@ void InstrumentModel::sync_derived() {
     if (single_armed_) {
         rec_.display_kind = kKindSingleArmed;
     } else if (!running_) {
-        rec_.display_kind = single_done_ ? kKindSingleDone : kKindStopped;
+        rec_.display_kind = kKindStopped;
+    } else if (roll_mode()) {
+        rec_.display_kind = kKindRolling;
     } else {
-        rec_.display_kind = triggered_ && !roll_mode() ? kKindTriggered : kKindAuto;
+        rec_.display_kind = triggered_ ? kKindTriggered : kKindWaiting;
     }
 }
 

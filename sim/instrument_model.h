@@ -109,7 +109,6 @@ class InstrumentModel {
     int32_t trig_level_uv_[2] = {};
     bool running_ = true;
     bool single_armed_ = false;
-    bool single_done_ = false;
     bool force_trigger_ = false;
     bool triggered_ = false;
     bool shift_ = false;

@@ -77,12 +77,10 @@ void InstrumentModel::apply_key(uint8_t code) {
             break;
         case kKeySingleSeq:
             single_armed_ = true;
-            single_done_ = false;
             running_ = true;
             break;
         case kKeyRunStop:
             single_armed_ = false;
-            single_done_ = false;
             running_ = !running_;
             break;
         case kKeyAutoSet:
@@ -403,7 +401,6 @@ void InstrumentModel::auto_set() {
     rec_.xy_mode = 0;
     running_ = true;
     single_armed_ = false;
-    single_done_ = false;
     set_to_50_percent();
 }
 

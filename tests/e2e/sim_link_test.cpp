@@ -92,7 +92,7 @@ TEST_F(SimLink, KeyPathReachesEveryPage) {
 TEST_F(SimLink, RunStopThenATimebaseStepLeavesTheStoppedPictureToTheViewMapping) {
     ASSERT_TRUE(synchronise());
     ASSERT_TRUE(run_until([&] { return shared.flags.ch1_view_flag.load() == 0; }));
-    ASSERT_TRUE(press(sim::kKeyRunStop, [](const StateRecord& s) { return s.display_kind == 1; }));
+    ASSERT_TRUE(press(sim::kKeyRunStop, [](const StateRecord& s) { return s.display_kind == 3; }));
     const auto samples = with_data([](const InstrumentData& d) {
         return std::vector<uint8_t>(d.ch1_samples, d.ch1_samples + kSampleRecordSize);
     });

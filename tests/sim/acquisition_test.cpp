@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "sim/front_panel_codes.h"
 
@@ -23,17 +22,29 @@ TEST(Acquisition, SquareWaveSitsOnItsLevelsWithTheRisingEdgeOnTheTriggerColumn) 
     Acquisition acq(3);
     Records r;
     ASSERT_EQ(acq.capture_live(model, 1, false, r.ch1, r.ch2), Capture::triggered);
-    std::set<int> levels(r.ch1, r.ch1 + 256);
-    // The 2 us edges show only where a column's instant falls on one: mid-edge, 100 mV.
-    EXPECT_EQ(levels, (std::set<int>{52, 77, 102}));
+    // Apart from the few columns whose instant falls on a 2 us edge, the wave sits on its
+    // two levels.
+    const auto on_level =
+        std::count_if(r.ch1, r.ch1 + 256, [](uint8_t v) { return v == 52 || v == 102; });
+    EXPECT_GE(on_level, 250);
+    EXPECT_EQ(*std::min_element(r.ch1, r.ch1 + 256), 52);
+    EXPECT_EQ(*std::max_element(r.ch1, r.ch1 + 256), 102);
     // Column 0 is the latest: the wave is high just after the trigger instant (columns
     // below 125) and low before it; the trigger column holds the trigger level itself.
     EXPECT_EQ(r.ch1[125], 77);
     EXPECT_EQ(r.ch1[124], 52);
     EXPECT_EQ(r.ch1[126], 102);
+    // Half a period (50 columns) later it falls again.
     EXPECT_EQ(r.ch1[76], 52);
-    EXPECT_EQ(r.ch1[75], 77);  // half a period later it falls through the same level
+    EXPECT_GT(r.ch1[75], 52);
+    EXPECT_LT(r.ch1[75], 102);
     EXPECT_EQ(r.ch1[74], 102);
+}
+
+int max_difference(const uint8_t* a, const uint8_t* b) {
+    int most = 0;
+    for (int i = 0; i < kSampleRecordSize; ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return most;
 }
 
 TEST(Acquisition, TriggeredPictureStandsStillAndAFreeRunningOneWanders) {
@@ -42,13 +53,14 @@ TEST(Acquisition, TriggeredPictureStandsStillAndAFreeRunningOneWanders) {
     Records a, b;
     acq.capture_live(model, 1, false, a.ch1, a.ch2);
     acq.capture_live(model, 2, false, b.ch1, b.ch2);
-    EXPECT_EQ(0, std::memcmp(a.ch1, b.ch1, kSampleRecordSize));
-    EXPECT_NE(0, std::memcmp(a.ch2, b.ch2, kSampleRecordSize));  // the same sine, new noise
+    // The same picture, only the noise is new (CH1's noise is below one unit).
+    EXPECT_LE(max_difference(a.ch1, b.ch1), 1);
+    EXPECT_NE(0, std::memcmp(a.ch2, b.ch2, kSampleRecordSize));
 
     for (int i = 0; i < 4; ++i) model.apply_code(knob_code(kKnobTriggerLevel, 15));
     ASSERT_EQ(acq.capture_live(model, 1, false, a.ch1, a.ch2), Capture::untriggered);
     acq.capture_live(model, 2, false, b.ch1, b.ch2);
-    EXPECT_NE(0, std::memcmp(a.ch1, b.ch1, kSampleRecordSize));
+    EXPECT_EQ(max_difference(a.ch1, b.ch1), 50);  // an edge moved: a full swing apart
 
     model.apply_code(kKeyTrigMenu);
     model.apply_code(kKeyF4);  // normal sweep: no trigger, no picture

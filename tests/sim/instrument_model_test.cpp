@@ -224,18 +224,23 @@ TEST(TriggerLevel, StaysAtItsVoltageWhenTheTraceMoves) {
 TEST(RunControl, RunStopSingleAndTheGridLabel) {
     InstrumentModel m;
     m.set_triggered(true);
-    EXPECT_EQ(m.record().display_kind, 4);
+    EXPECT_EQ(m.record().display_kind, 8);  // "Trig'd"
     m.set_triggered(false);
-    EXPECT_EQ(m.record().display_kind, 3);
+    EXPECT_EQ(m.record().display_kind, 7);  // "Wait"
     m.apply_code(kKeyRunStop);
     EXPECT_FALSE(m.running());
-    EXPECT_EQ(m.record().display_kind, 1);
+    EXPECT_EQ(m.record().display_kind, 3);  // "Stop"
     m.apply_code(kKeySingleSeq);
     EXPECT_TRUE(m.single_armed());
-    EXPECT_EQ(m.record().display_kind, 7);
+    EXPECT_TRUE(m.running());
+    EXPECT_EQ(m.record().display_kind, 4);  // "Single"
     m.finish_single_capture();
     EXPECT_FALSE(m.running());
-    EXPECT_EQ(m.record().display_kind, 8);
+    EXPECT_FALSE(m.single_armed());
+    EXPECT_EQ(m.record().display_kind, 3);
+    m.apply_code(kKeyRunStop);
+    for (int i = 0; i < 8; ++i) m.apply_code(knob_code(kKnobTimePerDiv, -1));
+    EXPECT_EQ(m.record().display_kind, 1);  // "Scan"
 }
 
 TEST(PlusMinus, AdjustThePulseTimeAcrossItsRanges) {

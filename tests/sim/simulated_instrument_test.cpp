@@ -93,7 +93,7 @@ TEST_F(SimProtocol, StoppedInstrumentSendsSettingsOnlyAndItsFrozenRecordOnGreeti
     greet();
     const Frame live = poll_until(6);
     const Frame stop = key(sim::kKeyRunStop);
-    EXPECT_EQ(stop.payload()[84], 1);  // grid label: stopped
+    EXPECT_EQ(stop.payload()[84], 3);  // grid label: stopped
     for (int i = 0; i < 3; ++i) {
         const Frame f = poll();
         EXPECT_EQ(f.block, 9);
@@ -154,14 +154,14 @@ TEST_F(SimProtocol, SpectrumOperationSendsRawSamples) {
 TEST_F(SimProtocol, StateChangesWithoutAKeyComeAsK) {
     greet();
     poll_until(6);
-    Frame f = poll();  // the first triggered frame turned the grid label to "triggered"
+    Frame f = poll();  // the first triggered frame turned the grid label to "Trig'd"
     EXPECT_EQ(f.kind, 'K');
-    EXPECT_EQ(f.payload()[84], 4);
+    EXPECT_EQ(f.payload()[84], 8);
     for (int i = 0; i < 10; ++i) key(sim::knob_code(sim::kKnobTriggerLevel, -15));
     poll_until(6);
-    f = poll();  // below the square wave nothing triggers: back to "auto"
+    f = poll();  // below the square wave nothing triggers: back to "Wait"
     EXPECT_EQ(f.kind, 'K');
-    EXPECT_EQ(f.payload()[84], 3);
+    EXPECT_EQ(f.payload()[84], 7);
 }
 
 TEST(SimFaults, UnpluggedFailsAtOnceStalledBlocksNoisyDamagesEveryFrame) {
