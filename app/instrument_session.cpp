@@ -1,5 +1,8 @@
 #include "app/instrument_session.h"
 
+#include <chrono>
+#include <thread>
+
 #include "sim/simulated_instrument.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
@@ -56,6 +59,23 @@ void InstrumentSession::start_link(std::atomic<int32_t>* link_mode) {
 
 void InstrumentSession::stop_link() {
     if (link_) link_->stop();
+}
+
+bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {
+    feeder_->hold_next_request();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!feeder_->holding() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool at_rest = feeder_->holding();
+    // Clear the run flag first, then let the held request fail: the link ends after it.
+    // (Were the release to come first, the later calls fail all the same.)
+    std::thread releaser([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        feeder_->release();
+    });
+    link_->stop();
+    releaser.join();
+    return at_rest;
 }
 
 void InstrumentSession::stop_display_engine() {

@@ -52,6 +52,9 @@ class InstrumentSession final : public PanelBackend {
     bool replaying() const { return replay_ != nullptr; }
     bool all_keys_sent() const { return feeder_->all_keys_sent(); }
     bool capture_used_up() const { return feeder_->source_exhausted(); }
+    // Brings the link to rest before its next request and stops it there; true when it
+    // came to rest within `limit_ms` (it is stopped either way).
+    bool stop_link_between_exchanges(int limit_ms);
     Clock& clock() { return clock_; }
 
   private:

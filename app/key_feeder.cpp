@@ -1,5 +1,8 @@
 #include "app/key_feeder.h"
 
+#include <chrono>
+#include <thread>
+
 namespace glintdeck {
 
 KeyFeeder::KeyFeeder(UsbPipes& inner, KeyPosting& posting, std::vector<uint8_t> keys,
@@ -11,6 +14,14 @@ KeyFeeder::KeyFeeder(UsbPipes& inner, KeyPosting& posting, std::vector<uint8_t> 
       all_sent_(keys_.empty()) {}
 
 int KeyFeeder::pipe_write(int pipe, const uint8_t* buffer, int length, int timeout_ms) {
+    if (hold_.load(std::memory_order_acquire)) {
+        holding_.store(true, std::memory_order_release);
+        while (!released_.load(std::memory_order_acquire))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // Held once, the back end is never called again: nothing after the snapshot's moment
+    // reaches the instrument or a recording.
+    if (holding_.load(std::memory_order_acquire)) return 0;
     const int written = inner_.pipe_write(pipe, buffer, length, timeout_ms);
     note_failure(written, length);
     if (written == length) after_request();
@@ -18,6 +29,7 @@ int KeyFeeder::pipe_write(int pipe, const uint8_t* buffer, int length, int timeo
 }
 
 int KeyFeeder::pipe_read(int pipe, uint8_t* buffer, int length, int timeout_ms) {
+    if (holding_.load(std::memory_order_acquire)) return 0;
     const int read = inner_.pipe_read(pipe, buffer, length, timeout_ms);
     note_failure(read, length);
     return read;

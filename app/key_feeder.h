@@ -30,6 +30,13 @@ class KeyFeeder final : public UsbPipes {
     bool all_keys_sent() const { return all_sent_.load(std::memory_order_acquire); }
     bool source_exhausted() const { return exhausted_.load(std::memory_order_acquire); }
 
+    // Holds the link at its next request, after it has dispatched everything it received,
+    // so that a snapshot shows exactly the exchanges a recording holds. Once release() is
+    // called the held request and every later call fail without reaching the back end.
+    void hold_next_request() { hold_.store(true, std::memory_order_release); }
+    bool holding() const { return holding_.load(std::memory_order_acquire); }
+    void release() { released_.store(true, std::memory_order_release); }
+
   private:
     void after_request();
     void note_failure(int transferred, int length);
@@ -42,6 +49,9 @@ class KeyFeeder final : public UsbPipes {
     size_t next_key_ = 0;                              // link thread only
     std::atomic<bool> all_sent_;                       // release by the link thread
     std::atomic<bool> exhausted_{false};               // release by the link thread
+    std::atomic<bool> hold_{false};                    // release by the holder's thread
+    std::atomic<bool> holding_{false};                 // release by the link thread
+    std::atomic<bool> released_{false};                // release by the holder's thread
 };
 
 }  // namespace glintdeck

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "app/image_export.h"
@@ -16,12 +17,15 @@ using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
 constexpr milliseconds kPollPeriod{10};
+constexpr int kEngineSettleMs = 100;  // five engine turns
+constexpr int kRestLimitMs = 3000;    // longer than any single pipe call
 
-// Polls `done` until it holds or `limit` has passed; true when it held.
-bool wait_until(const std::function<bool()>& done, milliseconds limit) {
-    const auto deadline = steady_clock::now() + limit;
+// Polls `done` until it holds or `limit` has passed (never, without one); true when it
+// held.
+bool wait_until(const std::function<bool()>& done, std::optional<milliseconds> limit) {
+    const auto start = steady_clock::now();
     while (!done()) {
-        if (steady_clock::now() >= deadline) return false;
+        if (limit && steady_clock::now() - start >= *limit) return false;
         std::this_thread::sleep_for(kPollPeriod);
     }
     return true;
@@ -36,8 +40,8 @@ std::string mirror(InstrumentSession& session, const std::atomic<int32_t>& link_
                    double wait_seconds, bool has_keys) {
     const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };
     if (session.replaying()) {
-        wait_until([&] { return session.capture_used_up() && mode() == kOffline; },
-                   milliseconds::max() / 2);
+        // A capture always ends: used up, every call fails and the link goes offline.
+        wait_until([&] { return session.capture_used_up() && mode() == kOffline; }, std::nullopt);
         std::this_thread::sleep_for(milliseconds(kReplaySettleMs));
         return {};
     }
@@ -61,9 +65,12 @@ int run_snapshot(InstrumentSession& session, const std::string& path, double wai
     session.start_display_engine();
     session.start_link(&link_mode);
     const std::string failure = mirror(session, link_mode, wait_seconds, has_keys);
+    // The link stops first and the engine draws what it brought last, so the picture shows
+    // every exchange that took place (and that a --record capture holds).
+    session.stop_link_between_exchanges(kRestLimitMs);
+    std::this_thread::sleep_for(milliseconds(kEngineSettleMs));
     const QImage picture =
         composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
-    session.stop_link();
     session.stop_display_engine();
     if (!failure.empty()) {
         std::fprintf(stderr, "glintdeck: %s\n", failure.c_str());
