@@ -11,7 +11,7 @@ namespace glintdeck {
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 234;
 inline constexpr int kRowBytes = 40;
-inline constexpr int kFrameBufferBytes = 9600;            // 240 rows
+inline constexpr int kFrameBufferBytes = 9600;                 // 240 rows
 inline constexpr int kShownBytes = kScreenHeight * kRowBytes;  // 9360
 
 struct FrameBuffer {
@@ -24,14 +24,16 @@ struct FrameBuffer {
     void set_pixel(int x, int y) { bytes[offset(x, y)] |= mask(x); }
     void clear_pixel(int x, int y) { bytes[offset(x, y)] &= static_cast<uint8_t>(~mask(x)); }
     uint8_t& byte_at(int row, int byte_column) { return bytes[row * kRowBytes + byte_column]; }
-    uint8_t byte_at(int row, int byte_column) const {
-        return bytes[row * kRowBytes + byte_column];
-    }
+    uint8_t byte_at(int row, int byte_column) const { return bytes[row * kRowBytes + byte_column]; }
 };
 
 // All 9600 bytes to 0.
-inline void clear_frame_buffer(FrameBuffer& fb) { std::memset(fb.bytes, 0, sizeof fb.bytes); }
+inline void clear_frame_buffer(FrameBuffer& fb) {
+    std::memset(fb.bytes, 0, sizeof fb.bytes);
+}
 // Rows 0..233 only, the form drawers use before they draw.
-inline void clear_shown_rows(FrameBuffer& fb) { std::memset(fb.bytes, 0, kShownBytes); }
+inline void clear_shown_rows(FrameBuffer& fb) {
+    std::memset(fb.bytes, 0, kShownBytes);
+}
 
 }  // namespace glintdeck

@@ -190,7 +190,7 @@ TEST(ViewMapping, OverflowingMappingFallsBackToTheIdentity) {
     StateRecord state;
     state.ch1_position = 0;
     EngineState engine = snapshot_of(state, 1, 100, 1);
-    engine.ch1_vdiv_mv = 3e38f;  // a finite ratio whose bottom overflows
+    engine.ch1_vdiv_mv = 3e38f;   // a finite ratio whose bottom overflows
     engine.time_factor = 1e-30f;  // a window shift of 1e40 columns
     engine.time_factor_saved = 1e-30f;
     engine.hpos = -1e10f;
