@@ -164,6 +164,20 @@ TEST_F(SimProtocol, StateChangesWithoutAKeyComeAsK) {
     EXPECT_EQ(f.payload()[84], 7);
 }
 
+TEST_F(SimProtocol, SingleSequenceWaitsForItsTriggerAndTrigForceTakesItAnyway) {
+    greet();
+    for (int i = 0; i < 10; ++i) key(sim::knob_code(sim::kKnobTriggerLevel, 15));  // above
+    const Frame armed = key(sim::kKeySingleSeq);
+    EXPECT_EQ(armed.payload()[84], 4);                       // "Single"
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(poll().block, 9);  // nothing triggers
+    key(sim::kKeyTrigForce);
+    EXPECT_EQ(poll().block, 6);
+    const Frame done = poll();
+    EXPECT_EQ(done.kind, 'K');
+    EXPECT_EQ(done.payload()[84], 3);  // stopped with its record
+    EXPECT_EQ(poll().block, 9);
+}
+
 TEST(SimFaults, UnpluggedFailsAtOnceStalledBlocksNoisyDamagesEveryFrame) {
     test::SimTestClock clock;
     SimulatedInstrument sim(7, clock);
