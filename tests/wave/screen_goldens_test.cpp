@@ -55,6 +55,21 @@ struct Screen {
         engine->engine_turn();
     }
 
+    // A state record alone while the picture is stopped: the channels' view flags are 1,
+    // so the engine resamples the samples it has through the new view mapping.
+    void arrive_settings(const std::function<void(StateRecord&)>& edit) {
+        {
+            std::lock_guard<std::mutex> hold(shared->lock);
+            edit(shared->data.state);
+        }
+        EngineFlags& f = shared->flags;
+        f.ch1_view_flag.store(1, std::memory_order_release);
+        f.ch2_view_flag.store(1, std::memory_order_release);
+        f.state_arrived.store(1, std::memory_order_release);
+        f.new_data.store(1, std::memory_order_release);
+        engine->engine_turn();
+    }
+
     // The committed layers without the menu layer.
     ::testing::AssertionResult matches(const std::string& name) {
         auto copy = std::make_unique<LayerStore>();
@@ -104,6 +119,27 @@ TEST(WaveScreens, LiveSineAndSquare) {
         fill_pairs(d.ch2_samples, square);
     });
     EXPECT_TRUE(screen.matches("wave_live_sine_square"));
+}
+
+// The live picture, stopped, then shown at 2.5 times the time per division (timebase 11
+// after 10) and CH1 at 500 mV instead of 200 mV a division: both traces shrink towards
+// the middle of the grid, CH1 also towards its zero level.
+TEST(WaveScreens, StoppedPictureFollowsTheSettings) {
+    Screen screen;
+    screen.arrive([](InstrumentData& d) {
+        live_settings(d.state);
+        fill_pairs(d.ch1_samples, sine);
+        fill_pairs(d.ch2_samples, square);
+    });
+    screen.arrive_settings([](StateRecord& s) {
+        s.timebase = 11;
+        s.ch1_vdiv_value = 500;
+    });
+    const ViewMapping& view = screen.engine->context().engine.view;
+    EXPECT_FLOAT_EQ(view.x_left, -187.5f);
+    EXPECT_FLOAT_EQ(view.x_right, 437.5f);
+    EXPECT_FLOAT_EQ(view.ch1_top, -123.0f);
+    EXPECT_TRUE(screen.matches("wave_stopped_rescaled"));
 }
 
 TEST(WaveScreens, MathSum) {
