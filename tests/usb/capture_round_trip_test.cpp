@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,9 @@ struct SequenceCase {
     std::vector<std::vector<uint8_t>> recorded_reads;
     std::vector<std::vector<uint8_t>> expected_reads;
 };
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ReplaySequence : public testing::TestWithParam<SequenceCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct IdText {
     std::string text;
     std::optional<UsbId> expected;
 };
+void PrintTo(const IdText& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class UsbIdParsing : public testing::TestWithParam<IdText> {};
 
@@ -51,6 +55,9 @@ struct MatchCase {
     std::string product;
     bool expected;
 };
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InstrumentMatching : public testing::TestWithParam<MatchCase> {};
 

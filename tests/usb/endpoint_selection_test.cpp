@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct SelectionCase {
     std::vector<InterfaceDescription> interfaces;
     std::optional<PipeEndpoints> expected;
 };
+void PrintTo(const SelectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EndpointSelection : public testing::TestWithParam<SelectionCase> {};
 
