@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "text/glyph_index.h"
@@ -29,9 +30,12 @@ using PropText = std::array<uint8_t, kPropTextCodes>;
 
 namespace text_detail {
 
-// Never defined and never called at run time: reaching it while a constant is evaluated
-// makes that constant ill-formed, so the compiler points at the offending text.
-void text_does_not_fit();
+// Not constexpr: reaching it while a constant is evaluated makes that constant
+// ill-formed, so the compiler points at the offending text. A text converted at run time
+// (tests do that) ends the program instead of producing wrong codes.
+[[noreturn]] inline void text_does_not_fit() {
+    std::abort();
+}
 
 struct Table {
     const glyph_index::CharCode* chars;
@@ -148,7 +152,8 @@ constexpr PropText prop_text(std::u8string_view s) {
                 const int r = 8 * rw + 4 * (pads - left - rw);
                 if (l + text + r > kPropTextMaxWidth) continue;
                 const int box = (1 + l + text + r + 7) / 8 * 8;
-                const int margins = distance(1 + l, box - (1 + l + text));
+                // The last glyph's own clear column belongs to the right margin.
+                const int margins = distance(1 + l, box - (l + text));
                 const int cost = 4 * margins + distance(2 + 2 * l + text, 48);
                 if (cost < best_cost) {
                     best_cost = cost;
