@@ -57,6 +57,7 @@ class SimulatedInstrument : public UsbPipes {
     void queue_filled_slots();
 
     Clock& clock_;
+    // Fault switches: set by any thread (release), read by the link thread (acquire).
     std::atomic<bool> unplugged_{false};
     std::atomic<bool> stalled_{false};
     std::atomic<bool> noisy_{false};
