@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,44 @@ TEST(CaptureFiles, EveryTruncationIsRefusedOrSafe) {
             }
         }
     }
+}
+
+// Random damage anywhere in the headers: refused, or replayed within the file's bytes (the
+// address sanitizer build watches every read).
+TEST(CaptureFiles, RandomDamageIsRefusedOrReplayedSafely) {
+    const Bytes good = CaptureBuilder()
+                           .write(request_packet(1))
+                           .read(pattern(128, 0))
+                           .read(pattern(40, 9), kStatusTimedOut, 1024)
+                           .write(request_packet(2))
+                           .read({}, kStatusNoDevice, 128)
+                           .bytes();
+    std::mt19937 random(20261222);
+    int refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bytes bytes = good;
+        const int hits = 1 + int(random() % 4);
+        for (int h = 0; h < hits; ++h) {
+            // Mostly the length and type fields of headers, sometimes any byte.
+            const size_t at = random() % 2 ? random() % bytes.size()
+                                           : (kFirstRecord + random() % 80) % bytes.size();
+            bytes[at] = uint8_t(random());
+        }
+        TestClock clock;
+        std::string error;
+        auto replay = CaptureReplay::from_bytes(bytes, clock, error);
+        if (!replay) {
+            EXPECT_FALSE(error.empty());
+            ++refused;
+            continue;
+        }
+        uint8_t buffer[2048];
+        for (int call = 0; call < 10; ++call) {
+            EXPECT_LE(replay->pipe_read(kReadPipe, buffer, 2048, 1000), 2048);
+            replay->pipe_write(kWritePipe, buffer, 128, 1000);
+        }
+    }
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace
