@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,9 @@ void BM_compute_spectrum_reference(benchmark::State& state) {
     }
     const StateRecord& st = s.ctx->data.state;
     const EngineState& e = s.ctx->engine;
+    uint8_t expected[kWorkBufferSize] = {};
+    compute_spectrum(*s.ctx, expected);
+    bool checked = false;
     const long before = bench::allocation_count.load();
     for (auto _ : state) {
         for (int n = 0; n < 1024; ++n)
@@ -94,6 +98,16 @@ void BM_compute_spectrum_reference(benchmark::State& state) {
             prev = d;
         }
         benchmark::ClobberMemory();
+        if (!checked) {
+            // The two transforms round differently; a truncated value may differ by one.
+            checked = true;
+            for (int n = 0; n < 251; ++n) {
+                if (std::abs(s.work[n] - expected[n]) > 1) {
+                    state.SkipWithError("the reference computes another spectrum");
+                    break;
+                }
+            }
+        }
     }
     report_allocations(state, before);
 }

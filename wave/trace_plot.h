@@ -14,12 +14,12 @@ enum class Joins : uint8_t { solid, dotted };
 // Reorders the 256 value pairs of a 512-byte sample record in place.
 void order_sample_pairs(uint8_t* record);
 
-// Pair drawer: columns 0..247 of the record (row 2 at record + row_distance) are ORed
-// into the frame buffer. Neither clears nor commits.
+// Pair drawer: columns 0..247 of the record (row 2 at record + row_distance, 248 or 256)
+// are ORed into the frame buffer. Neither clears nor commits.
 void draw_trace(FrameBuffer& fb, const uint8_t* record, int row_distance);
 
-// Single-value column drawer on `count` values (248 or 251): clears rows 0..233 first and
-// stores its columns into rows 19..217. Commits nothing.
+// Single-value column drawer on `count` values (248 or 251; anything above 251 draws 251):
+// clears rows 0..233 first and stores its columns into rows 19..217. Commits nothing.
 void draw_columns(FrameBuffer& fb, const uint8_t* values, int count, Joins joins);
 
 // Members of the column drawer.
