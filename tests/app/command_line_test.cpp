@@ -1,0 +1,93 @@
+// Parsing the options, without running anything.
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace glintdeck {
+namespace {
+
+CommandLine parse(std::initializer_list<std::string_view> args) {
+    const std::vector<std::string_view> list(args);
+    return parse_command_line(list);
+}
+
+TEST(CommandLine, NoOptionsIsTheWindowOnUsb) {
+    const CommandLine cl = parse({});
+    EXPECT_EQ(cl.action, CommandLine::Action::window);
+    EXPECT_EQ(cl.session.source, PipeSource::usb);
+    EXPECT_FALSE(cl.session.usb_id.has_value());
+    EXPECT_TRUE(cl.session.keys.empty());
+}
+
+TEST(CommandLine, SnapshotWithEverySettingInBothForms) {
+    const CommandLine cl = parse(
+        {"--demo", "--snapshot", "s.png", "--wait=0.5", "--keys", "5,15,0", "--record=r.pcap"});
+    EXPECT_EQ(cl.action, CommandLine::Action::snapshot);
+    EXPECT_EQ(cl.session.source, PipeSource::demo);
+    EXPECT_EQ(cl.snapshot_path, "s.png");
+    EXPECT_DOUBLE_EQ(cl.wait_seconds, 0.5);
+    EXPECT_EQ(cl.session.keys, (std::vector<uint8_t>{5, 15, 0}));
+    EXPECT_EQ(cl.session.record_path, "r.pcap");
+    EXPECT_DOUBLE_EQ(parse({"--demo", "--snapshot", "s.png"}).wait_seconds, 2.0);
+}
+
+TEST(CommandLine, UsbIdAndReplay) {
+    const CommandLine usb = parse({"--usb", "1a2b:3C4D"});
+    ASSERT_TRUE(usb.session.usb_id.has_value());
+    EXPECT_EQ(usb.session.usb_id->vendor, 0x1a2b);
+    EXPECT_EQ(usb.session.usb_id->product, 0x3c4d);
+    const CommandLine replay = parse({"--replay", "c.pcap", "--snapshot", "s.png"});
+    EXPECT_EQ(replay.session.source, PipeSource::replay);
+    EXPECT_EQ(replay.session.replay_path, "c.pcap");
+}
+
+TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
+    EXPECT_EQ(parse({"--help", "--bogus"}).action, CommandLine::Action::help);
+    EXPECT_EQ(parse({"--demo", "--version"}).action, CommandLine::Action::version);
+}
+
+class BadOptionTest : public ::testing::TestWithParam<std::vector<std::string_view>> {};
+
+TEST_P(BadOptionTest, IsAnErrorWithOneLine) {
+    const CommandLine cl = parse_command_line(GetParam());
+    EXPECT_EQ(cl.action, CommandLine::Action::error);
+    EXPECT_FALSE(cl.error.empty());
+    EXPECT_EQ(cl.error.find('\n'), std::string::npos);
+}
+
+using Args = std::vector<std::string_view>;
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadOptionTest,
+    ::testing::Values(Args{"--bogus"}, Args{"stray"}, Args{"-d"}, Args{"--snapshot"},
+                      Args{"--snapshot="}, Args{"--demo=1"}, Args{"--demo", "--replay", "c"},
+                      Args{"--usb", "1:2", "--demo"}, Args{"--usb", "xyz"},
+                      Args{"--wait", "1", "--demo"},
+                      Args{"--replay", "c", "--snapshot", "s.png", "--wait", "1"},
+                      Args{"--demo", "--snapshot", "s.png", "--wait", "-1"},
+                      Args{"--demo", "--snapshot", "s.png", "--wait", "nan"},
+                      Args{"--demo", "--snapshot", "s.png", "--wait", "1e9"},
+                      Args{"--replay", "c", "--record", "c"}));
+
+struct KeyListCase {
+    const char* text;
+    std::optional<std::vector<uint8_t>> keys;
+};
+
+class KeyListTest : public ::testing::TestWithParam<KeyListCase> {};
+
+TEST_P(KeyListTest, DecimalCodesSeparatedByCommas) {
+    EXPECT_EQ(parse_key_list(GetParam().text), GetParam().keys) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyListTest,
+    ::testing::Values(KeyListCase{"5", std::vector<uint8_t>{5}},
+                      KeyListCase{"0,255,18", std::vector<uint8_t>{0, 255, 18}},
+                      KeyListCase{"256", std::nullopt}, KeyListCase{"", std::nullopt},
+                      KeyListCase{"1,,2", std::nullopt}, KeyListCase{"1,", std::nullopt},
+                      KeyListCase{" 1", std::nullopt}, KeyListCase{"-1", std::nullopt},
+                      KeyListCase{"0x10", std::nullopt},
+                      KeyListCase{"99999999999999999999", std::nullopt}));
+
+}  // namespace
+}  // namespace glintdeck

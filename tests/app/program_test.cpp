@@ -1,0 +1,245 @@
+// The real program: its options, --snapshot of the simulated instrument, a recording
+// replayed to the same screen, damaged captures, and the window under a real X server.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <set>
+
+#include "link/link_protocol.h"
+#include "program_runner.h"
+#include "usb/capture_format.h"
+
+namespace glintdeck::test {
+namespace {
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (glintdeck_binary().isEmpty()) GTEST_SKIP() << "the program is not built";
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+struct OptionCase {
+    std::vector<const char*> args;
+    int exit_code;
+    const char* said;  // expected in stdout for 0, in stderr otherwise
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    for (const char* a : c.args) *os << a << ' ';
+}
+
+class OptionTest : public ProgramTest, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(OptionTest, ExitCodeAndMessage) {
+    QStringList args;
+    for (const char* a : GetParam().args) args << QString(a).replace("@", dir.path());
+    const ProgramRun run = run_glintdeck(args);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, GetParam().exit_code) << run.err.toStdString();
+    const QByteArray& said = GetParam().exit_code == 0 ? run.out : run.err;
+    EXPECT_TRUE(said.contains(GetParam().said)) << said.toStdString();
+    if (GetParam().exit_code == 2) {
+        EXPECT_EQ(run.err.count('\n'), 1) << "one line: " << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionTest,
+    ::testing::Values(
+        OptionCase{{"--help"}, 0, "Usage: glintdeck"},
+        OptionCase{{"--version"}, 0, "glintdeck 1.0\n"},
+        OptionCase{{"--bogus"}, 2, "unknown option --bogus"},
+        OptionCase{{"--demo", "--replay", "@/c.pcap"}, 2, "only one of"},
+        OptionCase{{"--demo", "--keys", "300", "--snapshot", "@/s.png"}, 2, "--keys"},
+        OptionCase{{"--usb", "feed"}, 2, "VID:PID"}, OptionCase{{"--snapshot"}, 2, "needs a value"},
+        OptionCase{{"--replay", "@/missing.pcap", "--snapshot", "@/s.png"}, 2, "missing.pcap"},
+        OptionCase{
+            {"--demo", "--record", "@/no/such/dir.pcap", "--snapshot", "@/s.png"}, 2, "dir.pcap"},
+        // Without a display the window cannot open: said at once, not a crash in Qt.
+        OptionCase{{"--demo"}, 2, "no display"},
+        // Saving can fail only after mirroring: that is exit status 1.
+        OptionCase{{"--demo", "--wait", "0", "--snapshot", "@/no/such/dir/s.png"},
+                   1,
+                   "Save image failed:\n3 - "},
+        OptionCase{
+            {"--demo", "--wait", "0", "--snapshot", "@/s.txt"}, 1, "Save image failed:\n1 - "}));
+
+QImage snapshot_of(const QString& file) {
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(ProgramTest, DemoSnapshotPrintsThePathAndSavesTheScreen) {
+    const ProgramRun run = run_glintdeck({"--demo", "--wait", "0.5", "--snapshot", path("s.png")});
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, (path("s.png") + "\n").toUtf8());
+    EXPECT_GE(run.elapsed_ms, 500);
+    const QImage shot = snapshot_of(path("s.png"));
+    ASSERT_EQ(shot.size(), QSize(320, 234));
+    // The demo's CH1 and CH2 traces are on screen: data came over the link.
+    int ch1 = 0, ch2 = 0;
+    for (int y = 18; y < 219; ++y)
+        for (int x = 13; x < 264; ++x) {
+            ch1 += shot.pixel(x, y) == qRgb(0xFF, 0xFF, 0x00);
+            ch2 += shot.pixel(x, y) == qRgb(0x6F, 0xDE, 0xFF);
+        }
+    EXPECT_GT(ch1, 100);
+    EXPECT_GT(ch2, 100);
+}
+
+TEST_F(ProgramTest, WithoutAnInstrumentTheSnapshotIsTheStartUpPicture) {
+    // An id nothing on this machine has: the link stays offline.
+    const ProgramRun run =
+        run_glintdeck({"--usb", "ffff:fffe", "--wait", "0.3", "--snapshot", path("s.png")});
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const QImage shot = snapshot_of(path("s.png"));
+    ASSERT_EQ(shot.size(), QSize(320, 234));
+    std::set<QRgb> colours;
+    for (int y = 0; y < 234; ++y)
+        for (int x = 0; x < 320; ++x) colours.insert(shot.pixel(x, y));
+    // Frame, graticule and status lines of the start-up picture, and no trace.
+    EXPECT_TRUE(colours.count(qRgb(0x30, 0x63, 0x9C))) << "no frame";
+    EXPECT_TRUE(colours.count(qRgb(0xFF, 0xFF, 0xFF))) << "no graticule";
+    int ch2_in_window = 0;
+    for (int y = 18; y < 219; ++y)
+        for (int x = 20; x < 264; ++x) ch2_in_window += shot.pixel(x, y) == qRgb(0x6F, 0xDE, 0xFF);
+    EXPECT_LT(ch2_in_window, 30) << "a CH2 trace without an instrument";
+}
+
+TEST_F(ProgramTest, RecordingReplaysToTheSameScreen) {
+    const ProgramRun live = run_glintdeck({"--demo", "--keys", "15", "--wait", "0.8", "--record",
+                                           path("c.pcap"), "--snapshot", path("live.png")});
+    ASSERT_EQ(live.exit_code, 0) << live.err.toStdString();
+    const ProgramRun replay =
+        run_glintdeck({"--replay", path("c.pcap"), "--snapshot", path("replay.png")});
+    ASSERT_EQ(replay.exit_code, 0) << replay.err.toStdString();
+    const QImage a = snapshot_of(path("live.png")), b = snapshot_of(path("replay.png"));
+    ASSERT_EQ(a.size(), QSize(320, 234));
+    EXPECT_EQ(a, b);
+}
+
+std::vector<uint8_t> file_bytes(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray all = f.readAll();
+    return {all.begin(), all.end()};
+}
+
+TEST_F(ProgramTest, KeysGoOutOnePerRequestInOrderOnceSynchronised) {
+    const ProgramRun run = run_glintdeck({"--demo", "--keys", "15,17,15,3", "--wait", "0.3",
+                                          "--record", path("c.pcap"), "--snapshot", path("s.png")});
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const std::vector<uint8_t> bytes = file_bytes(path("c.pcap"));
+    std::vector<CaptureRecord> records;
+    std::string error;
+    ASSERT_TRUE(parse_capture(bytes, records, error)) << error;
+    std::vector<uint8_t> sent_keys;
+    bool answered = false;  // a read came before the first key: the link was synchronised
+    for (const CaptureRecord& r : records) {
+        if (r.is_read) {
+            answered = answered || r.data_size > 0;
+            continue;
+        }
+        ASSERT_GE(r.data_size, 2u);
+        const uint8_t command = bytes[r.data_offset];
+        if (command == (kPollCommand ^ kKeyCommandXor) ||
+            command == (kGreetCommand ^ kKeyCommandXor)) {
+            EXPECT_TRUE(answered);
+            sent_keys.push_back(bytes[r.data_offset + 1]);
+        }
+    }
+    EXPECT_EQ(sent_keys, (std::vector<uint8_t>{15, 17, 15, 3}));
+}
+
+class DamagedCaptureTest
+    : public ProgramTest,
+      public ::testing::WithParamInterface<std::function<QByteArray(QByteArray)>> {};
+
+TEST_P(DamagedCaptureTest, IsRefusedWithOneLineNamingTheFile) {
+    const ProgramRun live = run_glintdeck(
+        {"--demo", "--wait", "0.3", "--record", path("good.pcap"), "--snapshot", path("s.png")});
+    ASSERT_EQ(live.exit_code, 0) << live.err.toStdString();
+    QFile good(path("good.pcap"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray damaged = GetParam()(good.readAll());
+    QFile bad(path("bad.pcap"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(damaged);
+    bad.close();
+    const ProgramRun run =
+        run_glintdeck({"--replay", path("bad.pcap"), "--snapshot", path("r.png")});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("bad.pcap")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("r.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedCaptureTest,
+    ::testing::Values([](QByteArray b) { return b.left(b.size() - 7); },              // cut short
+                      [](QByteArray b) { return b.replace(0, 4, "\0\0\0\0"); },       // magic
+                      [](QByteArray) { return QByteArray("not a capture at all"); },  // junk
+                      [](QByteArray) { return QByteArray(); }));                      // empty
+
+// Each page key opens its own menu page: the menu column differs from page to page.
+TEST_F(ProgramTest, EachPageKeyShowsItsOwnMenuColumn) {
+    const std::vector<int> page_keys = {5, 6, 7, 15, 17, 21, 22};
+    std::vector<QImage> columns;
+    for (int key : page_keys) {
+        const QString file = path(QString("page_%1.png").arg(key));
+        const ProgramRun run = run_glintdeck(
+            {"--demo", "--keys", QString::number(key), "--wait", "0.3", "--snapshot", file});
+        ASSERT_EQ(run.exit_code, 0) << key << ": " << run.err.toStdString();
+        columns.push_back(snapshot_of(file).copy(264, 0, 56, 234));
+    }
+    std::string same;
+    for (size_t i = 0; i < columns.size(); ++i)
+        for (size_t j = i + 1; j < columns.size(); ++j)
+            if (columns[i] == columns[j])
+                same += " " + std::to_string(page_keys[i]) + "=" + std::to_string(page_keys[j]);
+    EXPECT_TRUE(same.empty()) << "pages with the same menu column:" << same;
+}
+
+// The window on a real X server, once: it must come up and show the mirrored demo.
+TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    const QString import = QStandardPaths::findExecutable("import");
+    if (xvfb.isEmpty() || import.isEmpty()) GTEST_SKIP() << "xvfb-run or imagemagick missing";
+    const QString script = path("smoke.sh");
+    QFile s(script);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write(QString("\"%1\" --demo & pid=$!\n"
+                    "sleep 3\n"
+                    "import -window root \"%2\"\n"
+                    "kill $pid; wait $pid\n")
+                .arg(glintdeck_binary(), path("screen.png"))
+                .toUtf8());
+    s.close();
+    const ProgramRun run = run_program(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", script},
+                                       headless_environment());
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    const QImage screen = QImage(path("screen.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(screen.isNull()) << run.err.toStdString();
+    int yellow = 0, frame = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            yellow += screen.pixel(x, y) == qRgb(0xFF, 0xFF, 0x00);
+            frame += screen.pixel(x, y) == qRgb(0x30, 0x63, 0x9C);
+        }
+    // The mirrored screen is stretched, so it covers more pixels than a snapshot.
+    EXPECT_GT(yellow, 200);
+    EXPECT_GT(frame, 2000);
+}
+
+}  // namespace
+}  // namespace glintdeck::test
