@@ -1,46 +1,18 @@
 // The exchange path (request, response, dispatch, the state machine around them) runs
-// without touching the heap. This test program counts every allocation.
+// without touching the heap.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 
+#include "heap_counter.h"
 #include "link/link_protocol.h"
 #include "link/usb_link.h"
 #include "link/wire_bytes.h"
-
-namespace {
-// Replacing the global allocation functions is the only way to see every allocation, so
-// this counter has to be a global.
-std::atomic<size_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace glintdeck {
 namespace {
@@ -98,9 +70,9 @@ class CountingClock final : public Clock {
 
 TEST(ExchangePath, AllocatesNothing) {
     // The counter does see allocations.
-    const size_t before_probe = g_allocations.load();
+    const size_t before_probe = test::heap_allocations();
     ::operator delete(::operator new(16));
-    ASSERT_EQ(g_allocations.load(), before_probe + 1);
+    ASSERT_EQ(test::heap_allocations(), before_probe + 1);
 
     RoundRobinInstrument instrument;
     CountingClock clock;
@@ -110,14 +82,14 @@ TEST(ExchangePath, AllocatesNothing) {
     std::atomic<int32_t> mode{kOffline};
     link->attach(&mode);
 
-    const size_t before = g_allocations.load();
+    const size_t before = test::heap_allocations();
     int received = 0;
     for (int i = 0; i < 600; ++i) {
         if (i % 7 == 0) post_key(mode, *keys, static_cast<uint8_t>(i));
         if (link->link_state() == kStateResponseReceived) ++received;
         link->link_step();
     }
-    EXPECT_EQ(g_allocations.load(), before);
+    EXPECT_EQ(test::heap_allocations(), before);
 
     EXPECT_EQ(mode, kSynchronised);  // the exchange really ran, every frame accepted
     EXPECT_EQ(received, 200);
