@@ -46,11 +46,20 @@ class UsbLink {
     void link_step();
     int link_state() const { return link_state_; }
 
-    // The steps of an exchange (also called by tests directly).
+    // The steps of an exchange (also called by tests directly). Results are link states
+    // (link/link_protocol.h).
+    // Writes one request packet: 2 written, 7 timed out, 8 failed at once.
     int send_request(uint8_t command);
+    // `length` when the read pipe delivered it; otherwise -1 after less than 666 ms, else 0.
     int timed_read(uint8_t* buffer, int length);
+    // Reads and checks one frame into rx_buffer: 6 valid (size_limit := its length), 4 stale,
+    // 5 rejected, 3 first read timed out, 8 a read failed at once (size_limit := 0 for all
+    // these). A size_limit above 8192 is treated as 8192, the room behind the first piece.
     int receive_response(int& size_limit);
+    // Acts on the frame receive_response accepted; returns the state to send from next.
     int handle_response();
+    // Copies one block into its store and raises the engine flags. `payload` must hold the
+    // block's fixed size (up to 1024 bytes) whatever the frame's length said.
     void dispatch_block(uint8_t block, const uint8_t* payload);
 
     uint16_t sequence() const { return sequence_; }
