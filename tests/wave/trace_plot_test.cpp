@@ -57,6 +57,18 @@ TEST(PairDrawer, StepIsSplitAtTheMidpointBetweenTheTwoColumns) {
     EXPECT_TRUE(runs_in_column(fb, 261).empty());
 }
 
+TEST(PairDrawer, StepAcrossAByteColumnBoundaryIsSplitTheSameWay) {
+    SampleRecord r;
+    for (int i = 0; i < 8; ++i) r.set(i, 60, 60);     // x 263..256, byte column 32
+    for (int i = 8; i < 16; ++i) r.set(i, 120, 120);  // x 255..248, byte column 31
+    FrameBuffer fb;
+    draw_trace(fb, r.bytes, kSampleRowSize);
+    EXPECT_EQ(runs_in_column(fb, 257), (Runs{{51, 51}}));
+    EXPECT_EQ(runs_in_column(fb, 256), (Runs{{51, 81}}));
+    EXPECT_EQ(runs_in_column(fb, 255), (Runs{{81, 111}}));
+    EXPECT_EQ(runs_in_column(fb, 254), (Runs{{111, 111}}));
+}
+
 TEST(PairDrawer, FallingStepIsSplitTheSameWay) {
     SampleRecord r;
     r.set(0, 120, 120);
@@ -146,6 +158,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {27, 100, 227},
                   Joins::solid,
                   {{}, {{19, 91}}, {{91, 217}}}},
+        // Column 8 is the first of the next byte column; its join starts from column 7.
+        ValueCase{"join_across_a_byte_column_boundary",
+                  {50, 50, 50, 50, 50, 50, 50, 50, 60},
+                  Joins::solid,
+                  {{{41, 41}},
+                   {{41, 41}},
+                   {{41, 41}},
+                   {{41, 41}},
+                   {{41, 41}},
+                   {{41, 41}},
+                   {{41, 41}},
+                   {{41, 41}},
+                   {{41, 51}}}},
         ValueCase{"equal_neighbours_draw_only_the_point",
                   {80, 80},
                   Joins::solid,
