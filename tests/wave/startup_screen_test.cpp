@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "display/engine_fixture.h"
+#include "support/golden.h"
+#include "wave/graticule.h"
+
+namespace glintdeck {
+namespace {
+
+// The frame and the grid alone, drawn as the start-up sequence draws them (display kind
+// 3: the default grid label).
+TEST(StartupScreen, FrameAndGraticule) {
+    auto store = std::make_unique<LayerStore>();
+    auto ctx = std::make_unique<DisplayContext>(*store);
+    draw_screen_frame(*ctx);
+    draw_graticule(*ctx);
+    EXPECT_TRUE(test::matches_golden(*store, "startup_frame_graticule"));
+}
+
+// The whole picture the window shows before any data arrive: every drawer of the start-up
+// sequence working from the state record's start values.
+TEST(StartupScreen, EngineStartUp) {
+    test::EngineFixture f;  // runs RefreshEngine::start_up
+    EXPECT_TRUE(test::matches_golden(*f.store, "startup"));
+}
+
+}  // namespace
+}  // namespace glintdeck
