@@ -17,7 +17,9 @@ inline std::atomic<long> allocation_count{0};
     allocation_count.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
 }
-[[gnu::noinline]] inline void counted_free(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] inline void counted_free(void* p) noexcept {
+    std::free(p);
+}
 
 }  // namespace glintdeck::bench
 
@@ -35,7 +37,15 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return glintdeck::bench::counted_malloc(size);
 }
-void operator delete(void* p) noexcept { glintdeck::bench::counted_free(p); }
-void operator delete[](void* p) noexcept { glintdeck::bench::counted_free(p); }
-void operator delete(void* p, std::size_t) noexcept { glintdeck::bench::counted_free(p); }
-void operator delete[](void* p, std::size_t) noexcept { glintdeck::bench::counted_free(p); }
+void operator delete(void* p) noexcept {
+    glintdeck::bench::counted_free(p);
+}
+void operator delete[](void* p) noexcept {
+    glintdeck::bench::counted_free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    glintdeck::bench::counted_free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    glintdeck::bench::counted_free(p);
+}
