@@ -53,8 +53,9 @@ struct Screen {
         engine->engine_turn();
     }
 
-    // A state record alone while the picture is stopped: the channels' view flags are 1,
-    // so the engine resamples the samples it has through the new view mapping.
+    // A state record alone while the picture is stopped: the view flags are 1, so the
+    // engine resamples the samples it has through the new view mapping and recomputes the
+    // spectrum from the input it has.
     void arrive_settings(const std::function<void(StateRecord&)>& edit) {
         {
             std::lock_guard<std::mutex> hold(shared->lock);
@@ -63,6 +64,7 @@ struct Screen {
         EngineFlags& f = shared->flags;
         f.ch1_view_flag.store(1, std::memory_order_release);
         f.ch2_view_flag.store(1, std::memory_order_release);
+        f.fft_view_flag.store(1, std::memory_order_release);
         f.state_arrived.store(1, std::memory_order_release);
         f.new_data.store(1, std::memory_order_release);
         engine->engine_turn();

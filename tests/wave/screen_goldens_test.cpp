@@ -148,23 +148,39 @@ TEST(WaveScreens, XyPicture) {
     EXPECT_TRUE(screen.matches("wave_xy"));
 }
 
+void spectrum_scene(InstrumentData& d) {
+    live_settings(d.state);
+    StateRecord& s = d.state;
+    s.math_mode = 3;
+    s.fft_window = 1;  // Hann
+    s.fft_vscale = 3;  // 50 pixels (10 dB) a division
+    s.fft_vpos = 120;
+    s.fft_zoom = 1;
+    for (int n = 0; n < kSpectrumInputSize; ++n) {
+        d.spectrum_input[n] = clamp_value(128 + 70 * std::cos(2 * M_PI * 40 * n / 1024) +
+                                          30 * std::sin(2 * M_PI * 151.5 * n / 1024) +
+                                          8 * std::cos(2 * M_PI * 300 * n / 1024));
+    }
+}
+
 TEST(WaveScreens, Spectrum) {
     Screen screen;
-    screen.arrive([](InstrumentData& d) {
-        live_settings(d.state);
-        StateRecord& s = d.state;
-        s.math_mode = 3;
-        s.fft_window = 1;  // Hann
-        s.fft_vscale = 3;  // 50 pixels (10 dB) a division
-        s.fft_vpos = 120;
-        s.fft_zoom = 1;
-        for (int n = 0; n < kSpectrumInputSize; ++n) {
-            d.spectrum_input[n] = clamp_value(128 + 70 * std::cos(2 * M_PI * 40 * n / 1024) +
-                                              30 * std::sin(2 * M_PI * 151.5 * n / 1024) +
-                                              8 * std::cos(2 * M_PI * 300 * n / 1024));
-        }
-    });
+    screen.arrive(spectrum_scene);
     EXPECT_TRUE(screen.matches("wave_spectrum"));
+}
+
+// The same input shown after the timebase changed, zoomed in twice on bins 20..276: the
+// stopped spectrum belongs to another timebase and is drawn with dotted joins.
+TEST(WaveScreens, SpectrumOfAnotherTimebase) {
+    Screen screen;
+    screen.arrive(spectrum_scene);
+    screen.arrive_settings([](StateRecord& s) {
+        s.fft_timebase = 3;
+        s.fft_zoom = 2;
+        s.fft_hpos = -108;
+    });
+    EXPECT_EQ(screen.engine->context().engine.spectrum_start, 20);
+    EXPECT_TRUE(screen.matches("wave_spectrum_other_timebase"));
 }
 
 }  // namespace
