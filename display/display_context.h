@@ -7,6 +7,7 @@
 #include "display/frame_buffer.h"
 #include "display/layer_store.h"
 #include "link/instrument_data.h"
+#include "measure/measure_state.h"
 #include "measure/readout_buffers.h"
 
 namespace glintdeck {
@@ -19,6 +20,7 @@ struct DisplayContext {
     InstrumentData data;  // the engine's copy, taken under SharedInstrument::lock
     EngineState engine;
     ReadoutBuffers readouts;
+    MeasureState measure;  // engine thread only, like the readouts
 
     void commit(uint8_t layer) { commit_layer(layers, fb, layer); }
     const StateRecord& state() const { return data.state; }

@@ -6,7 +6,7 @@
 
 namespace glintdeck {
 
-inline constexpr int kColumnBufferWidth = 7;   // byte columns 33..39
+inline constexpr int kColumnBufferWidth = 7;  // byte columns 33..39
 inline constexpr int kFirstBufferColumn = 33;
 inline constexpr int kReadoutRows = 219;
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "measure/readout_slots.h"
+
 namespace glintdeck {
 
 namespace {
-constexpr int kFirstSlotRow = 48;
-constexpr int kSlotPitch = 40;
 constexpr int kSlotClearRows = 11;
 constexpr int kFirstShownRow = 19;
 constexpr int kLastShownRow = 217;
@@ -14,7 +14,7 @@ constexpr int kLastShownRow = 217;
 
 void clear_readout_slot(DisplayContext& ctx, int slot) {
     if (slot < 0 || slot >= kReadoutSlots) return;
-    const int first = (kFirstSlotRow + kSlotPitch * slot) * kColumnBufferWidth;
+    const int first = slot_row(slot) * kColumnBufferWidth;
     const int bytes = kSlotClearRows * kColumnBufferWidth;
     std::memset(ctx.readouts.ch1_readouts + first, 0, bytes);
     std::memset(ctx.readouts.ch2_readouts + first, 0, bytes);
