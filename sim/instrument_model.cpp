@@ -63,7 +63,17 @@ void InstrumentModel::apply_code(uint8_t code) {
     } else if (const KnobStep k = decode_knob(code); k.knob != kKnobNone) {
         apply_knob(k.knob, k.step);
     }
+    keep_spectrum_out_of_roll();
     sync_derived();
+}
+
+// The spectrum is not offered in roll mode: however it was switched on (operation, math
+// on, a recalled setup), the timebase moves to the slowest one that has spectrum data.
+void InstrumentModel::keep_spectrum_out_of_roll() {
+    if (spectrum_on() && rec_.timebase > kLastSpectrumTimebase) {
+        rec_.timebase = kLastSpectrumTimebase;
+        clamp_hpos();
+    }
 }
 
 StateRecord InstrumentModel::take_record() {

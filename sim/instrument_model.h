@@ -102,6 +102,7 @@ class InstrumentModel {
     void save_slot(int j, int item);
     void recall_slot(int j, int item);
     void clamp_hpos();
+    void keep_spectrum_out_of_roll();
     void sync_derived();
 
     StateRecord rec_;

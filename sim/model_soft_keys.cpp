@@ -60,7 +60,7 @@ void InstrumentModel::soft_key_channel(int channel, int item) {
 }
 
 // Math page: on/off, operation, spectrum vertical scale; window and zoom while the
-// spectrum is on. The spectrum is not offered in roll mode, so choosing it leaves roll.
+// spectrum is on.
 void InstrumentModel::soft_key_math(int item) {
     const uint8_t off = rec_.math_mode & kMathOffBit;
     switch (item) {
@@ -82,10 +82,6 @@ void InstrumentModel::soft_key_math(int item) {
             break;
         default:
             break;
-    }
-    if (spectrum_on() && rec_.timebase > kLastSpectrumTimebase) {
-        rec_.timebase = kLastSpectrumTimebase;
-        clamp_hpos();
     }
 }
 
