@@ -123,8 +123,8 @@ bool vdiv_millivolts(uint8_t range, uint16_t value, uint8_t alt, float& mv) {
     return true;
 }
 
-void draw_stored_traces(DisplayContext& ctx, Channel channel) {
-    const auto& records = channel == Channel::ch1 ? ctx.data.stored_ch1 : ctx.data.stored_ch2;
+void draw_stored_traces(DisplayContext& ctx, ChannelId channel) {
+    const auto& records = channel == ChannelId::ch1 ? ctx.data.stored_ch1 : ctx.data.stored_ch2;
     const uint8_t* shown = ctx.state().ref_shown;
     auto visible = [&](int j) { return shown[j] != 0 && records[j][kStoredEmptyFlag] == 0; };
     for (int j = 0; j < kStoredSlots; ++j)
@@ -137,7 +137,7 @@ void draw_ch1_status(DisplayContext& ctx) {
     const StateRecord& s = ctx.state();
     const bool spectrum = ctx.engine.fft_mode != 0;
     clear_shown_rows(ctx.fb);
-    draw_stored_traces(ctx, Channel::ch1);
+    draw_stored_traces(ctx, ChannelId::ch1);
     draw_label(ctx.fb, kCh1Columns, text_ch1_label);
     if (s.ch1_on != 0 && !spectrum)
         draw_marker(ctx.fb, kCh1ZeroMarker, s.ch1_position, kLeftMarkerColumn);
@@ -163,7 +163,7 @@ void draw_ch2_status(DisplayContext& ctx) {
     const StateRecord& s = ctx.state();
     const bool spectrum = ctx.engine.fft_mode != 0;
     clear_shown_rows(ctx.fb);
-    draw_stored_traces(ctx, Channel::ch2);
+    draw_stored_traces(ctx, ChannelId::ch2);
     draw_label(ctx.fb, kCh2Columns, text_ch2_label);
     if (s.ch2_on != 0 && !spectrum)
         draw_marker(ctx.fb, kCh2ZeroMarker, s.ch2_position, kLeftMarkerColumn);

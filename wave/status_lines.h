@@ -5,7 +5,7 @@
 
 namespace glintdeck {
 
-enum class Channel : uint8_t { ch1, ch2 };
+enum class ChannelId : uint8_t { ch1, ch2 };
 
 // CH1 status layer (0): status line, markers, stored CH1 waveforms, math or spectrum
 // marker. Sets ctx.engine.ch1_vdiv_mv.
@@ -15,7 +15,7 @@ void draw_ch2_status(DisplayContext& ctx);
 
 // The channel's shown stored waveforms and their slot markers, ORed into the frame buffer
 // without clearing or committing.
-void draw_stored_traces(DisplayContext& ctx, Channel channel);
+void draw_stored_traces(DisplayContext& ctx, ChannelId channel);
 
 // Volts per division of a range byte, value and alternative-format byte in millivolts;
 // false (and `mv` untouched) for ranges without a value (0 and 12..255).

@@ -347,8 +347,8 @@ TEST(SpectrumMarker, ReplacesTheOtherMarkersOnTheCh1Layer) {
 }
 
 struct StoredFixture : StatusFixture {
-    void store(Channel ch, int slot, uint8_t value, uint8_t marker_byte) {
-        uint8_t* r = ch == Channel::ch1 ? ctx->data.stored_ch1[slot] : ctx->data.stored_ch2[slot];
+    void store(ChannelId ch, int slot, uint8_t value, uint8_t marker_byte) {
+        uint8_t* r = ch == ChannelId::ch1 ? ctx->data.stored_ch1[slot] : ctx->data.stored_ch2[slot];
         std::memset(r, value, 2 * kStoredRowSize);
         r[kStoredMarkerByte] = marker_byte;
         r[kStoredEmptyFlag] = 0;
@@ -360,8 +360,8 @@ TEST(StoredTraces, ShownSlotsDrawMarkerAndTrace) {
     StoredFixture f;
     f.state().ch1_on = 0;
     f.state().math_mode = 0x80;
-    f.store(Channel::ch1, 2, 100, 100);  // marker row 86
-    f.store(Channel::ch1, 5, 150, 150);  // marker row 136
+    f.store(ChannelId::ch1, 2, 100, 100);  // marker row 86
+    f.store(ChannelId::ch1, 5, 150, 150);  // marker row 136
     const FrameBuffer& fb = f.ch1();
     EXPECT_TRUE(cell_holds(fb, 86, 0, 13));  // C for slot 2
     EXPECT_TRUE(cell_holds(fb, 86, 1, 45));
@@ -380,7 +380,7 @@ TEST(StoredTraces, MarkerRowIsLimited) {
     };
     for (const Case c : {Case{20, 18}, Case{32, 18}, Case{220, 206}, Case{250, 206}}) {
         StoredFixture f;
-        f.store(Channel::ch2, 0, 0, c.marker_byte);  // no trace: only the marker
+        f.store(ChannelId::ch2, 0, 0, c.marker_byte);  // no trace: only the marker
         f.ctx->data.stored_ch2[0][kStoredMarkerByte] = c.marker_byte;
         f.state().ch2_on = 0;
         const FrameBuffer& fb = f.ch2();
@@ -393,9 +393,9 @@ TEST(StoredTraces, HiddenOrEmptySlotsDrawNothing) {
     StoredFixture f;
     f.state().ch1_on = 0;
     f.state().math_mode = 0x80;
-    f.store(Channel::ch1, 1, 100, 100);
+    f.store(ChannelId::ch1, 1, 100, 100);
     f.state().ref_shown[1] = 0;
-    f.store(Channel::ch1, 3, 120, 120);
+    f.store(ChannelId::ch1, 3, 120, 120);
     f.ctx->data.stored_ch1[3][kStoredEmptyFlag] = 2;
     const FrameBuffer& fb = f.ch1();
     for (int row = 0; row <= 218; ++row)
@@ -404,7 +404,7 @@ TEST(StoredTraces, HiddenOrEmptySlotsDrawNothing) {
 
 TEST(StoredTraces, TriggerMarkerReplacesTracePixelsInItsCell) {
     StoredFixture f;
-    f.store(Channel::ch1, 0, 100, 100);  // row 91
+    f.store(ChannelId::ch1, 0, 100, 100);  // row 91
     f.state().ch1_on = 1;
     f.state().trig_channel = 0;
     f.state().ch1_trig_level = 100;  // cell rows 87..95
