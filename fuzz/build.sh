@@ -12,3 +12,5 @@ clang++-14 "${flags[@]}" fuzz/fuzz_response_frame.cpp "${link_sources[@]}" \
     -o "$out/fuzz_response_frame"
 clang++-14 "${flags[@]}" fuzz/fuzz_state_record.cpp link/state_record.cpp \
     -o "$out/fuzz_state_record"
+clang++-14 "${flags[@]}" fuzz/fuzz_capture_file.cpp usb/capture_format.cpp \
+    -o "$out/fuzz_capture_file"
