@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "sim/front_panel_codes.h"
@@ -216,6 +217,32 @@ TEST(SimFaults, UnpluggedFailsAtOnceStalledBlocksNoisyDamagesEveryFrame) {
     sim.plug_in();
     const Frame f = exchange(sim, kGreeting, 0, ++seq);
     EXPECT_TRUE(f.magic_ok && f.marker_ok && f.sequence == seq && f.length == 96);
+}
+
+TEST(SimGarbage, RandomPacketsAndReadSizesAreAnsweredOnlyWhenValid) {
+    test::SimTestClock clock;
+    SimulatedInstrument sim(9, clock);
+    std::mt19937 random(77);
+    std::vector<uint8_t> packet(256), rx(9000);
+    for (int i = 0; i < 3000; ++i) {
+        const int length = static_cast<int>(random() % 200);
+        for (auto& b : packet) b = static_cast<uint8_t>(random());
+        if (i % 3 == 0)
+            packet = test::request_packet(static_cast<uint8_t>(random()),
+                                          static_cast<uint8_t>(random()), 1);
+        packet.resize(256);
+        const bool valid = sim::parse_request(packet.data(), length).valid;
+        const int pipe = i % 50 == 0 ? 5 : kWritePipe;
+        const int written = sim.pipe_write(pipe, packet.data(), length, 1000);
+        EXPECT_TRUE(written == 0 || written == length);
+        const int asked = 1 + static_cast<int>(random() % 9000);
+        const int got = sim.pipe_read(kReadPipe, rx.data(), asked, 1000);
+        EXPECT_GE(got, 0);
+        EXPECT_LE(got, asked);
+        if (!(valid && pipe == kWritePipe)) {
+            EXPECT_EQ(got, 0);
+        }
+    }
 }
 
 std::vector<uint8_t> run_session(uint64_t seed) {
