@@ -75,6 +75,9 @@ constexpr Glyphs<3> channel_name(uint8_t digit) {
 // Status line: channel label (third glyph the channel digit), volts-per-division unit.
 inline constexpr Glyphs<4> text_ch1_label = small_text<4>(u8"CH1 ");
 inline constexpr Glyphs<4> text_ch2_label = small_text<4>(u8"CH2 ");
+constexpr Glyphs<4> text_ch_label(uint8_t digit) {
+    return {text_ch1_label[0], text_ch1_label[1], digit, text_ch1_label[3]};
+}
 inline constexpr Glyphs<4> text_unit_volt_per_div = small_text<4>(u8"V/{di}v");
 inline constexpr uint8_t text_millivolt_prefix = small_code(u8"m");
 

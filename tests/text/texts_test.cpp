@@ -49,6 +49,7 @@ TEST(SmallTexts, FollowTheFixedCodeMap) {
 TEST(SmallTexts, StatusLineLabelsDifferOnlyInTheChannelDigit) {
     EXPECT_EQ(text_ch1_label[2], 1);
     EXPECT_EQ(text_ch2_label[2], 2);
+    EXPECT_EQ(text_ch_label(2), text_ch2_label);
     for (int i : {0, 1, 3}) EXPECT_EQ(text_ch1_label[i], text_ch2_label[i]);
 }
 
