@@ -1,0 +1,108 @@
+// Cycles, edges and pulse widths found in single records.
+#include "measure/sample_lengths.h"
+
+#include <gtest/gtest.h>
+
+#include "wave_records.h"
+
+namespace glintdeck::test {
+namespace {
+
+struct Lengths {
+    Cycles cycles;
+    uint8_t fall, rise, positive, negative;
+};
+
+Lengths measure(const Record& r) {
+    uint8_t lo = 255, hi = 0;
+    for (int i = 0; i < kMeasuredSamples; ++i) {
+        lo = std::min(lo, r[i]);
+        hi = std::max(hi, r[i]);
+    }
+    return {find_cycles(r.data(), lo, hi), fall_time_samples(r.data(), lo, hi),
+            rise_time_samples(r.data(), lo, hi), positive_width_samples(r.data(), lo, hi),
+            negative_width_samples(r.data(), lo, hi)};
+}
+
+TEST(SampleLengths, SquareWaveGivesWholeCyclesWidthsAndOneSampleEdges) {
+    // 20 samples high, 30 low, period 50: crossings at 20, 50, 70, 100, ... 220.
+    const Lengths l = measure(square_wave(50, 20, 78, 178));
+    EXPECT_EQ(l.cycles.count, 4);
+    EXPECT_EQ(l.cycles.span, 200);
+    EXPECT_EQ(l.positive, 20);
+    EXPECT_EQ(l.negative, 30);
+    EXPECT_EQ(l.fall, 1);
+    EXPECT_EQ(l.rise, 1);
+}
+
+TEST(SampleLengths, SingleFallingStepHasAFallTimeOnly) {
+    const Lengths l = measure(step_record(100, 78, 178));
+    EXPECT_EQ(l.fall, 1);
+    EXPECT_EQ(l.rise, 0);
+    EXPECT_EQ(l.positive, 0);
+    EXPECT_EQ(l.negative, 0);
+    EXPECT_EQ(l.cycles.count, 0);
+}
+
+TEST(SampleLengths, EdgeTimeRunsFromTheEighthToTheSeventhEighthOfTheRange) {
+    // A rising edge (values going down, 8 units a sample) from a flat 178 to a flat 78:
+    // range 100, an eighth 12, so the levels are 166 and 90.
+    Record r = flat_record(78);
+    const uint8_t ramp[] = {174, 166, 158, 150, 142, 134, 126, 118, 110, 102, 94, 86};
+    for (int i = 0; i < 100; ++i) r[i] = 178;
+    for (int i = 0; i < 12; ++i) r[100 + i] = ramp[i];
+    const Lengths l = measure(r);
+    EXPECT_EQ(l.rise, 10);  // ten intervals from 166 (index 101) to 86 (index 111)
+    EXPECT_EQ(l.fall, 0);
+}
+
+TEST(SampleLengths, CycleCounterNeedsARangeAbove30) {
+    EXPECT_EQ(measure(square_wave(50, 25, 100, 130)).cycles.count, 0);
+    const Lengths l = measure(square_wave(50, 25, 100, 131));
+    EXPECT_EQ(l.cycles.count, 4);
+    EXPECT_EQ(l.cycles.span, 200);
+}
+
+TEST(SampleLengths, CycleCounterIgnoresNoiseInsideTheHysteresisBand) {
+    // mid 128, band 128..133: a wiggle between 129 and 133 changes no state.
+    Record r = square_wave(50, 25, 78, 178);
+    for (int i = 30; i < 45; ++i) r[i] = i % 2 == 0 ? 129 : 133;
+    const Lengths l = measure(r);
+    EXPECT_EQ(l.cycles.count, 4);
+    EXPECT_EQ(l.cycles.span, 200);
+}
+
+TEST(SampleLengths, CycleCounterNeedsItsFirstCrossingEarlyInTheRecord) {
+    // Index 0 is never looked at; the first state must appear by index 100 and the first
+    // crossing by index 120.
+    Record late_state = flat_record(130);
+    for (int i = 101; i < kSampleRecordSize; ++i) late_state[i] = (i / 20) % 2 ? 78 : 178;
+    EXPECT_EQ(measure(late_state).cycles.count, 0);
+
+    const Record late_crossing = step_record(121, 78, 178);
+    EXPECT_EQ(measure(late_crossing).cycles.count, 0);
+}
+
+TEST(SampleLengths, FlatRecordHasNothing) {
+    const Lengths l = measure(flat_record(128));
+    EXPECT_EQ(l.cycles.count, 0);
+    EXPECT_EQ(l.fall + l.rise + l.positive + l.negative, 0);
+}
+
+TEST(SampleLengths, SampleExactlyAtTheMiddleCountsInBothWidths) {
+    // 78/178 square, mid 128: one sample of each pulse on the middle line.
+    Record r = square_wave(50, 20, 78, 178);
+    r[60] = 128;  // inside the first negative-to-positive pulse (50..69)
+    r[85] = 128;  // inside the following low stretch (70..99)
+    const Lengths l = measure(r);
+    EXPECT_EQ(l.positive, 20);  // 128 counts as at or above the middle voltage
+    EXPECT_EQ(l.negative, 30);  // the first negative pulse is 20..49; 85 lies after it
+    Record s = square_wave(50, 20, 78, 178);
+    s[30] = 128;  // inside the first negative pulse: still counted
+    EXPECT_EQ(measure(s).negative, 30);
+    s[30] = 127;  // just above the middle voltage: the pulse ends there, 10 samples wide
+    EXPECT_EQ(measure(s).negative, 10);
+}
+
+}  // namespace
+}  // namespace glintdeck::test
