@@ -1,5 +1,11 @@
 #include "app/glintdeck_app.h"
 
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <memory>
+
 #include "app/app_icon.h"
 #include "app/main_window.h"
 
@@ -12,8 +18,18 @@ CglintdeckApp::CglintdeckApp(int& argc, char** argv) : QApplication(argc, argv) 
     setWindowIcon(app_icon());
 }
 
-int CglintdeckApp::run(PanelBackend& backend) {
+int CglintdeckApp::run(PanelBackend& backend, int signal_fd) {
     CglintdeckDlg dialog(backend);
+    std::unique_ptr<QSocketNotifier> signal_watch;
+    if (signal_fd >= 0) {
+        signal_watch = std::make_unique<QSocketNotifier>(signal_fd, QSocketNotifier::Read);
+        connect(signal_watch.get(), &QSocketNotifier::activated, &dialog, [&dialog, signal_fd] {
+            signalfd_siginfo info;
+            while (::read(signal_fd, &info, sizeof info) == sizeof info) {
+            }
+            dialog.reject();
+        });
+    }
     dialog.exec();
     return 0;
 }

@@ -14,7 +14,8 @@ class CglintdeckApp : public QApplication {
     CglintdeckApp(int& argc, char** argv);
 
     // Shows the window on `backend` and returns the process's exit status when it closes.
-    int run(PanelBackend& backend);
+    // A readable `signal_fd` (from block_termination_signals) closes the window.
+    int run(PanelBackend& backend, int signal_fd = -1);
 };
 
 }  // namespace glintdeck

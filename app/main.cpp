@@ -10,6 +10,7 @@
 #include "app/glintdeck_app.h"
 #include "app/instrument_session.h"
 #include "app/snapshot.h"
+#include "app/termination_signals.h"
 
 namespace {
 
@@ -63,10 +64,12 @@ int main(int argc, char** argv) {
         return fail_usage(
             "no display (DISPLAY and WAYLAND_DISPLAY are unset); "
             "--snapshot FILE saves the screen without a window");
+    // Before Qt or the session start any thread, so that every thread inherits the mask.
+    const int signal_fd = glintdeck::block_termination_signals();
     std::string error;
     auto session = open_session(cl, error);
     if (!session) return fail_usage(error);
     int qt_argc = 1;
     glintdeck::CglintdeckApp app(qt_argc, argv);
-    return app.run(*session);
+    return app.run(*session, signal_fd);
 }

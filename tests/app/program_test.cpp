@@ -221,8 +221,8 @@ TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
     s.write(QString("\"%1\" --demo & pid=$!\n"
                     "sleep 3\n"
                     "import -window root \"%2\"\n"
-                    "kill $pid; wait $pid\n")
-                .arg(glintdeck_binary(), path("screen.png"))
+                    "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n")
+                .arg(glintdeck_binary(), path("screen.png"), path("status"))
                 .toUtf8());
     s.close();
     const ProgramRun run = run_program(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", script},
@@ -239,6 +239,10 @@ TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
     // The mirrored screen is stretched, so it covers more pixels than a snapshot.
     EXPECT_GT(yellow, 200);
     EXPECT_GT(frame, 2000);
+    // SIGTERM closes the window as its close box does: threads stopped, status 0.
+    QFile status(path("status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    EXPECT_EQ(status.readAll().trimmed(), "0");
 }
 
 }  // namespace
