@@ -1,6 +1,7 @@
 // Saving the screen: the four formats read back, the extension rules, and failures that
 // show the message and leave existing files alone.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -225,6 +226,23 @@ TEST_F(WindowTest, FailedSaveShowsTheMessageAndKeepsTheOldFile) {
     EXPECT_TRUE(
         save_and_catch_message(*window, unwritable, 4).startsWith("Save image failed:\n3 - "));
     EXPECT_FALSE(QFile::exists(unwritable));
+}
+
+TEST(SaveScreenImage, ReadOnlyFolderKeepsTheOldPicture) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("shot.png");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old picture");
+    old.close();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    LayerStore store;
+    const SaveResult r = save_screen_image(
+        path, composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0)));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(r.error, SaveError::cannot_write);
+    EXPECT_EQ(file_head(path, 100), "old picture");
 }
 
 }  // namespace
