@@ -10,39 +10,20 @@
 #include <mutex>
 
 #include "display/refresh_engine.h"
+#include "support/fake_clock.h"
 
 namespace glintdeck::test {
-
-// Sleeps return at once; the last few are kept in a fixed array (no allocation).
-class RecordingClock final : public Clock {
-  public:
-    uint32_t tick_ms() override { return now_; }
-    void sleep_ms(uint32_t ms) override {
-        now_ += ms;
-        if (count_ < kKept) sleeps_[count_] = ms;
-        ++count_;
-    }
-    void forget() { count_ = 0; }
-    int count() const { return count_; }
-    uint32_t sleep(int i) const { return sleeps_[i]; }
-
-  private:
-    static constexpr int kKept = 16;
-    uint32_t now_ = 0;
-    uint32_t sleeps_[kKept] = {};
-    int count_ = 0;
-};
 
 struct EngineFixture {
     std::unique_ptr<SharedInstrument> shared = std::make_unique<SharedInstrument>();
     std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
-    RecordingClock clock;
+    FakeClock clock;
     std::unique_ptr<RefreshEngine> engine;
 
     EngineFixture() {
         engine = std::make_unique<RefreshEngine>(*shared, *store, clock);
         engine->start_up();
-        clock.forget();
+        clock.forget_sleeps();
     }
 
     DisplayContext& ctx() { return engine->context(); }

@@ -18,7 +18,7 @@ using test::fill_record;
 TEST(EngineStartUp, CommitsLayers0To12AndEmptiesTheStores) {
     auto shared = std::make_unique<SharedInstrument>();
     auto store = std::make_unique<LayerStore>();
-    test::RecordingClock clock;
+    test::FakeClock clock;
     std::memset(shared->data.ch1_samples, 9, kSampleRecordSize);
     std::memset(shared->data.ch2_samples, 9, kSampleRecordSize);
     shared->data.state.ch1_position = 90;
@@ -47,20 +47,20 @@ TEST(EngineStartUp, CommitsLayers0To12AndEmptiesTheStores) {
     EXPECT_EQ(e.time_factor_saved, 5.0f);
     EXPECT_EQ(e.view.x_left, 0.0f);
     EXPECT_EQ(e.view.x_right, 250.0f);
-    EXPECT_EQ(clock.count(), 0);
+    EXPECT_EQ(clock.sleep_count(), 0);
 }
 
 TEST(EngineTurn, SleepsTwentyAndThirtyMoreAfterAStateRecord) {
     EngineFixture f;
     f.turn();
-    ASSERT_EQ(f.clock.count(), 1);
-    EXPECT_EQ(f.clock.sleep(0), kTurnSleepMs);
-    f.clock.forget();
+    ASSERT_EQ(f.clock.sleep_count(), 1);
+    EXPECT_EQ(f.clock.sleep_at(0), kTurnSleepMs);
+    f.clock.forget_sleeps();
     f.arrive_state([](StateRecord&) {});
     f.turn();
-    ASSERT_EQ(f.clock.count(), 2);
-    EXPECT_EQ(f.clock.sleep(0), 20u);
-    EXPECT_EQ(f.clock.sleep(1), 30u);
+    ASSERT_EQ(f.clock.sleep_count(), 2);
+    EXPECT_EQ(f.clock.sleep_at(0), 20u);
+    EXPECT_EQ(f.clock.sleep_at(1), 30u);
 }
 
 TEST(EngineTurn, CopiesTheLinkDataOnlyWhenNewDataIsRaised) {

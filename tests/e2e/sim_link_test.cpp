@@ -6,7 +6,7 @@
 
 #include "link/usb_link.h"
 #include "sim/front_panel_codes.h"
-#include "sim/sim_test_clock.h"
+#include "support/fake_clock.h"
 #include "sim/simulated_instrument.h"
 
 namespace glintdeck {
@@ -14,7 +14,7 @@ namespace {
 
 class SimLink : public ::testing::Test {
   protected:
-    test::SimTestClock clock;
+    test::FakeClock clock{1000};
     SimulatedInstrument sim{11, clock};
     SharedInstrument shared;
     KeyPosting keys;

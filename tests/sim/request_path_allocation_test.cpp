@@ -6,7 +6,7 @@
 #include <new>
 
 #include "sim/front_panel_codes.h"
-#include "sim/sim_test_clock.h"
+#include "support/fake_clock.h"
 #include "sim/sim_wire.h"
 #include "sim/simulated_instrument.h"
 
@@ -35,7 +35,7 @@ namespace glintdeck {
 namespace {
 
 TEST(SimRequestPath, ExchangesDoNotAllocate) {
-    test::SimTestClock clock;
+    test::FakeClock clock{1000};
     SimulatedInstrument sim(5, clock);
     // Prebuilt on this side too, so that only the instrument is measured.
     const auto greeting = test::request_packet(sim::kGreeting, 0, 1);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sim/front_panel_codes.h"
-#include "sim/sim_test_clock.h"
+#include "support/fake_clock.h"
 #include "sim/sim_wire.h"
 
 namespace glintdeck {
@@ -20,7 +20,7 @@ using test::Frame;
 
 class SimProtocol : public ::testing::Test {
   protected:
-    test::SimTestClock clock;
+    test::FakeClock clock{1000};
     SimulatedInstrument sim{42, clock};
     uint16_t seq = 0;
 
@@ -180,7 +180,7 @@ TEST_F(SimProtocol, SingleSequenceWaitsForItsTriggerAndTrigForceTakesItAnyway) {
 }
 
 TEST(SimFaults, UnpluggedFailsAtOnceStalledBlocksNoisyDamagesEveryFrame) {
-    test::SimTestClock clock;
+    test::FakeClock clock{1000};
     SimulatedInstrument sim(7, clock);
     const auto p = test::request_packet(kGreeting, 0, 1);
     uint8_t buf[128];
@@ -220,7 +220,7 @@ TEST(SimFaults, UnpluggedFailsAtOnceStalledBlocksNoisyDamagesEveryFrame) {
 }
 
 TEST(SimGarbage, RandomPacketsAndReadSizesAreAnsweredOnlyWhenValid) {
-    test::SimTestClock clock;
+    test::FakeClock clock{1000};
     SimulatedInstrument sim(9, clock);
     std::mt19937 random(77);
     std::vector<uint8_t> packet(256), rx(9000);
@@ -246,7 +246,7 @@ TEST(SimGarbage, RandomPacketsAndReadSizesAreAnsweredOnlyWhenValid) {
 }
 
 std::vector<uint8_t> run_session(uint64_t seed) {
-    test::SimTestClock clock;
+    test::FakeClock clock{1000};
     SimulatedInstrument sim(seed, clock);
     std::vector<uint8_t> all;
     uint16_t seq = 0;

@@ -5,12 +5,12 @@
 #include <deque>
 #include <vector>
 
-#include "test_clock.h"
+#include "support/fake_clock.h"
 
 namespace glintdeck {
 namespace {
 
-using usbtest::TestClock;
+using test::FakeClock;
 
 // The device end: each transfer delivers the next `give` bytes of one continuous byte
 // stream (value i at position i), takes `ms` on the clock, or finds the device gone.
@@ -22,7 +22,7 @@ struct Step {
 
 class FakeBulkIn final : public BulkInSource {
   public:
-    FakeBulkIn(TestClock& clock, std::deque<Step> steps)
+    FakeBulkIn(FakeClock& clock, std::deque<Step> steps)
         : clock_(clock), steps_(std::move(steps)) {}
 
     BulkTransferResult transfer_in(uint8_t* data, int length, int timeout_ms) override {
@@ -41,7 +41,7 @@ class FakeBulkIn final : public BulkInSource {
     std::vector<int> timeouts;
 
   private:
-    TestClock& clock_;
+    FakeClock& clock_;
     std::deque<Step> steps_;
     int position_ = 0;
 };
@@ -53,7 +53,7 @@ std::vector<uint8_t> stream_bytes(int first, int count) {
     return bytes;
 }
 
-std::vector<uint8_t> read(BulkReadStream& stream, FakeBulkIn& device, TestClock& clock, int packet,
+std::vector<uint8_t> read(BulkReadStream& stream, FakeBulkIn& device, FakeClock& clock, int packet,
                           int length, int timeout = 1000, bool* lost = nullptr) {
     std::vector<uint8_t> buffer(size_t(length), 0xEE);
     const auto result = stream.read(device, clock, packet, buffer.data(), length, timeout);
@@ -66,7 +66,7 @@ std::vector<uint8_t> read(BulkReadStream& stream, FakeBulkIn& device, TestClock&
 // first transfer must ask for a whole 512-byte packet; what it brings beyond 128 bytes
 // starts the next read.
 TEST(BulkReadStream, ReadsWholePacketsAndKeepsWhatIsLeftForTheNextRead) {
-    TestClock clock;
+    FakeClock clock;
     FakeBulkIn device(clock, {{512}, {640}});
     BulkReadStream stream;
     EXPECT_EQ(read(stream, device, clock, 512, 128), stream_bytes(0, 128));
@@ -78,7 +78,7 @@ TEST(BulkReadStream, ReadsWholePacketsAndKeepsWhatIsLeftForTheNextRead) {
 }
 
 TEST(BulkReadStream, AShortPacketEndsTheRead) {
-    TestClock clock;
+    FakeClock clock;
     FakeBulkIn device(clock, {{100}, {500}});
     BulkReadStream stream;
     EXPECT_EQ(read(stream, device, clock, 64, 1024), stream_bytes(0, 100));
@@ -86,7 +86,7 @@ TEST(BulkReadStream, AShortPacketEndsTheRead) {
 }
 
 TEST(BulkReadStream, LongReadsGatherSeveralTransfersWithinTheBuffer) {
-    TestClock clock;
+    FakeClock clock;
     FakeBulkIn device(clock, {{8704}, {8704}, {3072}});
     BulkReadStream stream;
     EXPECT_EQ(read(stream, device, clock, 512, 20000), stream_bytes(0, 20000));
@@ -95,7 +95,7 @@ TEST(BulkReadStream, LongReadsGatherSeveralTransfersWithinTheBuffer) {
 }
 
 TEST(BulkReadStream, TransfersShareOneTimeout) {
-    TestClock clock;
+    FakeClock clock;
     FakeBulkIn device(clock, {{8704, 600}, {1000, 400}});
     BulkReadStream stream;
     const uint32_t start = clock.tick_ms();
@@ -111,7 +111,7 @@ TEST(BulkReadStream, TransfersShareOneTimeout) {
 }
 
 TEST(BulkReadStream, UnpluggingMidReadReturnsWhatCameAndForgetsTheRest) {
-    TestClock clock;
+    FakeClock clock;
     FakeBulkIn device(clock, {{8704}, {200, 0, true}});
     BulkReadStream stream;
     bool lost = false;
@@ -121,7 +121,7 @@ TEST(BulkReadStream, UnpluggingMidReadReturnsWhatCameAndForgetsTheRest) {
 }
 
 TEST(BulkReadStream, OddPacketSizesNeverOverrunTheBuffer) {
-    TestClock clock;
+    FakeClock clock;
     FakeBulkIn device(clock, {{100000}, {100000}});
     BulkReadStream stream;
     // 1000-byte packets: the largest whole number that fits is 8 of them.
@@ -134,7 +134,7 @@ TEST(BulkReadStream, OddPacketSizesNeverOverrunTheBuffer) {
 }
 
 TEST(BulkReadStream, WithoutTimeLeftOnlyKeptBytesAreReturned) {
-    TestClock clock;
+    FakeClock clock;
     FakeBulkIn device(clock, {{512}});
     BulkReadStream stream;
     read(stream, device, clock, 512, 12);

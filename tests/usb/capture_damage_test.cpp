@@ -15,6 +15,7 @@ namespace glintdeck {
 namespace {
 
 using namespace usbtest;
+using test::FakeClock;
 using Bytes = std::vector<uint8_t>;
 
 // A good capture: a write record (from byte 24) and a read record after it.
@@ -43,7 +44,7 @@ class DamagedCapture : public testing::TestWithParam<DamageCase> {};
 TEST_P(DamagedCapture, IsRefusedWithAReason) {
     Bytes bytes = good_capture();
     GetParam().damage(bytes);
-    TestClock clock;
+    FakeClock clock;
     std::string error;
     EXPECT_FALSE(CaptureReplay::from_bytes(bytes, clock, error));
     EXPECT_NE(error.find(GetParam().expected_error), std::string::npos) << error;
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(CaptureFiles, ErrorsNameTheFile) {
-    TestClock clock;
+    FakeClock clock;
     std::string error;
     EXPECT_FALSE(CaptureReplay::open("/nonexistent/session.pcap", clock, error));
     EXPECT_EQ(error.rfind("/nonexistent/session.pcap: cannot open the capture", 0), 0u) << error;
@@ -111,7 +112,7 @@ TEST(CaptureFiles, ErrorsNameTheFile) {
 TEST(CaptureFiles, EveryTruncationIsRefusedOrSafe) {
     const Bytes whole = good_capture();
     for (size_t size = 0; size < whole.size(); ++size) {
-        TestClock clock;
+        FakeClock clock;
         std::string error;
         auto replay = CaptureReplay::from_bytes(Bytes(whole.begin(), whole.begin() + long(size)),
                                                 clock, error);
@@ -146,7 +147,7 @@ TEST(CaptureFiles, RandomDamageIsRefusedOrReplayedSafely) {
                                            : (kFirstRecord + random() % 80) % bytes.size();
             bytes[at] = uint8_t(random());
         }
-        TestClock clock;
+        FakeClock clock;
         std::string error;
         auto replay = CaptureReplay::from_bytes(bytes, clock, error);
         if (!replay) {

@@ -12,7 +12,7 @@
 #include "link/usb_link.h"
 #include "sim/front_panel_codes.h"
 #include "sim/simulated_instrument.h"
-#include "test_clock.h"
+#include "support/fake_clock.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
 
@@ -20,6 +20,7 @@ namespace glintdeck {
 namespace {
 
 using namespace usbtest;
+using test::FakeClock;
 
 // The first `dead_writes` writes fail at once, as with the cable out; then the calls go on.
 class LateCable final : public UsbPipes {
@@ -74,7 +75,7 @@ bool same_stores(SharedInstrument& a, SharedInstrument& b) {
 
 TEST(CaptureWithTheLink, AReplayedSessionFillsTheStoresAsTheLiveOneDid) {
     const std::string path = temp_capture_path("link_session");
-    TestClock live_clock(1000);
+    FakeClock live_clock(1000);
     SimulatedInstrument instrument(7, live_clock);
     std::string error;
     auto recorder = CaptureRecorder::open(path, instrument, live_clock, error);
@@ -86,7 +87,7 @@ TEST(CaptureWithTheLink, AReplayedSessionFillsTheStoresAsTheLiveOneDid) {
     ASSERT_TRUE(live.synchronised);
     recorder.reset();  // the file is complete
 
-    TestClock clock(50000);
+    FakeClock clock(50000);
     auto replay = CaptureReplay::open(path, clock, error);
     ASSERT_TRUE(replay) << error;
     LateCable late(*replay, 3);  // three greetings lost: the replaying link counts from 4

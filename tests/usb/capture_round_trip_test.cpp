@@ -15,6 +15,7 @@ namespace glintdeck {
 namespace {
 
 using namespace usbtest;
+using test::FakeClock;
 
 std::vector<uint8_t> frame_head(uint16_t sequence) {
     std::vector<uint8_t> head = pattern(128, 0x40);
@@ -33,7 +34,7 @@ struct Observed {
 
 // Drives the link's pattern of calls: greet, read a frame in two pieces, poll, a read that
 // times out with a few bytes, a write and a read that fail at once.
-std::vector<Observed> run_session(UsbPipes& pipes, TestClock& clock, uint16_t first_sequence) {
+std::vector<Observed> run_session(UsbPipes& pipes, FakeClock& clock, uint16_t first_sequence) {
     std::vector<Observed> seen;
     auto write = [&](uint16_t sequence) {
         const auto packet = request_packet(sequence);
@@ -72,7 +73,7 @@ TEST(CaptureRoundTrip, ReplayGivesBackTheRecordedBytesAndFailures) {
     const std::string path = temp_capture_path("round_trip");
     std::vector<Observed> live;
     {
-        TestClock clock;
+        FakeClock clock;
         ScriptedTestPipes device(clock);
         script_session(device);
         std::string error;
@@ -90,7 +91,7 @@ TEST(CaptureRoundTrip, ReplayGivesBackTheRecordedBytesAndFailures) {
     EXPECT_EQ(live[5].result, 0);
 
     // The replaying link numbers its requests differently (it started at another time).
-    TestClock clock;
+    FakeClock clock;
     std::string error;
     auto replay = CaptureReplay::open(path, clock, error);
     ASSERT_TRUE(replay) << error;
@@ -120,14 +121,14 @@ TEST(CaptureRoundTrip, ReplayGivesBackTheRecordedBytesAndFailures) {
     const auto packet = request_packet(9);
     EXPECT_EQ(replay->pipe_write(kWritePipe, packet.data(), 128, 1000), 0);
     EXPECT_EQ(replay->pipe_read(kReadPipe, buffer, 128, 1000), 0);
-    EXPECT_EQ(clock.slept(), 1000u);
+    EXPECT_EQ(clock.total_slept_ms(), 1000u);
     std::remove(path.c_str());
 }
 
 TEST(CaptureRecording, StatusesTellFullShortSlowAndShortFastReadsApart) {
     const std::string path = temp_capture_path("statuses");
     {
-        TestClock clock;
+        FakeClock clock;
         ScriptedTestPipes device(clock);
         script_session(device);
         std::string error;
@@ -156,7 +157,7 @@ TEST(CaptureRecording, StatusesTellFullShortSlowAndShortFastReadsApart) {
 TEST(CaptureRecording, WritesClassicPcapWithUsbmonHeaders) {
     const std::string path = temp_capture_path("layout");
     {
-        TestClock clock;
+        FakeClock clock;
         ScriptedTestPipes device(clock);
         device.script_write({128, 0, {}});
         device.script_read({100, 700, pattern(128, 1)});
@@ -223,7 +224,7 @@ TEST_P(ReplaySequence, RenumbersOnlyTheFirstReadAfterAWrite) {
     CaptureBuilder capture;
     capture.write(request_packet(1));
     for (const auto& r : c.recorded_reads) capture.read(r);
-    TestClock clock;
+    FakeClock clock;
     std::string error;
     auto replay = CaptureReplay::from_bytes(capture.bytes(), clock, error);
     ASSERT_TRUE(replay) << error;
@@ -265,7 +266,7 @@ TEST(CaptureReplay, ReturnsNoMoreThanAskedAndSkipsWhatIsNotAPipeCall) {
         .add(kEventSubmit, 0x82, 0, 128, {})  // a read's submission
         .read(pattern(128, 0))
         .add(kEventComplete, 0x03, 0, 128, {});  // a write's completion
-    TestClock clock;
+    FakeClock clock;
     std::string error;
     auto replay = CaptureReplay::from_bytes(capture.bytes(), clock, error);
     ASSERT_TRUE(replay) << error;
@@ -276,7 +277,7 @@ TEST(CaptureReplay, ReturnsNoMoreThanAskedAndSkipsWhatIsNotAPipeCall) {
 }
 
 TEST(CaptureReplay, AnEmptyCaptureIsAnInstrumentThatIsNotThere) {
-    TestClock clock;
+    FakeClock clock;
     std::string error;
     auto replay = CaptureReplay::from_bytes(CaptureBuilder().bytes(), clock, error);
     ASSERT_TRUE(replay) << error;
@@ -284,11 +285,11 @@ TEST(CaptureReplay, AnEmptyCaptureIsAnInstrumentThatIsNotThere) {
     uint8_t buffer[128];
     EXPECT_EQ(replay->pipe_write(kWritePipe, packet.data(), 128, 1000), 0);
     EXPECT_EQ(replay->pipe_read(kReadPipe, buffer, 128, 1000), 0);
-    EXPECT_EQ(clock.slept(), 0u);
+    EXPECT_EQ(clock.total_slept_ms(), 0u);
 }
 
 TEST(CaptureRecorder, ReportsAFileThatCannotBeCreated) {
-    TestClock clock;
+    FakeClock clock;
     ScriptedTestPipes device(clock);
     std::string error;
     auto recorder = CaptureRecorder::open("/nonexistent-dir/x.pcap", device, clock, error);
@@ -297,7 +298,7 @@ TEST(CaptureRecorder, ReportsAFileThatCannotBeCreated) {
 }
 
 TEST(CaptureRecorder, AnUnwritableFileFailsAtOpen) {
-    TestClock clock;
+    FakeClock clock;
     ScriptedTestPipes device(clock);
     std::string error;
     EXPECT_FALSE(CaptureRecorder::open("/dev/full", device, clock, error));
@@ -309,7 +310,7 @@ int record_until_the_disk_is_full(const std::string& path) {
     signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
-    TestClock clock;
+    FakeClock clock;
     ScriptedTestPipes device(clock);
     std::string error;
     auto recorder = CaptureRecorder::open(path, device, clock, error);

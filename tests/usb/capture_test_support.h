@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "link/usb_pipes.h"
-#include "test_clock.h"
+#include "support/fake_clock.h"
 #include "usb/capture_format.h"
 
 namespace glintdeck::usbtest {
+
+using test::FakeClock;
 
 struct ScriptedCall {
     int result = 0;             // bytes the call reports
@@ -26,7 +28,7 @@ struct ScriptedCall {
 
 class ScriptedTestPipes final : public UsbPipes {
   public:
-    explicit ScriptedTestPipes(TestClock& clock) : clock_(clock) {}
+    explicit ScriptedTestPipes(FakeClock& clock) : clock_(clock) {}
     void script_write(ScriptedCall call) { writes_.push_back(std::move(call)); }
     void script_read(ScriptedCall call) { reads_.push_back(std::move(call)); }
 
@@ -46,7 +48,7 @@ class ScriptedTestPipes final : public UsbPipes {
         return call.result;
     }
 
-    TestClock& clock_;
+    FakeClock& clock_;
     std::deque<ScriptedCall> writes_;
     std::deque<ScriptedCall> reads_;
 };

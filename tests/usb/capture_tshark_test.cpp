@@ -13,6 +13,7 @@ namespace glintdeck {
 namespace {
 
 using namespace usbtest;
+using test::FakeClock;
 
 std::string run(const std::string& command) {
     std::string output;
@@ -29,7 +30,7 @@ TEST(CaptureInTshark, ShowsOneBulkRecordPerCallWithItsEndpointAndStatus) {
     if (std::system("command -v tshark >/dev/null 2>&1") != 0) GTEST_SKIP() << "tshark absent";
     const std::string path = temp_capture_path("tshark");
     {
-        TestClock clock;
+        FakeClock clock;
         ScriptedTestPipes device(clock);
         device.script_write({128, 3, {}});
         device.script_read({128, 4, pattern(128, 0)});

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "test_clock.h"
+#include "support/fake_clock.h"
 
 namespace glintdeck {
 namespace {
 
-using usbtest::TestClock;
+using test::FakeClock;
 
 constexpr PipeEndpoints kEndpoints{0, 0x03, 0x82, 512};
 
@@ -142,7 +142,7 @@ int write(DevicePipes& pipes, const std::vector<uint8_t>& packet) {
 }
 
 TEST(DevicePipes, OpensTheInstrumentAloneAndCarriesTheCalls) {
-    TestClock clock;
+    FakeClock clock;
     FakeBus bus;
     bus.devices = {keyboard(), instrument(1, 5)};
     Diagnostics said;
@@ -160,7 +160,7 @@ TEST(DevicePipes, OpensTheInstrumentAloneAndCarriesTheCalls) {
 }
 
 TEST(DevicePipes, AUserIdDecidesWithoutReadingProductStrings) {
-    TestClock clock;
+    FakeClock clock;
     FakeBus bus;
     FakeDevice bridge;
     bridge.identity = {1, 7, {0x5555, 0x0001}, "Bridge"};
@@ -172,7 +172,7 @@ TEST(DevicePipes, AUserIdDecidesWithoutReadingProductStrings) {
 }
 
 TEST(DevicePipes, OfSeveralInstrumentsTakesTheFirstByBusAndAddressAndSaysSo) {
-    TestClock clock;
+    FakeClock clock;
     FakeBus bus;
     bus.devices = {instrument(2, 1), instrument(1, 9), instrument(1, 3)};
     Diagnostics said;
@@ -184,7 +184,7 @@ TEST(DevicePipes, OfSeveralInstrumentsTakesTheFirstByBusAndAddressAndSaysSo) {
 }
 
 TEST(DevicePipes, WhenTheFirstIsBusyTheNextIsTaken) {
-    TestClock clock;
+    FakeClock clock;
     FakeBus bus;
     bus.devices = {instrument(1, 9), instrument(1, 3, fails(OpenProblem::busy, "Resource busy"))};
     Diagnostics said;
@@ -200,7 +200,7 @@ TEST(DevicePipes, WhenTheFirstIsBusyTheNextIsTaken) {
 }
 
 TEST(DevicePipes, APermissionProblemIsSaidOnceAndMendedWithoutARestart) {
-    TestClock clock;
+    FakeClock clock;
     FakeBus bus;
     bus.devices = {instrument(1, 4, fails(OpenProblem::no_permission, "Access denied"))};
     Diagnostics said;
@@ -220,7 +220,7 @@ TEST(DevicePipes, APermissionProblemIsSaidOnceAndMendedWithoutARestart) {
 }
 
 TEST(DevicePipes, UnpluggingFailsAtOnceAndPluggingInAgainReopens) {
-    TestClock clock;
+    FakeClock clock;
     FakeBus bus;
     bus.devices = {instrument(1, 5)};
     DevicePipes pipes(bus, clock, kDefaultMatch, nullptr);
@@ -256,7 +256,7 @@ TEST(DevicePipes, UnpluggingFailsAtOnceAndPluggingInAgainReopens) {
 }
 
 TEST(DevicePipes, AReadNoticesTheUnpluggingToo) {
-    TestClock clock;
+    FakeClock clock;
     FakeBus bus;
     bus.devices = {instrument(1, 5)};
     DevicePipes pipes(bus, clock, kDefaultMatch, nullptr);

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <memory>
 
-#include "test_clock.h"
+#include "support/fake_clock.h"
 
 namespace glintdeck {
 namespace {
 
-using usbtest::TestClock;
+using test::FakeClock;
 
 constexpr UsbId kAbsentDevice{0x0000, 0x0000};
 
@@ -30,7 +30,7 @@ struct TempFile {
 };
 
 TEST(LibusbPipesWithoutDevice, EveryCallFailsAtOnceWithoutSleeping) {
-    TestClock clock;
+    FakeClock clock;
     TempFile diagnostics;
     LibusbPipes pipes(clock, kAbsentDevice, diagnostics.file);
     EXPECT_FALSE(pipes.is_open());
@@ -45,7 +45,7 @@ TEST(LibusbPipesWithoutDevice, EveryCallFailsAtOnceWithoutSleeping) {
         clock.advance(300);  // the link's offline back-off, so rescans happen too
     }
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(clock.slept(), 0u) << "a call with no device must not wait";
+    EXPECT_EQ(clock.total_slept_ms(), 0u) << "a call with no device must not wait";
     EXPECT_LT(took, std::chrono::seconds(2));  // 150 calls and ~15 bus looks
     EXPECT_GT(pipes.scan_count(), 1u);
     EXPECT_EQ(diagnostics.size(), 0) << "nothing to say when nothing is plugged in";
@@ -53,7 +53,7 @@ TEST(LibusbPipesWithoutDevice, EveryCallFailsAtOnceWithoutSleeping) {
 
 TEST(LibusbPipesWithoutDevice, LooksAtTheBusAtMostOncePerInterval) {
     // Start just before the 32-bit tick wraps: the interval must survive the wrap.
-    TestClock clock(0xFFFFFFFFu - 400);
+    FakeClock clock(0xFFFFFFFFu - 400);
     LibusbPipes pipes(clock, kAbsentDevice, nullptr);
     ASSERT_EQ(pipes.scan_count(), 1u);  // the look at construction
     uint8_t packet[128] = {};
@@ -75,7 +75,7 @@ TEST(LibusbPipesWithoutDevice, LooksAtTheBusAtMostOncePerInterval) {
 }
 
 TEST(LibusbPipesWithoutDevice, WrongPipesAndBadArgumentsFailWithoutTouchingTheBus) {
-    TestClock clock;
+    FakeClock clock;
     LibusbPipes pipes(clock, kAbsentDevice, nullptr);
     clock.advance(RescanSchedule::kIntervalMs);
     uint8_t buffer[16] = {};
@@ -89,7 +89,7 @@ TEST(LibusbPipesWithoutDevice, WrongPipesAndBadArgumentsFailWithoutTouchingTheBu
 TEST(LibusbPipesWithoutDevice, ManyInstancesComeAndGo) {
     // Each instance owns its libusb context; making and dropping them must not leak or crash
     // (the command line may build one, fail, and build another).
-    TestClock clock;
+    FakeClock clock;
     for (int i = 0; i < 20; ++i) {
         auto pipes = std::make_unique<LibusbPipes>(clock, std::nullopt, nullptr);
         uint8_t packet[8] = {};

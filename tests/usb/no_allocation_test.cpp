@@ -11,7 +11,7 @@
 #include <string>
 
 #include "capture_test_support.h"
-#include "test_clock.h"
+#include "support/fake_clock.h"
 #include "usb/bulk_read_stream.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
@@ -66,6 +66,7 @@ namespace glintdeck {
 namespace {
 
 using namespace usbtest;
+using test::FakeClock;
 
 long allocations() {
     return g_allocations.load(std::memory_order_relaxed);
@@ -98,7 +99,7 @@ class FullPackets final : public BulkInSource {
 TEST(NoAllocationPerCall, RecorderReplayAndReadStream) {
     const auto packet = request_packet(1);
     std::vector<uint8_t> buffer(8192);
-    TestClock clock;
+    FakeClock clock;
 
     AnsweringPipes device;
     const std::string path = temp_capture_path("no_allocation");
@@ -137,7 +138,7 @@ TEST(NoAllocationPerCall, RecorderReplayAndReadStream) {
 }
 
 TEST(NoAllocationPerCall, OfflineCallsBetweenLooksAtTheBus) {
-    TestClock clock;
+    FakeClock clock;
     LibusbPipes pipes(clock, UsbId{0, 0}, nullptr);
     const auto packet = request_packet(1);
     uint8_t buffer[128];
