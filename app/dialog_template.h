@@ -36,7 +36,8 @@ std::span<const TemplateControl> main_dialog_controls();
 // The about box (template 100).
 inline constexpr DluRect kAboutDialogSize = {0, 0, 235, 55};
 inline constexpr const char* kAboutCaption = "关于 glintdeck";
-inline constexpr DluRect kAboutIconRect = {11, 17, 21, 20};
+// Position only: an icon control shows the icon at its own size (32 x 32 pixels).
+inline constexpr DluRect kAboutIconRect = {11, 17, 0, 0};
 inline constexpr const char* kAboutText = "glintdeck 1.0 版";
 inline constexpr DluRect kAboutTextRect = {40, 10, 119, 8};
 inline constexpr const char* kAboutOkText = "确定";

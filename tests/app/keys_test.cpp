@@ -179,6 +179,22 @@ TEST_F(WindowTest, HoldingPlusForASecondPostsPressThenRepeats) {
     EXPECT_EQ(counter(), codes.size());
 }
 
+TEST_F(WindowTest, HoldingASpinArrowRepeatsAfterHalfASecond) {
+    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QWidget* spin = control(1027);  // CH1 position, centre 48
+    const QPoint up(spin->width() / 2, spin->height() / 4);
+    QTest::mousePress(spin, Qt::LeftButton, {}, up);
+    QTest::qWait(800);
+    QTest::mouseRelease(spin, Qt::LeftButton, {}, up);
+    QTest::qWait(120);  // no repeat after the release
+    const std::vector<uint8_t> codes = codes_of(spy);
+    // One at once, none before 500 ms, then one every 50 ms: about seven in 800 ms.
+    EXPECT_GE(codes.size(), 3u);
+    EXPECT_LE(codes.size(), 8u);
+    EXPECT_TRUE(std::all_of(codes.begin(), codes.end(), [](uint8_t c) { return c == 49; }));
+    EXPECT_EQ(window->knob_angle(0), static_cast<int32_t>(codes.size()) % 24);
+}
+
 TEST_F(WindowTest, ClickOnMinusPostsThePressCodeOnce) {
     QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
     auto* minus = control<RepeatKeyButton>(kMinusKeyId);
