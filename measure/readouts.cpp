@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "measure/readout_format.h"
 #include "measure/readout_slots.h"
 
 namespace glintdeck {
@@ -21,7 +22,8 @@ void clear_readout_slot(DisplayContext& ctx, int slot) {
 }
 
 void overlay_readouts(DisplayContext& ctx, int channel) {
-    const uint8_t* buf = channel == 1 ? ctx.readouts.ch1_readouts : ctx.readouts.ch2_readouts;
+    const uint8_t* buf = channel_readouts(ctx.readouts, channel);
+    if (buf == nullptr) return;
     for (int row = kFirstShownRow; row <= kLastShownRow; ++row) {
         std::memcpy(&ctx.fb.byte_at(row, kFirstBufferColumn), buf + row * kColumnBufferWidth,
                     kColumnBufferWidth);
