@@ -2,8 +2,10 @@
 // indicator, marker placement), position marker sprites, spectrum scale, trigger status.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/ascii_picture.h"
