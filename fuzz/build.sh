@@ -7,10 +7,28 @@ out=${1:-build-fuzz}
 mkdir -p "$out"
 flags=(-std=c++20 -g -O1 -Wall -Wextra -Werror -I. -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=all)
-link_sources=(link/*.cpp)
-clang++-14 "${flags[@]}" fuzz/fuzz_response_frame.cpp "${link_sources[@]}" \
-    -o "$out/fuzz_response_frame"
-clang++-14 "${flags[@]}" fuzz/fuzz_state_record.cpp link/state_record.cpp \
-    -o "$out/fuzz_state_record"
-clang++-14 "${flags[@]}" fuzz/fuzz_capture_file.cpp usb/capture_format.cpp \
-    -o "$out/fuzz_capture_file"
+core_sources=(link/*.cpp display/*.cpp wave/*.cpp text/*.cpp measure/*.cpp)
+
+# One object per source, compiled in parallel, then one link per target.
+objects=$out/objects
+mkdir -p "$objects"
+pids=()
+for src in "${core_sources[@]}" usb/capture_format.cpp fuzz/*.cpp; do
+    obj=$objects/$(echo "$src" | tr / _).o
+    if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find link display wave text measure usb -name '*.h' -newer "$obj" -print -quit)" ]; then
+        clang++-14 "${flags[@]}" -c "$src" -o "$obj" &
+        pids+=($!)
+    fi
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+o() { for src in "$@"; do echo "$objects/$(echo "$src" | tr / _).o"; done; }
+link_target() {  # name, sources...
+    local name=$1; shift
+    # shellcheck disable=SC2046
+    clang++-14 "${flags[@]}" $(o "$@") -o "$out/$name"
+}
+link_target fuzz_response_frame fuzz/fuzz_response_frame.cpp link/*.cpp
+link_target fuzz_state_record fuzz/fuzz_state_record.cpp link/state_record.cpp
+link_target fuzz_capture_file fuzz/fuzz_capture_file.cpp usb/capture_format.cpp
+link_target fuzz_screen fuzz/fuzz_screen.cpp "${core_sources[@]}"
