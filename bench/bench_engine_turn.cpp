@@ -13,7 +13,7 @@
 #include <memory>
 #include <mutex>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "display/math_points.h"
 #include "display/refresh_engine.h"
 #include "text/glyphs.h"
@@ -67,7 +67,7 @@ void raise_state_and_samples(SharedInstrument& shared) {
 
 void report_allocations(benchmark::State& state, long before) {
     state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(bench::allocation_count.load() - before),
+        benchmark::Counter(static_cast<double>(test::allocation_count() - before),
                            benchmark::Counter::kAvgIterations);
 }
 
@@ -203,7 +203,7 @@ bool same_layers(const LayerStore& a, const LayerStore& b) {
 void BM_engine_turn(benchmark::State& state) {
     Engine e;
     e.turn();
-    const long before = bench::allocation_count.load();
+    const uint64_t before = test::allocation_count();
     for (auto _ : state) {
         e.turn();
         benchmark::ClobberMemory();
@@ -222,7 +222,7 @@ void BM_engine_turn_reference(benchmark::State& state) {
         state.SkipWithError("the reference draws other pictures than the engine");
         return;
     }
-    const long before = bench::allocation_count.load();
+    const uint64_t before = test::allocation_count();
     for (auto _ : state) {
         reference_turn(*e.shared, *ctx);
         benchmark::ClobberMemory();

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "wave/spectrum.h"
 
 namespace glintdeck {
@@ -38,13 +38,13 @@ struct SpectrumSetup {
 
 void report_allocations(benchmark::State& state, long before) {
     state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(bench::allocation_count.load() - before),
+        benchmark::Counter(static_cast<double>(test::allocation_count() - before),
                            benchmark::Counter::kAvgIterations);
 }
 
 void BM_compute_spectrum(benchmark::State& state) {
     SpectrumSetup s;
-    const long before = bench::allocation_count.load();
+    const uint64_t before = test::allocation_count();
     for (auto _ : state) {
         benchmark::DoNotOptimize(compute_spectrum(*s.ctx, s.work));
         benchmark::ClobberMemory();
@@ -67,7 +67,7 @@ void BM_compute_spectrum_reference(benchmark::State& state) {
     uint8_t expected[kWorkBufferSize] = {};
     compute_spectrum(*s.ctx, expected);
     bool checked = false;
-    const long before = bench::allocation_count.load();
+    const uint64_t before = test::allocation_count();
     for (auto _ : state) {
         for (int n = 0; n < 1024; ++n)
             windowed[n] = s.ctx->data.spectrum_input[n] * (0.5f - 0.5f * cos_table[n]);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "engine_fixture.h"
 
 namespace glintdeck {

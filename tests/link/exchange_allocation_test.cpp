@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "heap_counter.h"
+#include "support/allocation_counter.h"
 #include "link/link_protocol.h"
 #include "link/usb_link.h"
 #include "link/wire_bytes.h"
@@ -70,9 +70,9 @@ class CountingClock final : public Clock {
 
 TEST(ExchangePath, AllocatesNothing) {
     // The counter does see allocations.
-    const size_t before_probe = test::heap_allocations();
+    const uint64_t before_probe = test::allocation_count();
     ::operator delete(::operator new(16));
-    ASSERT_EQ(test::heap_allocations(), before_probe + 1);
+    ASSERT_EQ(test::allocation_count(), before_probe + 1);
 
     RoundRobinInstrument instrument;
     CountingClock clock;
@@ -82,14 +82,14 @@ TEST(ExchangePath, AllocatesNothing) {
     std::atomic<int32_t> mode{kOffline};
     link->attach(&mode);
 
-    const size_t before = test::heap_allocations();
+    const uint64_t before = test::allocation_count();
     int received = 0;
     for (int i = 0; i < 600; ++i) {
         if (i % 7 == 0) post_key(mode, *keys, static_cast<uint8_t>(i));
         if (link->link_state() == kStateResponseReceived) ++received;
         link->link_step();
     }
-    EXPECT_EQ(test::heap_allocations(), before);
+    EXPECT_EQ(test::allocation_count(), before);
 
     EXPECT_EQ(mode, kSynchronised);  // the exchange really ran, every frame accepted
     EXPECT_EQ(received, 200);

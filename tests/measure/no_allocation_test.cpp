@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "display/allocation_counter.h"
+#include "support/allocation_counter.h"
 #include "display/display_context.h"
 #include "measure/measurements.h"
 #include "wave_records.h"
@@ -21,7 +21,7 @@ TEST(MeasurementAllocations, PassesOverEveryKindAllocateNothing) {
     s.ch2_on = 1;
     const Record records[] = {square_wave(50, 20, 78, 178), flat_record(100),
                               step_record(100, 78, 178), square_wave(7, 3, 20, 230)};
-    const long before = allocation_count();
+    const uint64_t before = allocation_count();
     for (int round = 0; round < 3; ++round) {
         for (int slot = 0; slot < kReadoutSlots; ++slot) {
             s.meas_type[slot] = static_cast<uint8_t>(1 + (slot + 5 * round) % 11);
@@ -37,7 +37,7 @@ TEST(MeasurementAllocations, PassesOverEveryKindAllocateNothing) {
             }
         }
     }
-    const long after = allocation_count();
+    const uint64_t after = allocation_count();
     EXPECT_EQ(after - before, 0);
     // The passes did write readouts, so the loop above was not a no-op.
     const uint8_t* buf = ctx->readouts.ch1_readouts;

@@ -1,35 +1,11 @@
 // The instrument answers every request from prebuilt buffers: no exchange allocates.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "sim/front_panel_codes.h"
-#include "support/fake_clock.h"
 #include "sim/sim_wire.h"
 #include "sim/simulated_instrument.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; gcc cannot see that they replace each other.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "support/allocation_counter.h"
+#include "support/fake_clock.h"
 
 namespace glintdeck {
 namespace {
@@ -48,8 +24,7 @@ TEST(SimRequestPath, ExchangesDoNotAllocate) {
                             sim::kKeyF2,       sim::kKeyRunStop,
                             sim::kKeyRunStop,  sim::knob_code(sim::kKnobTimePerDiv, -10)};
 
-    g_allocations = 0;
-    g_counting = true;
+    const uint64_t before = test::allocation_count();
     sim.pipe_write(kWritePipe, greeting.data(), 128, 1000);
     sim.pipe_read(kReadPipe, rx, 8192, 1000);
     for (uint8_t key : keys) {
@@ -61,8 +36,7 @@ TEST(SimRequestPath, ExchangesDoNotAllocate) {
             sim.pipe_read(kReadPipe, rx, 8192, 1000);
         }
     }
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(test::allocation_count(), before);
     EXPECT_GT(sim.exchanges(), 60u);
 }
 

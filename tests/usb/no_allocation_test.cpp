@@ -4,63 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "capture_test_support.h"
+#include "support/allocation_counter.h"
 #include "support/fake_clock.h"
 #include "usb/bulk_read_stream.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
 #include "usb/libusb_pipes.h"
-
-namespace {
-// A counter must be process-wide to see every allocation.
-std::atomic<long> g_allocations{0};
-
-void* counted_malloc(std::size_t size) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-}  // namespace
-
-// Every unaligned form is replaced, so that each allocation and its release meet in malloc
-// and free (the address sanitizer checks that they pair).
-void* operator new(std::size_t size) {
-    if (void* p = counted_malloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = counted_malloc(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return counted_malloc(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return counted_malloc(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace glintdeck {
 namespace {
@@ -68,12 +21,12 @@ namespace {
 using namespace usbtest;
 using test::FakeClock;
 
-long allocations() {
-    return g_allocations.load(std::memory_order_relaxed);
+uint64_t allocations() {
+    return test::allocation_count();
 }
 
 TEST(NoAllocationPerCall, TheCounterSeesAllocations) {
-    const long before = allocations();
+    const uint64_t before = allocations();
     auto probe = std::make_unique<int>(1);
     EXPECT_GT(allocations(), before);
 }
@@ -106,7 +59,7 @@ TEST(NoAllocationPerCall, RecorderReplayAndReadStream) {
     std::string error;
     auto recorder = CaptureRecorder::open(path, device, clock, error);
     ASSERT_TRUE(recorder) << error;
-    long before = allocations();
+    uint64_t before = allocations();
     for (int i = 0; i < 200; ++i) {
         recorder->pipe_write(kWritePipe, packet.data(), 128, 1000);
         recorder->pipe_read(kReadPipe, buffer.data(), 128, 1000);
@@ -142,7 +95,7 @@ TEST(NoAllocationPerCall, OfflineCallsBetweenLooksAtTheBus) {
     LibusbPipes pipes(clock, UsbId{0, 0}, nullptr);
     const auto packet = request_packet(1);
     uint8_t buffer[128];
-    const long before = allocations();
+    const uint64_t before = allocations();
     for (int i = 0; i < 100; ++i) {
         pipes.pipe_write(kWritePipe, packet.data(), 128, 1000);
         pipes.pipe_read(kReadPipe, buffer, 128, 1000);

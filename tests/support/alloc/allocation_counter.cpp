@@ -1,8 +1,9 @@
 // The replaced allocation functions live in a file of their own, so the compiler never sees
 // a replaced new and its delete together (and never warns about malloc and free behind them).
-#include "heap_counter.h"
+#include "support/allocation_counter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -10,7 +11,7 @@ namespace {
 
 // Replacing the global allocation functions is the only way to see every allocation, so
 // the count has to be a global; the functions below are its only writers.
-std::atomic<size_t> g_allocations{0};
+std::atomic<uint64_t> g_allocations{0};
 
 void* allocate(std::size_t size, std::size_t alignment) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -26,7 +27,7 @@ void* allocate_or_throw(std::size_t size, std::size_t alignment) {
 
 }  // namespace
 
-size_t glintdeck::test::heap_allocations() {
+uint64_t glintdeck::test::allocation_count() {
     return g_allocations.load();
 }
 
