@@ -79,6 +79,21 @@ TEST(PairDrawer, FallingStepIsSplitTheSameWay) {
     EXPECT_EQ(runs_in_column(fb, 262), (Runs{{51, 81}}));
 }
 
+// A column takes part in two joins and keeps what the first did to it: the spike's low
+// end is first pulled down to 90 by its left neighbour, then halfway from 90 (not from
+// 120) towards its right neighbour.
+TEST(PairDrawer, ColumnKeepsItsFirstJoinForItsSecond) {
+    SampleRecord r;
+    r.set(0, 60, 60);
+    r.set(1, 120, 120);
+    r.set(2, 60, 60);
+    FrameBuffer fb;
+    draw_trace(fb, r.bytes, kSampleRowSize);
+    EXPECT_EQ(runs_in_column(fb, 263), (Runs{{51, 81}}));   // values 60..90
+    EXPECT_EQ(runs_in_column(fb, 262), (Runs{{66, 111}}));  // values 75..120
+    EXPECT_EQ(runs_in_column(fb, 261), (Runs{{51, 66}}));   // values 60..75
+}
+
 TEST(PairDrawer, ColumnWithAMissingValueIsNeitherDrawnNorBridged) {
     SampleRecord r;
     r.set(0, 60, 60);
