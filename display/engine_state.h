@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "display/frame_buffer.h"
+
 namespace glintdeck {
 
 // The resampling window that lets a stopped picture follow later setting changes.
@@ -24,6 +26,10 @@ struct EngineState {
     uint8_t fft_mode = 0;
     uint8_t display_kind_copy = 3;
     uint8_t xy_phase = 5;
+    // The XY points gathered since the last restart of the persistence cycle. Kept apart
+    // from the shared frame buffer, which the drawers of a state record repaint between two
+    // sample sets: gathering there would copy their pictures into the XY layers.
+    FrameBuffer xy_picture;
     float time_factor = 5.0f;
     float time_factor_saved = 5.0f;
     float hpos = 0.0f;

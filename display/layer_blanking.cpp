@@ -15,6 +15,9 @@ void blank(DisplayContext& ctx, uint8_t layer) {
 
 void blank_unused_layers(DisplayContext& ctx) {
     const StateRecord& state = ctx.state();
+    // A full redraw restarts the XY persistence: points of an earlier XY session must not
+    // come back when XY mode is chosen again.
+    clear_frame_buffer(ctx.engine.xy_picture);
     if (ctx.engine.fft_mode != 0) {
         for (uint8_t layer :
              {kCh1TraceLayer, kCh2TraceLayer, kFirstXyLayer, kSecondXyLayer, kSpareLayer}) {

@@ -13,7 +13,7 @@ inline constexpr uint8_t kLastStartUpLayer = 12;
 // On a full redraw: commits a blank picture to every layer the display mode does not use,
 // so that a trace of an earlier mode or of a channel now off disappears. Spectrum: the
 // traces and the XY layers; otherwise the math layer, then the traces (XY) or the XY
-// layers, then the trace of each channel that is off.
+// layers, then the trace of each channel that is off. The XY persistence starts afresh.
 void blank_unused_layers(DisplayContext& ctx);
 
 }  // namespace glintdeck

@@ -12,14 +12,12 @@ void plot_xy(FrameBuffer& fb, const uint8_t* ch1, const uint8_t* ch2) {
 
 void xy_cycle_step(DisplayContext& ctx) {
     uint8_t& phase = ctx.engine.xy_phase;
-    plot_xy(ctx.fb, ctx.data.ch1_samples, ctx.data.ch2_samples);
-    if (phase >= 1 && phase <= 5) {
-        ctx.commit(kFirstXyLayer);
-    } else {
-        ctx.commit(kSecondXyLayer);
-    }
-    // The fifth set of a layer starts the other layer from a clean frame buffer.
-    if (phase == 5 || phase < 1 || phase > 9) clear_shown_rows(ctx.fb);
+    FrameBuffer& picture = ctx.engine.xy_picture;
+    plot_xy(picture, ctx.data.ch1_samples, ctx.data.ch2_samples);
+    const bool first_layer = phase >= 1 && phase <= 5;
+    commit_layer(ctx.layers, picture, first_layer ? kFirstXyLayer : kSecondXyLayer);
+    // The fifth set of a layer starts the other layer from a clean picture.
+    if (phase == 5 || phase < 1 || phase > 9) clear_shown_rows(picture);
     phase = (phase >= 1 && phase <= 9) ? static_cast<uint8_t>(phase + 1) : uint8_t{1};
 }
 

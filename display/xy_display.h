@@ -16,7 +16,8 @@ inline constexpr uint8_t kSecondXyLayer = 8;
 // sample; CH2 values below 10 wrap to rows 246..255 and are not shown.
 void plot_xy(FrameBuffer& fb, const uint8_t* ch1, const uint8_t* ch2);
 
-// One step of the persistence cycle on the engine's current samples.
+// One step of the persistence cycle on the engine's current samples, gathered in
+// EngineState::xy_picture.
 void xy_cycle_step(DisplayContext& ctx);
 
 }  // namespace glintdeck

@@ -3,6 +3,7 @@
 // cycle, display kind 7 and menu_mark.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <set>
 
@@ -376,8 +377,46 @@ TEST(EngineXy, PhaseOutsideTheCycleRestartsIt) {
         EXPECT_TRUE(f.layer_picture(8).pixel(40, 40)) << int{phase};
         EXPECT_TRUE(f.still_marked(7)) << int{phase};
         EXPECT_EQ(f.state().xy_phase, 1) << int{phase};
-        EXPECT_FALSE(f.ctx().fb.pixel(40, 40)) << int{phase};  // cleared for the next round
+        EXPECT_FALSE(f.state().xy_picture.pixel(40, 40))
+            << int{phase};  // cleared for the next round
     }
+}
+
+// The drawers of a state record (status lines, menu, graticule) paint the shared frame
+// buffer between two sample sets; the XY layers must hold the plotted points and nothing
+// else, and a full redraw out of XY mode leaves no old points for the next XY session.
+TEST(EngineXy, LayersHoldOnlyThePlottedPoints) {
+    EngineFixture f;
+    const auto only_pixel = [&](uint8_t layer, int x, int y) {
+        int set = 0;
+        for (int i = 0; i < kShownBytes; ++i) set += std::popcount(f.store->layers[layer][i]);
+        return set == 1 && f.layer_picture(layer).pixel(x, y);
+    };
+    uint8_t ch1[kSampleRecordSize] = {};
+    uint8_t ch2[kSampleRecordSize] = {};
+    f.arrive_state([](StateRecord& s) {
+        s.xy_mode = 1;
+        s.ch2_on = 1;
+        s.ch2_position = 100;  // the CH2 zero marker is drawn too
+    });
+    f.turn();
+    ch1[0] = 40;
+    ch2[0] = 60;
+    f.arrive_samples(ch1, ch2);
+    f.turn();
+    EXPECT_TRUE(only_pixel(7, 40, 50));
+
+    f.arrive_state([](StateRecord& s) { s.xy_mode = 0; });
+    f.turn();
+    EXPECT_TRUE(f.blank(7));
+    f.arrive_state([](StateRecord& s) { s.xy_mode = 1; });
+    f.turn();
+    ch1[0] = 90;
+    f.arrive_samples(ch1, ch2);  // phase 6: the first set of layer 8
+    f.turn();
+    f.arrive_samples(ch1, ch2);
+    f.turn();
+    EXPECT_TRUE(only_pixel(8, 90, 50));
 }
 
 TEST(EngineDisplayKind, SevenBecomesEightWhenSamplesArrive) {
