@@ -63,6 +63,21 @@ TEST(Resampler, TwiceTheSpeedSpreadsEachInputColumnOverTwo) {
     EXPECT_EQ(w.row2(3), 60);
 }
 
+// Only a column with both values runs linearly between them; a column that lacks one is
+// taken at its two values as they are, wherever the output column cuts it.
+TEST(Resampler, ColumnWithAMissingValueIsNotInterpolated) {
+    Record r;
+    r.set(0, 0, 100);
+    r.set(1, 120, 0);
+    Work w;
+    resample_view(w.bytes, r.bytes, 27.0f, 227.0f, window(0.0f, 125.0f));
+    const uint8_t expected[4][2] = {{0, 100}, {0, 100}, {120, 0}, {120, 0}};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(w.row1(c), expected[c][0]) << c;
+        EXPECT_EQ(w.row2(c), expected[c][1]) << c;
+    }
+}
+
 struct OrderCase {
     const char* name;
     uint8_t c1a, c1b, c2a, c2b;
