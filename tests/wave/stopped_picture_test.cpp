@@ -10,33 +10,42 @@
 namespace glintdeck {
 namespace {
 
-bool layer_blank(const LayerStore& store, int layer) {
-    for (int i = 0; i < kShownBytes; ++i)
-        if (store.layers[layer][i] != 0) return false;
-    return true;
-}
-
-// Samples taken at a volts-per-division value of 0 make every later mapping divide by
-// zero (0 mV saved): the stopped CH1 picture then shows no trace instead of a picture
-// made from a NaN, and CH2, mapped normally, keeps its trace.
-TEST(StoppedPicture, SavedZeroMillivoltsShowsNoTrace) {
+// Samples taken at a volts-per-division value of 0 (0 mV saved) leave no ratio between
+// the new and the saved scale (200/0, 0/0). The stopped picture then keeps the scale it
+// was taken at and still follows the channel's position, instead of being mapped through
+// an infinity or a NaN.
+TEST(StoppedPicture, SavedZeroMillivoltsKeepsTheScaleAndFollowsThePosition) {
     test::Screen screen;
     screen.arrive([](InstrumentData& d) {
         d.state.ch1_on = d.state.ch2_on = 1;
+        d.state.ch1_position = 127;
         d.state.ch1_vdiv_range = 8;
         d.state.ch1_vdiv_value = 0;
-        std::memset(d.ch1_samples, 100, kSampleRecordSize);
+        std::memset(d.ch1_samples, 100, kSampleRecordSize);  // row 91
         std::memset(d.ch2_samples, 150, kSampleRecordSize);
     });
     ASSERT_EQ(screen.engine->context().engine.ch1_vdiv_mv_saved, 0.0f);
-    ASSERT_FALSE(layer_blank(*screen.store, 1));
-    for (uint16_t value : {0, 200}) {  // 0/0 and 200/0
+    const uint8_t* ch1 = screen.store->layers[1];
+    auto on_row = [&](int y) {
+        return (ch1[FrameBuffer::offset(138, y)] & FrameBuffer::mask(138)) != 0;
+    };
+    ASSERT_TRUE(on_row(91));
+    for (uint16_t value : {200, 0}) {
+        // The same position: the picture stays where it was.
         screen.arrive_settings([value](StateRecord& s) {
             s.ch1_vdiv_value = value;
-            s.ch1_position = 27;  // makes the top 27 + inf * 0 on the way
+            s.ch1_position = 127;
         });
-        EXPECT_TRUE(layer_blank(*screen.store, 1)) << value;
-        EXPECT_FALSE(layer_blank(*screen.store, 6)) << value;
+        const ViewMapping& view = screen.engine->context().engine.view;
+        EXPECT_FLOAT_EQ(view.ch1_top, 27.0f) << value;
+        EXPECT_FLOAT_EQ(view.ch1_bottom, 227.0f) << value;
+        EXPECT_TRUE(on_row(91)) << value;
+        // 20 up: the line moves 20 rows up, at the same scale.
+        screen.arrive_settings([](StateRecord& s) { s.ch1_position = 107; });
+        EXPECT_FLOAT_EQ(view.ch1_top, 47.0f) << value;
+        EXPECT_FLOAT_EQ(view.ch1_bottom, 247.0f) << value;
+        EXPECT_TRUE(on_row(71)) << value;
+        EXPECT_FALSE(on_row(91)) << value;
     }
 }
 
