@@ -1,26 +1,18 @@
 // glintdeck: the front panel of the KR-730. See docs/command_line.md for the options.
 #include <QCoreApplication>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_probe.h"
 #include "app/glintdeck_app.h"
 #include "app/instrument_session.h"
 #include "app/snapshot.h"
 #include "app/termination_signals.h"
 
 namespace {
-
-bool display_available() {
-    const auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v != nullptr && *v != '\0';
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
-}
 
 int fail_usage(const std::string& message) {
     std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
@@ -60,10 +52,8 @@ int main(int argc, char** argv) {
         case CommandLine::Action::window:
             break;
     }
-    if (!display_available())
-        return fail_usage(
-            "no display (DISPLAY and WAYLAND_DISPLAY are unset); "
-            "--snapshot FILE saves the screen without a window");
+    if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
+        return fail_usage(display.problem);
     // Before Qt or the session start any thread, so that every thread inherits the mask.
     const int signal_fd = glintdeck::block_termination_signals();
     std::string error;

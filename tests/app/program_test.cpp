@@ -210,6 +210,18 @@ TEST_F(ProgramTest, EachPageKeyShowsItsOwnMenuColumn) {
     EXPECT_TRUE(same.empty()) << "pages with the same menu column:" << same;
 }
 
+// A display that is named but not there (a stale DISPLAY after ssh, a stopped X server)
+// is said in one line like a missing one, not left to Qt, which aborts the process.
+TEST_F(ProgramTest, UnreachableDisplayIsSaidNotACrash) {
+    QProcessEnvironment env = headless_environment();
+    env.insert("DISPLAY", ":8765");  // no X server listens there
+    const ProgramRun run = run_program(glintdeck_binary(), {"--demo"}, env);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("cannot open the display :8765")) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+}
+
 // The window on a real X server, once: it must come up and show the mirrored demo.
 TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
     const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
