@@ -338,6 +338,7 @@ TEST(SpectrumMarker, ReplacesTheOtherMarkersOnTheCh1Layer) {
         EXPECT_TRUE(column_blank(fb1, 0, c.row + 9, 218)) << c.vpos;
         EXPECT_TRUE(column_blank(fb1, 32, 0, 218)) << "no trigger marker";
         EXPECT_TRUE(cell_holds(fb1, kStatusRow, 1, text_ch1_label[0])) << "status line still drawn";
+        f.state().trig_channel = 1;  // CH2 the trigger source: still no trigger marker
         const FrameBuffer& fb2 = f.ch2();
         EXPECT_TRUE(column_blank(fb2, 0, 0, 218));
         EXPECT_TRUE(column_blank(fb2, 32, 0, 218));
