@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/key_feeder.h"
+#include "app/mirror_progress.h"
 #include "app/panel_backend.h"
 #include "display/refresh_engine.h"
 #include "link/clock.h"
@@ -34,7 +35,7 @@ struct SessionOptions {
     uint64_t demo_seed = 0x4B52373330;  // "KR730": the same demo every run
 };
 
-class InstrumentSession final : public PanelBackend {
+class InstrumentSession final : public PanelBackend, public MirrorProgress {
   public:
     // nullptr with `error` set to one line when a file cannot be opened or a capture is
     // damaged.
@@ -49,9 +50,9 @@ class InstrumentSession final : public PanelBackend {
     void stop_link() override;
     void stop_display_engine() override;
 
-    bool replaying() const { return replay_ != nullptr; }
-    bool all_keys_sent() const { return feeder_->all_keys_sent(); }
-    bool capture_used_up() const { return feeder_->source_exhausted(); }
+    bool replaying() const override { return replay_ != nullptr; }
+    bool all_keys_sent() const override { return feeder_->all_keys_sent(); }
+    bool capture_used_up() const override { return feeder_->source_exhausted(); }
     // Brings the link to rest before its next request and stops it there; true when it
     // came to rest within `limit_ms` (it is stopped either way).
     bool stop_link_between_exchanges(int limit_ms);

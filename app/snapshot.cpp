@@ -35,13 +35,14 @@ void sleep_seconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-// Mirrors until the moment the snapshot is due; an empty string means "save now".
-std::string mirror(InstrumentSession& session, const std::atomic<int32_t>& link_mode,
-                   double wait_seconds, bool has_keys) {
+}  // namespace
+
+std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
+                             double wait_seconds, bool has_keys) {
     const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };
-    if (session.replaying()) {
+    if (progress.replaying()) {
         // A capture always ends: used up, every call fails and the link goes offline.
-        wait_until([&] { return session.capture_used_up() && mode() == kOffline; }, std::nullopt);
+        wait_until([&] { return progress.capture_used_up() && mode() == kOffline; }, std::nullopt);
         std::this_thread::sleep_for(milliseconds(kReplaySettleMs));
         return {};
     }
@@ -49,22 +50,22 @@ std::string mirror(InstrumentSession& session, const std::atomic<int32_t>& link_
         if (!wait_until([&] { return mode() == kSynchronised; },
                         milliseconds(kSnapshotSyncTimeoutMs)))
             return "the instrument did not synchronise within 10 s; --keys were not sent";
-        // One key per exchange, about nine exchanges a second; a lost link stops the feed.
-        if (!wait_until([&] { return session.all_keys_sent(); }, milliseconds(600000)))
+        // One key per exchange, about nine exchanges a second. Keys go out only while
+        // synchronised, and the link leaves that only for offline, so offline ends the feed.
+        wait_until([&] { return progress.all_keys_sent() || mode() == kOffline; }, std::nullopt);
+        if (!progress.all_keys_sent())
             return "the link lost the instrument before every key was sent";
     }
     sleep_seconds(wait_seconds);
     return {};
 }
 
-}  // namespace
-
 int run_snapshot(InstrumentSession& session, const std::string& path, double wait_seconds,
                  bool has_keys) {
     std::atomic<int32_t> link_mode{kOffline};
     session.start_display_engine();
     session.start_link(&link_mode);
-    const std::string failure = mirror(session, link_mode, wait_seconds, has_keys);
+    const std::string failure = mirror_until_due(session, link_mode, wait_seconds, has_keys);
     // The link stops first and the engine draws what it brought last, so the picture shows
     // every exchange that took place (and that a --record capture holds).
     session.stop_link_between_exchanges(kRestLimitMs);
