@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sim/front_panel_codes.h"
 #include "sim/scales.h"
 
@@ -241,6 +243,83 @@ TEST(RunControl, RunStopSingleAndTheGridLabel) {
     m.apply_code(kKeyRunStop);
     for (int i = 0; i < 8; ++i) m.apply_code(knob_code(kKnobTimePerDiv, -1));
     EXPECT_EQ(m.record().display_kind, 1);  // "Scan"
+}
+
+// Key sequences from power-on and the one value each must leave behind.
+struct KeyEffectCase {
+    const char* name;
+    std::vector<uint8_t> codes;
+    int (*observe)(const InstrumentModel&);
+    int expected;
+};
+
+class KeyEffects : public ::testing::TestWithParam<KeyEffectCase> {};
+
+TEST_P(KeyEffects, LeaveTheirValue) {
+    InstrumentModel m;
+    for (uint8_t code : GetParam().codes) m.apply_code(code);
+    EXPECT_EQ(GetParam().observe(m), GetParam().expected);
+}
+
+int math_mode(const InstrumentModel& m) {
+    return m.record().math_mode;
+}
+int fft_zoom(const InstrumentModel& m) {
+    return m.record().fft_zoom;
+}
+int average_count(const InstrumentModel& m) {
+    return m.average_count();
+}
+int hpos(const InstrumentModel& m) {
+    return static_cast<int>(m.hpos_tenth_ns());
+}
+
+const std::vector<uint8_t> kSpectrumOfCh1 = {kKeyMathMenu, kKeyF1, kKeyF2, kKeyF2, kKeyF2};
+const std::vector<uint8_t> kAverage16 = {kKeyAcquire, kKeyF3, kKeyF3};  // average, next count
+
+std::vector<uint8_t> then(std::vector<uint8_t> first, const std::vector<uint8_t>& more) {
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyEffects,
+    ::testing::Values(
+        KeyEffectCase{"MathMenuFromAnotherPageOnlyOpensIt", {kKeyMathMenu}, math_mode, 0x80},
+        KeyEffectCase{
+            "MathMenuOnTheMathPageSwitchesMathOn", {kKeyMathMenu, kKeyMathMenu}, math_mode, 0x00},
+        KeyEffectCase{"SpectrumZoomSteps1To2", then(kSpectrumOfCh1, {kKeyF5}), fft_zoom, 2},
+        KeyEffectCase{"SpectrumZoomSteps2To5", then(kSpectrumOfCh1, {kKeyF5, kKeyF5}), fft_zoom, 5},
+        KeyEffectCase{"SpectrumZoomSteps5To1", then(kSpectrumOfCh1, {kKeyF5, kKeyF5, kKeyF5}),
+                      fft_zoom, 1},
+        KeyEffectCase{"PlusRaisesTheAverageCount", then(kAverage16, {kKeyPlus}), average_count, 64},
+        KeyEffectCase{"MinusLowersTheAverageCount", then(kAverage16, {kKeyMinus}), average_count,
+                      4},
+        KeyEffectCase{"HorizontalKnobDoesNothingInRollMode",
+                      {knob_code(kKnobTimePerDiv, -8), knob_code(kKnobHorizontalPosition, 5)},
+                      hpos,
+                      0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Reference, ShiftAndASoftKeyEraseAFilledSlot) {
+    InstrumentModel m;
+    const uint8_t records[kSampleRecordSize] = {90};
+    m.remember_records(records, records);
+    m.apply_code(kKeySetup);
+    m.apply_code(kKeyF3);  // save slot 3
+    ASSERT_TRUE(m.take_slots_changed());
+    m.take_record();
+    m.apply_code(kKeyWaveform);
+    m.apply_code(kKeyF3);  // without SHIFT: only hidden
+    EXPECT_TRUE(m.slot(2).filled);
+    EXPECT_EQ(m.record().ref_shown[2], 0);
+    EXPECT_FALSE(m.take_slots_changed());
+
+    m.apply_code(kKeyShift);
+    m.apply_code(kKeyF3);
+    EXPECT_FALSE(m.slot(2).filled);
+    EXPECT_TRUE(m.take_slots_changed());  // the instrument resends the slots
+    EXPECT_EQ(m.take_record().menu_mark, 3);
 }
 
 TEST(PlusMinus, AdjustThePulseTimeAcrossItsRanges) {

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "sim/front_panel_codes.h"
-#include "support/fake_clock.h"
 #include "sim/sim_wire.h"
+#include "support/fake_clock.h"
 
 namespace glintdeck {
 namespace {
@@ -176,6 +177,79 @@ TEST_F(SimProtocol, SingleSequenceWaitsForItsTriggerAndTrigForceTakesItAnyway) {
     const Frame done = poll();
     EXPECT_EQ(done.kind, 'K');
     EXPECT_EQ(done.payload()[84], 3);  // stopped with its record
+    EXPECT_EQ(poll().block, 9);
+}
+
+struct OneChannelCase {
+    const char* name;
+    std::vector<uint8_t> keys;  // from power-on, both channels on, CH1 page on show
+    uint8_t block;
+    int lowest, highest;  // sample values the channel's signal spans
+};
+
+class OneChannel : public SimProtocol, public ::testing::WithParamInterface<OneChannelCase> {};
+
+TEST_P(OneChannel, SendsOnlyThatChannelsBlock) {
+    greet();
+    for (uint8_t code : GetParam().keys) key(code);
+    Frame f;
+    for (int i = 0; i < 5 && f.block != 4 && f.block != 5 && f.block != 6; ++i) f = poll();
+    ASSERT_EQ(f.block, GetParam().block);
+    EXPECT_EQ(f.length, 512);
+    EXPECT_TRUE(f.magic_ok);
+    const auto [low, high] = std::minmax_element(f.payload(), f.payload() + 512);
+    EXPECT_NEAR(*low, GetParam().lowest, 2);
+    EXPECT_NEAR(*high, GetParam().highest, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OneChannel,
+                         ::testing::Values(
+                             // CH1: 0..200 mV at 100 mV/div, zero level 102.
+                             OneChannelCase{
+                                 "Ch2Off", {sim::kKeyCh2Menu, sim::kKeyCh2Menu}, 4, 52, 102},
+                             // CH2: 150 mV amplitude (37.5 units) about its zero level 177.
+                             OneChannelCase{"Ch1Off", {sim::kKeyCh1Menu}, 5, 140, 214}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SimProtocol, SpectrumOfCh2TakesTheSine) {
+    greet();
+    key(sim::kKeyMathMenu);
+    key(sim::kKeyF1);
+    for (int i = 0; i < 4; ++i) key(sim::kKeyF2);  // operation 4: spectrum of CH2
+    ASSERT_EQ(sim.state().math_mode, 4);
+    const Frame f = poll_until(8, 3);
+    const auto [low, high] = std::minmax_element(f.payload(), f.payload() + 1024);
+    EXPECT_NEAR(*high - *low, 75, 3);  // 300 mV peak to peak at 100 mV/div
+}
+
+int filled_columns(const Frame& f) {
+    return static_cast<int>(
+        std::count_if(f.payload(), f.payload() + 256, [](uint8_t v) { return v != 0; }));
+}
+
+TEST_F(SimProtocol, SingleSequenceInRollModeStartsEmptyAndStopsWhenTheWindowIsFull) {
+    greet();
+    for (int i = 0; i < 8; ++i) key(sim::knob_code(sim::kKnobTimePerDiv, -1));  // 4 ms/column
+    ASSERT_EQ(sim.state().timebase, 22);
+    for (int i = 0; i < 12; ++i) poll();  // the rolling trace fills the window
+    ASSERT_EQ(filled_columns(poll_until(6)), 256);
+
+    EXPECT_EQ(key(sim::kKeySingleSeq).payload()[84], 4);  // "Single"
+    Frame f = poll();
+    ASSERT_EQ(f.block, 6);
+    EXPECT_LE(filled_columns(f), 28);  // a fresh window: one exchange's worth
+    int polls = 1;
+    while (f.block == 6 && polls < 20) {
+        const int before = filled_columns(f);
+        f = poll();
+        ++polls;
+        if (f.block == 6) {
+            EXPECT_GT(filled_columns(f), before);
+        }
+    }
+    EXPECT_EQ(f.kind, 'K');
+    EXPECT_EQ(f.payload()[84], 3);  // stopped with the window full
+    EXPECT_GE(polls, 9);            // 248 columns at about 27.5 an exchange
     EXPECT_EQ(poll().block, 9);
 }
 
