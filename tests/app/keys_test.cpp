@@ -14,33 +14,44 @@
 namespace glintdeck::test {
 namespace {
 
-std::vector<FrontPanelKey> plain_keys() {
-    std::vector<FrontPanelKey> keys;
-    for (const FrontPanelKey& k : front_panel_keys())
-        if (k.id != kPlusKeyId && k.id != kMinusKeyId) keys.push_back(k);
-    return keys;
+// The instrument's key codes by control id, written out apart from the window's own table
+// so that a wrong code there shows here. "+" and "-" repeat and are tested below.
+struct KeyCode {
+    int id;
+    uint8_t code;
+};
+constexpr KeyCode kExpectedCodes[] = {
+    {1002, 0},  {1003, 1},  {1004, 2},  {1005, 3},  {1006, 4},  {1018, 5},  {1020, 6},  {1019, 7},
+    {1026, 8},  {1025, 9},  {1015, 10}, {1016, 11}, {1017, 12}, {1022, 13}, {1024, 14}, {1007, 15},
+    {1008, 16}, {1009, 17}, {1021, 19}, {1011, 20}, {1012, 21}, {1013, 22}, {1023, 24},
+};
+
+TEST(KeyTable, EveryKeyButtonIsListedOnce) {
+    EXPECT_EQ(front_panel_keys().size(), std::size(kExpectedCodes) + 2);
+    for (const KeyCode& k : kExpectedCodes) EXPECT_NE(find_front_panel_key(k.id), nullptr) << k.id;
 }
 
-class KeyClickTest : public WindowTest, public ::testing::WithParamInterface<FrontPanelKey> {};
+class KeyClickTest : public WindowTest, public ::testing::WithParamInterface<KeyCode> {};
 
 TEST_P(KeyClickTest, ClickPostsTheKeysCodeOnce) {
-    const FrontPanelKey key = GetParam();
+    const KeyCode key = GetParam();
     QTest::mouseClick(control(key.id), Qt::LeftButton);
     EXPECT_EQ(pending(), key.code);
     EXPECT_EQ(counter(), 1u);
 }
 
 TEST_P(KeyClickTest, ShortcutPostsTheSameCode) {
-    const FrontPanelKey key = GetParam();
-    const QKeySequence sequence(QString::fromLatin1(key.shortcut));
+    const KeyCode key = GetParam();
+    const char* shortcut = find_front_panel_key(key.id)->shortcut;
+    const QKeySequence sequence(QString::fromLatin1(shortcut));
     QTest::keyClick(window.get(), static_cast<Qt::Key>(sequence[0].key()),
                     sequence[0].keyboardModifiers());
     EXPECT_EQ(pending(), key.code);
     EXPECT_EQ(counter(), 1u);
-    EXPECT_TRUE(control(key.id)->toolTip().contains(QString::fromLatin1(key.shortcut)));
+    EXPECT_TRUE(control(key.id)->toolTip().contains(QString::fromLatin1(shortcut)));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKeys, KeyClickTest, ::testing::ValuesIn(plain_keys()),
+INSTANTIATE_TEST_SUITE_P(AllKeys, KeyClickTest, ::testing::ValuesIn(kExpectedCodes),
                          [](const auto& info) { return std::to_string(info.param.id); });
 
 TEST_F(WindowTest, OfflineKeysAndKnobsAreDiscardedButKnobsStillTurn) {
