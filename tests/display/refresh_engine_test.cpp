@@ -9,6 +9,7 @@
 
 #include "engine_fixture.h"
 #include "support/ascii_picture.h"
+#include "wave/trace_plot.h"
 
 namespace glintdeck {
 namespace {
@@ -231,6 +232,27 @@ TEST(EngineViewMapping, StoppedPictureFollowsThePosition) {
     EXPECT_TRUE(f.still_marked(1));
 }
 
+// The stopped picture is resampled from pairs put in order first: each column's two
+// values, in the engine's copy of the record, as the clean-up leaves them.
+TEST(EngineViewMapping, StoppedPictureIsResampledFromOrderedPairs) {
+    EngineFixture f;
+    uint8_t record[kSampleRecordSize];
+    for (int i = 0; i < kSampleRowSize; ++i) {
+        record[i] = 100;
+        record[kSampleRowSize + i] = i % 2 ? 110 : 190;  // odd columns swap their values
+    }
+    uint8_t ordered[kSampleRecordSize];
+    std::memcpy(ordered, record, sizeof record);
+    order_sample_pairs(ordered);
+    ASSERT_NE(std::memcmp(ordered, record, sizeof record), 0);
+    f.arrive_samples(record, record);
+    f.turn();
+    EXPECT_EQ(std::memcmp(f.ctx().data.ch1_samples, record, sizeof record), 0);  // drawn as sent
+    f.arrive_state([](StateRecord&) {});
+    f.turn();
+    EXPECT_EQ(std::memcmp(f.ctx().data.ch1_samples, ordered, sizeof ordered), 0);
+}
+
 TEST(EngineViewMapping, DoubledTimeFactorAfterSamplesWidensTheWindow) {
     EngineFixture f;
     f.arrive_state([](StateRecord&) {});
@@ -430,6 +452,11 @@ TEST(EngineDisplayKind, SevenBecomesEightWhenSamplesArrive) {
     EXPECT_EQ(f.state().display_kind_copy, 8);
     EXPECT_EQ(f.ctx().state().display_kind, 8);
     EXPECT_EQ(f.shared->data.state.display_kind, 8);
+    // The grid is drawn again with its kind-8 label, as a record of kind 8 would draw it.
+    EngineFixture eight;
+    eight.arrive_state([](StateRecord& s) { s.display_kind = 8; });
+    eight.turn();
+    EXPECT_EQ(std::memcmp(f.store->layers[10], eight.store->layers[10], kShownBytes), 0);
 
     f.arrive_state([](StateRecord& s) { s.display_kind = 5; });
     f.turn();
