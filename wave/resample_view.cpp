@@ -3,9 +3,9 @@
 // highest value met in that stretch in the order they were met, and maps both through the
 // channel's top and bottom onto display values 27..227. All arithmetic is single
 // precision. Mappings that cannot place samples (not finite, a window that does not run
-// left to right, a bottom not below the top, as after a volts-per-division value of 0)
-// give columns without samples, so the channel simply shows nothing until the next
-// snapshot instead of converting a NaN or an infinity to an integer.
+// left to right, a bottom not below the top) give columns without samples, so the
+// channel simply shows nothing until the next snapshot instead of converting a NaN or an
+// infinity to an integer.
 
 #include <cmath>
 #include <cstring>
@@ -61,7 +61,11 @@ struct VerticalMap {
     float bottom;
 
     uint8_t operator()(float v) const {
-        if (v < top) return v == 0.0f ? 0 : 27;
+        // A 0 is a missing sample wherever the mapping puts its top: a trace moved down
+        // far enough for the top to fall to 0 or below must not turn gaps into points.
+        // Interpolated values lie between two non-zero samples and are never 0.
+        if (v == 0.0f) return 0;
+        if (v < top) return 27;
         if (v > bottom) return 227;
         const float r = (v - top) * 200.0f / (bottom - top) + 27.5f;
         // Clamped before the conversion: rounding at the ends must not leave 27..227.

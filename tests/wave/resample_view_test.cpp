@@ -117,6 +117,24 @@ TEST(Resampler, VerticalMappingScalesAroundTheTop) {
     EXPECT_EQ(w.row2(0), 127);  // (227 - 27) / 2 + 27.5
 }
 
+// A stopped trace moved down by more than its distance to the top of the grid puts the
+// top of the mapping below 0. A missing sample must still stay missing, not become a
+// point on the row where the value 0 would now land.
+TEST(Resampler, MissingSampleStaysMissingWhenTheTopIsBelowZero) {
+    Record r;
+    r.set(0, 100, 100);
+    r.set(1, 0, 0);
+    r.set(2, 0, 120);
+    Work w;
+    resample_view(w.bytes, r.bytes, -73.0f, 127.0f, ViewMapping{});  // 100 rows down
+    EXPECT_EQ(w.row1(0), 200);
+    EXPECT_EQ(w.row2(0), 200);
+    EXPECT_EQ(w.row1(1), 0);
+    EXPECT_EQ(w.row2(1), 0);
+    EXPECT_EQ(w.row1(2), 0);
+    EXPECT_EQ(w.row2(2), 220);
+}
+
 struct BadMapping {
     const char* name;
     ViewMapping view;
