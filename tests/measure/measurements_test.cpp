@@ -201,6 +201,21 @@ TEST_F(Measurements, AfterANoValueSpellTheNextValueNeedsFourValidFrames) {
     EXPECT_EQ(text(1, 0), "~ L2 P0 5 n s _");  // the widths before the spell are gone
 }
 
+TEST_F(Measurements, CycleSumsAfterANoValueSpellHoldOnlyTheNewFrames) {
+    ctx->data.state.timebase = 10;
+    set_slots({{MeasKind::frequency, kCh1}, {MeasKind::period, kCh1}});
+    load(1, square_wave(50, 20, 78, 178));  // 50 samples a cycle before the spell
+    run(1, 2);
+    load(1, flat_record(100));
+    run(1);
+    EXPECT_EQ(text(1, 0), kNoValue);
+    EXPECT_EQ(text(1, 1), kNoValue);
+    load(1, square_wave(25, 10, 78, 178));
+    run(1, 4);
+    EXPECT_EQ(text(1, 0), "~ L1 L0 P0 0 {k} {Hz}");  // 100.0 kHz: 25 samples a cycle
+    EXPECT_EQ(text(1, 1), "~ L1 P0 0 0 u s");        // 10.00 us
+}
+
 TEST_F(Measurements, FrequencyAndPeriodOfASquareWave) {
     ctx->data.state.timebase = 10;
     set_slots({{MeasKind::frequency, kCh1}, {MeasKind::period, kCh1}});

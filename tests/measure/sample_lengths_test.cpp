@@ -72,6 +72,27 @@ TEST(SampleLengths, CycleCounterIgnoresNoiseInsideTheHysteresisBand) {
     EXPECT_EQ(l.cycles.span, 200);
 }
 
+// One glitch in the 78/178 square (band 128..133): a sample crosses only when it leaves
+// the band, below 128 or above 133, and then counts one cycle more.
+struct GlitchCase {
+    int index;  // 30 lies in a stretch at 178, 60 in one at 78
+    uint8_t value;
+    uint8_t cycles;
+};
+
+class CycleBand : public ::testing::TestWithParam<GlitchCase> {};
+
+TEST_P(CycleBand, OnlyASampleOutsideTheBandChangesTheState) {
+    const GlitchCase& c = GetParam();
+    Record r = square_wave(50, 25, 78, 178);
+    r[c.index] = c.value;
+    EXPECT_EQ(measure(r).cycles.count, c.cycles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, CycleBand,
+                         ::testing::Values(GlitchCase{30, 128, 4}, GlitchCase{30, 127, 5},
+                                           GlitchCase{60, 133, 4}, GlitchCase{60, 134, 5}));
+
 TEST(SampleLengths, CycleCounterNeedsItsFirstCrossingEarlyInTheRecord) {
     // Index 0 is never looked at; the first state must appear by index 100 and the first
     // crossing by index 120.
