@@ -19,14 +19,8 @@ Request parse_request(const uint8_t* packet, int length) {
     return request;
 }
 
-int frame_magic_offset(int payload_length) {
-    return kFrameHeaderSize + (payload_length + 3) / 4 * 4;
-}
-
-// What the link reads: 8 + len rounded up to whole 128-byte pieces.
 int frame_total_size(int payload_length) {
-    const int used = kFrameHeaderSize + payload_length;
-    return (used + kFramePiece - 1) / kFramePiece * kFramePiece;
+    return kFramePiece + frame_rest_length(payload_length);
 }
 
 int write_frame(uint8_t* out, int capacity, uint8_t kind, uint8_t block, const uint8_t* payload,

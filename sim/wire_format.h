@@ -5,35 +5,30 @@
 
 #include <cstdint>
 
+#include "link/link_protocol.h"
+#include "link/wire_bytes.h"
+
 namespace glintdeck::sim {
 
-inline constexpr int kRequestSize = 128;
-inline constexpr uint16_t kFrameMarker = 0x010A;
-inline constexpr uint32_t kFrameMagic = 0x55AA5AA5;
-inline constexpr int kFrameHeaderSize = 8;
-inline constexpr int kFramePiece = 128;
+// The protocol's constants and byte order are the link's; the instrument speaks them from
+// the other end.
+using glintdeck::frame_magic_offset;
+using glintdeck::kFrameHeaderSize;
+using glintdeck::kFrameMagic;
+using glintdeck::kFrameMarker;
+using glintdeck::kFramePiece;
+using glintdeck::kKindData;
+using glintdeck::kRequestSize;
+using glintdeck::read_le16;
+using glintdeck::read_le32;
+using glintdeck::write_le16;
+using glintdeck::write_le32;
 
-inline constexpr uint8_t kKindKey = 'K';
-inline constexpr uint8_t kKindData = '<';
-
-inline constexpr uint8_t kGreeting = 0xE1;
-inline constexpr uint8_t kPoll = 0xD2;
-inline constexpr uint8_t kKeyFlag = 0x88;  // XORed into the command when a key rides along
-
-inline uint16_t read_le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-inline uint32_t read_le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-inline void write_le16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-inline void write_le32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
+inline constexpr uint8_t kKindKey = kKindSynchronising;
+inline constexpr uint8_t kGreeting = kGreetCommand;
+inline constexpr uint8_t kPoll = kPollCommand;
+// XORed into the command when a key rides along.
+inline constexpr uint8_t kKeyFlag = kKeyCommandXor;
 
 // What the instrument makes of one packet written to its command pipe.
 struct Request {
@@ -46,8 +41,7 @@ struct Request {
 
 Request parse_request(const uint8_t* packet, int length);
 
-// Offset of the magic word and total size of a frame with `payload_length` payload bytes.
-int frame_magic_offset(int payload_length);
+// Total size of a frame with `payload_length` payload bytes: what the link reads for it.
 int frame_total_size(int payload_length);
 
 // Writes a complete frame into `out` (capacity bytes) and returns its total size, or 0 when
