@@ -46,13 +46,14 @@ TEST(SampleLengths, SingleFallingStepHasAFallTimeOnly) {
 
 TEST(SampleLengths, EdgeTimeRunsFromTheEighthToTheSeventhEighthOfTheRange) {
     // A rising edge (values going down, 8 units a sample) from a flat 178 to a flat 78:
-    // range 100, an eighth 12, so the levels are 166 and 90.
+    // range 100, an eighth 12, so the levels are 166 and 90; the ramp has a sample on each.
     Record r = flat_record(78);
-    const uint8_t ramp[] = {174, 166, 158, 150, 142, 134, 126, 118, 110, 102, 94, 86};
+    const uint8_t ramp[] = {174, 166, 158, 150, 142, 134,
+                            126, 118, 110, 102, 94,  90};  // both ends on a level
     for (int i = 0; i < 100; ++i) r[i] = 178;
     for (int i = 0; i < 12; ++i) r[100 + i] = ramp[i];
     const Lengths l = measure(r);
-    EXPECT_EQ(l.rise, 10);  // ten intervals from 166 (index 101) to 86 (index 111)
+    EXPECT_EQ(l.rise, 10);  // ten intervals from 166 (index 101) to 90 (index 111)
     EXPECT_EQ(l.fall, 0);
 }
 
