@@ -9,12 +9,6 @@
 
 namespace glintdeck::sim {
 
-namespace {
-
-constexpr uint8_t kMathOffBit = 0x80;
-
-}  // namespace
-
 void InstrumentModel::apply_key(uint8_t code) {
     switch (code) {
         case kKeyF1:

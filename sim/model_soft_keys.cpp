@@ -10,7 +10,6 @@ namespace glintdeck::sim {
 
 namespace {
 
-constexpr uint8_t kMathOffBit = 0x80;
 constexpr uint8_t kMathOperations = 5;  // +, -, reversed -, spectrum of CH1, spectrum of CH2
 constexpr uint8_t kFftVscales = 5;
 constexpr uint8_t kFftWindows = 4;

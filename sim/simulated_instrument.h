@@ -61,7 +61,7 @@ class SimulatedInstrument : public UsbPipes {
     std::atomic<bool> unplugged_{false};
     std::atomic<bool> stalled_{false};
     std::atomic<bool> noisy_{false};
-    std::atomic<uint32_t> exchanges_{0};  // valid requests answered (release)
+    std::atomic<uint32_t> exchanges_{0};  // well-formed requests received (release)
 
     mutable std::mutex mutex_;  // guards everything below (the link thread and state())
     sim::InstrumentModel model_;
