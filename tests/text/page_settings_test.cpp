@@ -53,6 +53,14 @@ TEST(DisplayPage, NumberAndPercentSignMoveWithTheDigits) {
     p.state.display_value = 0;
     draw_display_page(*p.fb, p.state);
     EXPECT_TRUE(blank(*p.fb, 120, 135, 37, 39));
+
+    // Drawn over a longer number, the cells right of the short one are blanked.
+    Page over;
+    over.state.display_value = 105;
+    draw_display_page(*over.fb, over.state);
+    over.state.display_value = 7;
+    draw_display_page(*over.fb, over.state);
+    EXPECT_TRUE(blank(*over.fb, 124, 132, 37, 38));
 }
 
 TEST(DisplayPage, TheTextSetInForceIsHighlighted) {
@@ -135,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(AcquireCase{0xC3, true, false, true, {1, 2, 8}},
                                          AcquireCase{0x41, false, false, true, {1, 6}},
                                          AcquireCase{0x02, false, true, false, {6, 4}},
+                                         AcquireCase{0x03, false, true, false, {1, 2, 8}},
                                          AcquireCase{0x04, false, false, false, {4}},
                                          AcquireCase{0x80, true, false, false, {4}}),
                        ::testing::Values(uint8_t(0), uint8_t(1))));
