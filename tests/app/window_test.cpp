@@ -60,8 +60,8 @@ TEST_F(WindowTest, DialogFontRendersEveryChineseLabel) {
 }
 
 TEST_F(WindowTest, InitialisationStartsEngineThenLinkWithTheLinkMode) {
-    EXPECT_EQ(backend.engine_starts, 1);
-    EXPECT_EQ(backend.link_starts, 1);
+    // The engine first, so that its start-up picture does not wait for the link.
+    EXPECT_EQ(backend.calls, "EL");
     EXPECT_EQ(backend.link_mode, &window->link_mode());
     // The screen rectangle follows group box 1041 by its rule.
     const QRect box = control(kScreenGroupBoxId)->geometry();
@@ -76,10 +76,10 @@ TEST_F(WindowTest, InitialisationStartsEngineThenLinkWithTheLinkMode) {
 TEST_F(WindowTest, ClosingStopsTheLinkAndTheEngineOnce) {
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(backend.link_stops, 1);
-    EXPECT_EQ(backend.engine_stops, 1);
+    // The link first: it feeds the engine.
+    EXPECT_EQ(backend.calls, "ELle");
     window.reset();
-    EXPECT_EQ(backend.link_stops, 1);
+    EXPECT_EQ(backend.calls, "ELle");
 }
 
 TEST_F(WindowTest, ExitButtonEndsTheDialog) {
