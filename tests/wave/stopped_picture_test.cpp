@@ -49,6 +49,29 @@ TEST(StoppedPicture, SavedZeroMillivoltsKeepsTheScaleAndFollowsThePosition) {
     }
 }
 
+// A roll stopped before it filled the record, then moved down by 100 rows: the part it
+// filled moves down, the part it never reached stays empty.
+TEST(StoppedPicture, UnfilledPartOfARollStaysEmptyWhenMovedDown) {
+    test::Screen screen;
+    screen.arrive([](InstrumentData& d) {
+        d.state.ch1_on = 1;
+        d.state.ch1_position = 127;
+        d.state.timebase = 25;
+        std::memset(d.ch1_samples, 0, kSampleRecordSize);
+        std::memset(d.ch1_samples, 100, 100);  // columns 0..99: x 263 down to 164
+    });
+    screen.arrive_settings([](StateRecord& s) { s.ch1_position = 227; });
+    ASSERT_LT(screen.engine->context().engine.view.ch1_top, 0.0f);
+    const uint8_t* ch1 = screen.store->layers[1];
+    auto set = [&](int x, int y) {
+        return (ch1[FrameBuffer::offset(x, y)] & FrameBuffer::mask(x)) != 0;
+    };
+    EXPECT_TRUE(set(200, 191));  // value 200
+    for (int x = 16; x <= 160; ++x) {
+        for (int y = 19; y <= 217; ++y) ASSERT_FALSE(set(x, y)) << x << ", " << y;
+    }
+}
+
 TEST(StoppedPicture, UnchangedSettingsRedrawTheSamePicture) {
     test::Screen screen;
     screen.arrive([](InstrumentData& d) {
