@@ -435,6 +435,17 @@ TEST(TriggerStatus, EdgeFallingFromAcLineLeavesTheSpaceBlank) {
     EXPECT_TRUE(blank(*f.fb, 222, 230, 32, 32));
 }
 
+TEST(TriggerStatus, VideoFromExtSitsLeftOfThePicture) {
+    Fixture f;
+    f.state.trig_type = 2;
+    f.state.trig_params[2][0] = 2;
+    f.state.acquire_mode = 0;
+    draw_trigger_status(*f.fb, f.state);
+    EXPECT_TRUE(holds(*f.fb, {big(77, 220, 35), big(78, 220, 37), small(15, 222, 32),
+                              small(69, 222, 33), small(65, 222, 34), big(64, 217, 29)}));
+    EXPECT_TRUE(blank(*f.fb, 222, 230, 31, 31));
+}
+
 TEST(TriggerStatus, PulseFromExtDividedByFive) {
     Fixture f;
     f.state.trig_type = 1;
