@@ -135,8 +135,10 @@ TEST_F(ReadoutsOnScreen, LeavingThePageHidesTheReadoutsAndReturningShowsTheOldOn
     show_page(kMeasurePageId, {{MeasKind::peak_to_peak, 0}});
     new_samples(4);
     show_page(5, {{MeasKind::peak_to_peak, 0}}, 0, /*changed=*/false);
-    new_samples();
+    wave = square_wave(50, 25, 78, 128);  // off the page nothing measures this one
+    new_samples(4);
     EXPECT_EQ(layer_slot(kCh1TraceLayer, 0), kBlankSlot);
+    EXPECT_EQ(slot_text(f.ctx().readouts.ch1_readouts, 0), kPeakToPeak100);
     show_page(kMeasurePageId, {{MeasKind::peak_to_peak, 0}}, 0, /*changed=*/false);
     EXPECT_EQ(layer_slot(kCh1TraceLayer, 0), kPeakToPeak100);
 }
