@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         VoltageCase{3, 500, 1, 0, 100, kBlank, "_ L2 P0 0 m V _"},   // 20.0 mV
         VoltageCase{3, 500, 0, 0, 100, kBlank, "_ L2 L0 P0 0 m V"},  // 200.0 mV
         VoltageCase{4, 500, 1, 0, 100, kBlank, "_ L2 L0 P0 0 m V"},
+        VoltageCase{6, 500, 1, 0, 100, kBlank, "_ P0 2 0 0 V _"},  // 0.200 V
+        VoltageCase{9, 500, 1, 0, 100, kBlank, "_ P2 0 0 V _ _"},  // 2.00 V
+        // The ranges on each side of an exponent step, X = 2000.
+        VoltageCase{2, 500, 0, 0, 100, kBlank, "_ L2 P0 0 0 m V"},  // 20.00 mV
+        VoltageCase{6, 500, 0, 0, 100, kBlank, "_ P2 0 0 0 V _"},   // 2.000 V
+        VoltageCase{8, 500, 0, 0, 100, kBlank, "_ P2 0 0 0 V _"},
+        VoltageCase{9, 500, 0, 0, 100, kBlank, "_ L2 P0 0 0 V _"},  // 20.00 V
         // A level of 0 shows a point digit 0 and zeros in every layout.
         VoltageCase{1, 200, 0, 0, 0, kBlank, "_ P0 0 0 m V _"},
         VoltageCase{5, 200, 0, 0, 0, kBlank, "_ P0 0 m V _ _"},
