@@ -57,6 +57,26 @@ TEST(SampleLengths, EdgeTimeRunsFromTheEighthToTheSeventhEighthOfTheRange) {
     EXPECT_EQ(l.fall, 0);
 }
 
+// Range 78..178: the levels are 90 and 166, and a sample exactly on a level has reached
+// it. Each record's first edge or pulse just touches a level; a later one goes further.
+TEST(SampleLengths, ASampleOnALevelHasReachedIt) {
+    Record fall = flat_record(178);
+    const uint8_t ramp[] = {90, 98, 106, 114, 122, 130, 138, 146, 154, 162, 166, 174};
+    for (int i = 0; i < 100; ++i) fall[i] = 78;
+    for (int i = 0; i < 12; ++i) fall[100 + i] = ramp[i];
+    EXPECT_EQ(measure(fall).fall, 10);  // from 166 (index 110) to 90 (index 100)
+
+    Record positive = flat_record(178);
+    for (int i = 40; i < 50; ++i) positive[i] = 90;
+    for (int i = 100; i < 120; ++i) positive[i] = 78;
+    EXPECT_EQ(measure(positive).positive, 10);
+
+    Record negative = flat_record(78);
+    for (int i = 40; i < 50; ++i) negative[i] = 166;
+    for (int i = 100; i < 120; ++i) negative[i] = 178;
+    EXPECT_EQ(measure(negative).negative, 10);
+}
+
 TEST(SampleLengths, CycleCounterNeedsARangeAbove30) {
     EXPECT_EQ(measure(square_wave(50, 25, 100, 130)).cycles.count, 0);
     const Lengths l = measure(square_wave(50, 25, 100, 131));
