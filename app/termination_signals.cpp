@@ -12,8 +12,13 @@ int block_termination_signals() {
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
-    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return -1;
-    return signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    sigset_t before;
+    if (pthread_sigmask(SIG_BLOCK, &signals, &before) != 0) return -1;
+    const int fd = signalfd(-1, &signals, SFD_CLOEXEC | SFD_NONBLOCK);
+    // Without the descriptor nobody would read them: put the mask back, so that the
+    // signals end the process as they would have.
+    if (fd < 0) pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return fd;
 }
 
 }  // namespace glintdeck

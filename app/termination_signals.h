@@ -5,7 +5,8 @@
 
 namespace glintdeck {
 
-// Blocks the three signals in the calling thread and returns a signalfd for them, or -1.
+// Blocks the three signals in the calling thread and returns a signalfd for them, or -1
+// with the signals left as they were.
 int block_termination_signals();
 
 }  // namespace glintdeck
