@@ -153,6 +153,17 @@ void draw_number_1_2(FrameBuffer& fb, uint16_t col, uint16_t row, uint16_t value
     draw_digit(fb, DigitFont::plain, value % 10u, row, col + 2);
 }
 
+void draw_number(FrameBuffer& fb, NumberFormat format, uint16_t col, uint16_t row, uint16_t value) {
+    switch (format) {
+        case NumberFormat::n3_0:
+            return draw_number_3_0(fb, col, row, value);
+        case NumberFormat::n2_1:
+            return draw_number_2_1(fb, col, row, value);
+        case NumberFormat::n1_2:
+            return draw_number_1_2(fb, col, row, value);
+    }
+}
+
 void draw_top_number_1_3(FrameBuffer& fb, uint16_t col, uint16_t value) {
     draw_digit(fb, DigitFont::point, value / 1000u, kTopNumberRow, col);
     draw_digit(fb, DigitFont::plain, value % 1000u / 100u, kTopNumberRow, col + 1);

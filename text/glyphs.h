@@ -25,12 +25,12 @@ extern const uint8_t font_16x16[kFont16x16Glyphs][32];
 extern const uint8_t font_prop[kFontPropGlyphs][11];  // rows 0..9, then the advance width
 
 // Fixed glyph codes.
-inline constexpr uint8_t glyph_blank = 85;       // font_8x9
-inline constexpr uint8_t glyph_minus = 72;       // font_8x9
-inline constexpr uint8_t glyph_plus = 45;        // font_8x9
-inline constexpr uint8_t glyph_no_value = 89;    // font_8x9
-inline constexpr uint8_t big_glyph_blank = 96;   // font_16x16
-inline constexpr uint8_t prop_filler = 3;        // font_prop, width 0
+inline constexpr uint8_t glyph_blank = 85;      // font_8x9
+inline constexpr uint8_t glyph_minus = 72;      // font_8x9
+inline constexpr uint8_t glyph_plus = 45;       // font_8x9
+inline constexpr uint8_t glyph_no_value = 89;   // font_8x9
+inline constexpr uint8_t big_glyph_blank = 96;  // font_16x16
+inline constexpr uint8_t prop_filler = 3;       // font_prop, width 0
 
 void draw_glyph(FrameBuffer& fb, uint8_t code, uint16_t row, uint16_t col);
 void draw_glyph_inverse(FrameBuffer& fb, uint8_t code, uint16_t row, uint16_t col);
@@ -49,6 +49,11 @@ void put_point_digit(uint8_t* buf, int rows, uint16_t row, uint8_t col, uint8_t 
 void draw_number_3_0(FrameBuffer& fb, uint16_t col, uint16_t row, uint16_t value);
 void draw_number_2_1(FrameBuffer& fb, uint16_t col, uint16_t row, uint16_t value);
 void draw_number_1_2(FrameBuffer& fb, uint16_t col, uint16_t row, uint16_t value);
+
+// The three-cell formats above, for the readout tables that choose one per entry.
+enum class NumberFormat : uint8_t { n3_0, n2_1, n1_2 };
+void draw_number(FrameBuffer& fb, NumberFormat format, uint16_t col, uint16_t row, uint16_t value);
+
 void draw_top_number_1_3(FrameBuffer& fb, uint16_t col, uint16_t value);
 uint16_t draw_top_number_2_2(FrameBuffer& fb, uint16_t col, uint16_t value);
 uint16_t draw_top_number_3_1(FrameBuffer& fb, uint16_t value);

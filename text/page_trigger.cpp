@@ -137,7 +137,7 @@ void draw_trigger_page(FrameBuffer& fb, const StateRecord& state) {
 }
 
 void draw_trigger_time(FrameBuffer& fb, const StateRecord& state) {
-    enum class Number : uint8_t { n3_0, n1_2, n2_1 };
+    using Number = NumberFormat;
     struct TimeFormat {
         Number number;
         uint8_t col37;
@@ -155,13 +155,7 @@ void draw_trigger_time(FrameBuffer& fb, const StateRecord& state) {
     const uint8_t range = state.trig_time_range;
     if (range < 1 || range > 8) return;
     const TimeFormat& f = kFormats[range - 1];
-    const uint16_t v = state.trig_time_value;
-    if (f.number == Number::n3_0)
-        draw_number_3_0(fb, kPageColumn, kTimeRow, v);
-    else if (f.number == Number::n1_2)
-        draw_number_1_2(fb, kPageColumn, kTimeRow, v);
-    else
-        draw_number_2_1(fb, kPageColumn, kTimeRow, v);
+    draw_number(fb, f.number, kPageColumn, kTimeRow, state.trig_time_value);
     draw_glyph(fb, f.col37, kTimeRow, 37);
     draw_glyph(fb, f.col38, kTimeRow, 38);
 }

@@ -12,10 +12,11 @@ constexpr uint16_t kRow = 205;
 constexpr uint16_t kNumberColumn = 4;
 constexpr uint16_t kPrefixColumn = 7;
 
-enum : uint8_t { k1_2, k2_1, k3_0 };
+constexpr NumberFormat k1_2 = NumberFormat::n1_2, k2_1 = NumberFormat::n2_1,
+                       k3_0 = NumberFormat::n3_0;
 
 struct Cell {
-    uint8_t drawer;
+    NumberFormat format;
     uint16_t value;
     uint8_t prefix;  // 0: none
 };
@@ -55,12 +56,7 @@ void draw_spectrum_scale(FrameBuffer& fb, const StateRecord& state) {
     const int row = state.fft_timebase < 21 ? state.fft_timebase : 21;
     const int zoom = state.fft_zoom == 1 ? 0 : state.fft_zoom == 2 ? 1 : 2;
     const Cell& c = kScale[row][zoom];
-    if (c.drawer == k3_0)
-        draw_number_3_0(fb, kNumberColumn, kRow, c.value);
-    else if (c.drawer == k2_1)
-        draw_number_2_1(fb, kNumberColumn, kRow, c.value);
-    else
-        draw_number_1_2(fb, kNumberColumn, kRow, c.value);
+    draw_number(fb, c.format, kNumberColumn, kRow, c.value);
     uint16_t col = kPrefixColumn;
     if (c.prefix != none) draw_glyph(fb, c.prefix, kRow, col++);
     for (uint8_t code : text_spectrum_scale_unit) draw_glyph(fb, code, kRow, col++);
