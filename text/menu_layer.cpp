@@ -66,7 +66,7 @@ void draw_page(DisplayContext& ctx, PageKind kind, uint8_t mark) {
     }
 }
 
-void draw_menu_layer(DisplayContext& ctx) {
+void draw_menu_picture(DisplayContext& ctx) {
     StateRecord& state = ctx.data.state;
     clear_shown_rows(ctx.fb);
     draw_page(ctx, page_kind_for(state.menu_id), state.menu_mark);
@@ -78,6 +78,11 @@ void draw_menu_layer(DisplayContext& ctx) {
     const MarkerPlacement marker = draw_top_line(ctx.fb, state, ctx.engine.time_factor);
     if (state.timebase <= kLastMarkerTimebase && state.xy_mode == 0)
         draw_position_marker(ctx.fb, marker.column, marker.sprite);
+}
+
+void draw_menu_layer(DisplayContext& ctx) {
+    StateRecord& state = ctx.data.state;
+    draw_menu_picture(ctx);
     ctx.commit(kMenuLayer);
 
     if (state.menu_mark == 0) return;

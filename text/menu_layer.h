@@ -30,6 +30,11 @@ PageKind page_kind_for(uint8_t menu_id);
 // Draws the page of `kind`; the reference and save/recall pages get `mark`.
 void draw_page(DisplayContext& ctx, PageKind kind, uint8_t mark);
 
+// The picture of the pass before its first commit: over a cleared frame buffer, the page
+// (marked by menu_mark) and the status elements. The marked picture lives in the layer
+// only until the pass commits the unmarked one, so it is drawn here to be seen alone.
+void draw_menu_picture(DisplayContext& ctx);
+
 // Menu layer (11): the page that menu_id selects, the spectrum scale while the spectrum
 // is shown, the trigger status block, the top line and the position marker. Sets
 // ctx.engine.time_factor from the timebase and recomputes the spectrum bin window while

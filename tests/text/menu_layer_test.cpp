@@ -128,6 +128,25 @@ TEST(MenuPass, MarkedPassCommitsTwiceAndKeepsTheUnmarkedPage) {
     }
 }
 
+// What the first commit of a marked pass shows: the mark over the value of its item, in
+// both text sets, with the rest of the menu layer drawn as usual.
+TEST(MenuPass, FirstPictureOfAMarkedPassCarriesTheMark) {
+    Pass zh;
+    zh.state().menu_id = 21;
+    zh.state().menu_mark = 3;
+    draw_menu_picture(*zh.ctx);
+    EXPECT_TRUE(holds(zh.ctx->fb, {big(text_mark_zh[0], 120, 34), big(text_mark_zh[1], 120, 36),
+                                   big(big_glyph_check, 120, 38), small(glyph_plus, 3, 12)}));
+    EXPECT_EQ(zh.state().menu_mark, 3) << "only the pass clears the mark";
+
+    Pass en;
+    en.state().menu_id = 22;
+    en.state().text_set = 1;
+    en.state().menu_mark = 5;
+    draw_menu_picture(*en.ctx);
+    EXPECT_TRUE(test::holds_prop(en.ctx->fb, 202, 34, text_mark_en));
+}
+
 // ---- status elements -------------------------------------------------------------------
 
 TEST(MenuPass, PositionMarkerOnlyForShortTimebasesWithoutXy) {
