@@ -198,6 +198,11 @@ void LibusbBus::close() {
     handle_ = nullptr;
 }
 
+namespace {
+// Failed rounds of event handling after which a transfer is given up.
+constexpr int kMaxEventFailures = 100;
+}  // namespace
+
 // The same wait as libusb's own synchronous calls, without their allocation per call:
 // libusb ends the transfer at its timeout; if event handling itself fails, cancel and keep
 // handling until the cancellation lands, because the transfer must not be reused while the
@@ -217,9 +222,18 @@ BulkTransferResult LibusbBus::transfer(uint8_t endpoint, uint8_t* data, int leng
         result.device_lost = submitted == LIBUSB_ERROR_NO_DEVICE;
         return result;
     }
+    int failures = 0;
     while (!transfer_done_) {
         const int rc = libusb_handle_events_completed(context_, &transfer_done_);
-        if (rc < 0 && rc != LIBUSB_ERROR_INTERRUPTED) libusb_cancel_transfer(transfer_);
+        if (rc >= 0 || rc == LIBUSB_ERROR_INTERRUPTED) continue;
+        libusb_cancel_transfer(transfer_);
+        if (++failures < kMaxEventFailures) continue;
+        // Event handling keeps failing and the cancellation never lands: the kernel may
+        // still own the transfer, so it is abandoned (never reused, never freed) rather
+        // than waited for without end; the link sees a lost device and backs off.
+        transfer_ = libusb_alloc_transfer(0);
+        result.device_lost = true;
+        return result;
     }
     result.transferred = std::clamp(transfer_->actual_length, 0, length);
     switch (transfer_->status) {
