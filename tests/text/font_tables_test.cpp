@@ -75,7 +75,7 @@ TEST(Fonts, PointDigitsCarryTheirDotRightOfTheLeadDigit) {
 
 TEST(FontTables, GeneratedOutputsAreUpToDate) {
     const std::string command =
-        std::string("python3 ") + GLINTDECK_SOURCE_DIR + "/tools/make_fonts.py --check";
+        std::string("python3 '") + GLINTDECK_SOURCE_DIR + "/tools/make_fonts.py' --check";
     if (std::system("python3 -c '' 2>/dev/null") != 0) GTEST_SKIP() << "no python3";
     EXPECT_EQ(std::system(command.c_str()), 0)
         << "text/font_tables.cpp, text/glyph_index.h or docs/fonts.png differ from what "
