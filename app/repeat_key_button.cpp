@@ -10,6 +10,9 @@ RepeatKeyButton::RepeatKeyButton(const QString& text, uint8_t press_code, uint8_
                                  QWidget* parent)
     : QPushButton(text, parent), press_code_(press_code), repeat_code_(repeat_code) {
     timer_.setSingleShot(true);
+    // A coarse timer may fire 5 % late, and the repeat restarts from each tick, so the
+    // lateness would add up over a long hold.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &RepeatKeyButton::on_timer);
 }
 
