@@ -1,4 +1,4 @@
-// The spectrum of 1024 raw samples against a plain single-precision DFT of the same
+// The FFT spectrum of 1024 raw samples against a plain single-precision DFT of the same
 // windowed input, followed by the same column pass. Both report the heap allocations of
 // their measured loop per iteration (counter "allocs"), which must be 0.
 

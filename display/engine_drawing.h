@@ -1,5 +1,5 @@
 #pragma once
-// The drawing step at the end of every engine turn: the spectrum, the XY picture, the roll
+// The drawing step at the end of every engine turn: the FFT spectrum, the XY picture, the roll
 // traces of slow timebases or the ordinary traces with the math trace, by the first mode
 // that applies.
 

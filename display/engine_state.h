@@ -42,7 +42,7 @@ struct EngineState {
     uint8_t ch2_position_saved = 0;
     uint8_t fft_timebase_saved = 0;
     ViewMapping view;
-    // Spectrum bin window, recomputed by the top-line pass while the spectrum is shown.
+    // Spectrum bin window, recomputed by the top-line pass while the FFT spectrum is shown.
     int16_t spectrum_start = 0;
     int16_t spectrum_step = 0;
     // Magnitude spectrum, kept between calls; the transform works in place here.

@@ -9,7 +9,7 @@ namespace glintdeck {
 inline constexpr int kMathPoints = 248;
 
 // The operation math_mode selects, bit 6 ignored: 0 sum, 1 CH1 - CH2, 2 CH2 - CH1; any
-// other value (bit 7 set: no math trace, or 3 and 4: the spectrum) draws no math trace.
+// other value (bit 7 set: no math trace, or 3 and 4: the FFT spectrum) draws no math trace.
 inline uint8_t math_operation(uint8_t math_mode) {
     return math_mode & static_cast<uint8_t>(~0x40);
 }

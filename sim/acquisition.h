@@ -1,7 +1,7 @@
 #pragma once
 // Turns the bench signals into what the instrument sends: sample records (two values per
 // column, 25 units per division, a larger value lower on the screen, clipped to the ADC's
-// 1..255), the 1024 raw samples of the spectrum, and the scrolling records of roll mode.
+// 1..255), the 1024 raw samples of the FFT spectrum, and the scrolling records of roll mode.
 // Everything is a function of the seed and the frame number, so a given seed and
 // exchange count always give the same picture.
 
@@ -28,7 +28,7 @@ class Acquisition {
     Capture capture_live(const InstrumentModel& model, uint32_t frame, bool forced, uint8_t* ch1,
                          uint8_t* ch2);
 
-    // 1024 consecutive raw samples (centred on 128) of the spectrum's source channel.
+    // 1024 consecutive raw samples (centred on 128) of the FFT spectrum's source channel.
     void capture_spectrum(const InstrumentModel& model, uint32_t frame, uint8_t* out);
 
     // Roll mode: shifts in the samples that one exchange's worth of time brings and

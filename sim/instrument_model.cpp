@@ -67,7 +67,7 @@ void InstrumentModel::apply_code(uint8_t code) {
     sync_derived();
 }
 
-// The spectrum is not offered in roll mode: however it was switched on (operation, math
+// The FFT spectrum is not offered in roll mode: however it was switched on (operation, math
 // on, a recalled setup), the timebase moves to the slowest one that has spectrum data.
 void InstrumentModel::keep_spectrum_out_of_roll() {
     if (spectrum_on() && rec_.timebase > kLastSpectrumTimebase) {

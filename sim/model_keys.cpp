@@ -172,7 +172,7 @@ void InstrumentModel::step_trig_time(int amount) {
 }
 
 // On a channel page SET TO ZERO centres that channel; elsewhere it zeroes the horizontal
-// position (the spectrum's while the spectrum is on).
+// position (the FFT spectrum's while the FFT spectrum is on).
 void InstrumentModel::set_to_zero() {
     if (rec_.menu_id == kPageCh1) {
         rec_.ch1_position = 127;

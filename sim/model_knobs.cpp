@@ -52,7 +52,7 @@ void InstrumentModel::turn_position(int channel, int step) {
         std::clamp(position - step * gear_, kLowestPosition, kHighestPosition));
 }
 
-// One step is one sample column of the current timebase (one bin of the spectrum).
+// One step is one sample column of the current timebase (one bin of the FFT spectrum).
 void InstrumentModel::turn_horizontal(int step) {
     if (spectrum_on()) {
         rec_.fft_hpos = static_cast<int16_t>(

@@ -122,7 +122,7 @@ void SimulatedInstrument::answer_poll(uint16_t sequence) {
     }
 }
 
-// A running instrument alternates spectrum input with samples while the spectrum is on;
+// A running instrument alternates spectrum input with samples while the FFT spectrum is on;
 // otherwise every poll gets a fresh acquisition. After the frame, a change of its state
 // (triggered or not, a finished single sequence) goes out with the next poll.
 void SimulatedInstrument::answer_running(uint16_t sequence) {

@@ -35,10 +35,10 @@ void draw_page(DisplayContext& ctx, PageKind kind, uint8_t mark);
 // only until the pass commits the unmarked one, so it is drawn here to be seen alone.
 void draw_menu_picture(DisplayContext& ctx);
 
-// Menu layer (11): the page that menu_id selects, the spectrum scale while the spectrum
+// Menu layer (11): the page that menu_id selects, the FFT spectrum scale while the FFT spectrum
 // is shown, the trigger status block, the top line and the position marker. Sets
-// ctx.engine.time_factor from the timebase and recomputes the spectrum bin window while
-// the spectrum is shown. With menu_mark set, the marked page is committed first and then
+// ctx.engine.time_factor from the timebase and recomputes the FFT spectrum bin window while
+// the FFT spectrum is shown. With menu_mark set, the marked page is committed first and then
 // the page once more unmarked (menu_mark cleared), so the layer keeps the unmarked page.
 void draw_menu_layer(DisplayContext& ctx);
 

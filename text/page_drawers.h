@@ -14,7 +14,7 @@ namespace glintdeck {
 // CH1 MENU / CH2 MENU: `channel` 1 or 2 (any other value reads channel 2's bytes).
 void draw_channel_page(FrameBuffer& fb, const StateRecord& state, uint8_t channel);
 
-// MATH MENU; the spectrum window and zoom items only while the spectrum is shown.
+// MATH MENU; the FFT spectrum window and zoom items only while the FFT spectrum is shown.
 void draw_math_page(FrameBuffer& fb, const StateRecord& state, bool fft_mode);
 
 // TRIG MENU and every menu without a page of its own.

@@ -1,4 +1,4 @@
-// Math page. Its values are drawn highlighted in both text sets, and the spectrum items
+// Math page. Its values are drawn highlighted in both text sets, and the FFT spectrum items
 // reach into byte column 33.
 #include "text/glyphs.h"
 #include "text/page_drawers.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The frequency per division of the spectrum display, on row 205.
+// The frequency per division of the FFT spectrum display, on row 205.
 
 #include <cstdint>
 

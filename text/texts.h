@@ -94,7 +94,7 @@ inline constexpr Glyphs<2> text_top_indicator = small_text<2>(u8"TP");
 inline constexpr Glyphs<5> text_top_time_label = small_text<5>(u8"Time:");
 inline constexpr Glyphs<4> text_top_time_unit = small_text<4>(u8"s/{di}v");
 
-// Spectrum scale (row 205) and the spectrum vertical scale unit of the math page.
+// Spectrum scale (row 205) and the FFT spectrum vertical scale unit of the math page.
 inline constexpr Glyphs<5> text_spectrum_scale_unit = small_text<5>(u8"Hz/{di}v");
 inline constexpr Glyphs<5> text_math_scale_unit = small_text<5>(u8"dB/{di}v");
 

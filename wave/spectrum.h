@@ -11,7 +11,7 @@ namespace glintdeck {
 bool compute_spectrum(DisplayContext& ctx, uint8_t* work);
 
 // The bin window (spectrum_start, spectrum_step) for the current zoom, position and
-// timebase; recomputed by the menu pass while the spectrum is shown.
+// timebase; recomputed by the menu pass while the FFT spectrum is shown.
 void update_spectrum_window(EngineState& engine, const StateRecord& state);
 
 }  // namespace glintdeck

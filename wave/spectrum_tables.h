@@ -1,5 +1,5 @@
 #pragma once
-// Constant tables of the spectrum: the three window shapes and the quarter-wave sine table
+// Constant tables of the FFT spectrum: the three window shapes and the quarter-wave sine table
 // of the 512-point transform. Generated at compile time in double precision and rounded
 // once to single precision, so that they need no generator and cannot drift from the
 // formulas written here.

@@ -18,7 +18,7 @@ namespace glintdeck {
 namespace {
 
 // An instrument that answers every request with the next frame of a fixed round: the
-// state record, both channels, the spectrum, a stored waveform. Nothing allocated.
+// state record, both channels, the FFT spectrum, a stored waveform. Nothing allocated.
 class RoundRobinInstrument final : public UsbPipes {
   public:
     int pipe_write(int, const uint8_t* packet, int length, int) override {

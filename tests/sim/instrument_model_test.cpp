@@ -70,7 +70,7 @@ TEST(TimePerDivKnob, ClampsAtBothEndsAndStopsAtTheSpectrumLimit) {
     for (int i = 0; i < 3; ++i) m.apply_code(knob_code(kKnobTimePerDiv, -15));
     EXPECT_EQ(m.record().timebase, 30);
     EXPECT_TRUE(m.roll_mode());
-    // Choosing the spectrum of CH1 (operation 3) leaves roll mode for the slowest timebase
+    // Choosing the FFT spectrum of CH1 (operation 3) leaves roll mode for the slowest timebase
     // that has spectrum data.
     m.apply_code(kKeyMathMenu);
     for (int i = 0; i < 3; ++i) m.apply_code(kKeyF2);
