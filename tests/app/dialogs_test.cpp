@@ -79,7 +79,8 @@ TEST_F(WindowTest, CancelledSaveWritesNothing) {
 void choose_pdf_file(QPrintDialog& d, const QString& pdf) {
     auto* printers = d.findChild<QComboBox*>("printers");
     ASSERT_NE(printers, nullptr);
-    const int pdf_entry = printers->findText("PDF", Qt::MatchContains);
+    // Not a CUPS queue that happens to be called PDF (the CUPS test may have one running).
+    const int pdf_entry = printers->findText("Print to File", Qt::MatchContains);
     ASSERT_GE(pdf_entry, 0);
     printers->setCurrentIndex(pdf_entry);
     auto* file = d.findChild<QLineEdit*>("filename");
