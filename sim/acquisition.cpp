@@ -78,11 +78,19 @@ double Acquisition::trigger_time(const InstrumentModel& model, uint32_t frame,
                                  bool& triggered) const {
     const int channel = model.trigger_channel();
     if (channel >= 0) {
-        const auto t = crossing_time(channel, menu_of(model.record(), channel),
-                                     model.trig_level_uv(channel), model.trigger_rising());
-        if (t) {
-            triggered = true;
-            return *t;
+        const uint8_t* menu = menu_of(model.record(), channel);
+        const int32_t level = model.trig_level_uv(channel);
+        const bool rising = model.trigger_rising();
+        const auto t = crossing_time(channel, menu, level, rising);
+        // The pulse that ends at t began at the previous crossing the other way.
+        const auto start = crossing_time(channel, menu, level, !rising);
+        if (t && start) {
+            const double period = signal_period(channel);
+            const double width = std::fmod(*t - *start + period, period);
+            if (model.pulse_width_qualifies(width)) {
+                triggered = true;
+                return *t;
+            }
         }
     }
     triggered = false;

@@ -18,8 +18,6 @@ constexpr int kPowerOnRange = 6;  // 100 mV/div
 constexpr uint8_t kPowerOnTimebase = 14;
 constexpr uint8_t kPowerOnCh1Position = 102;
 constexpr uint8_t kPowerOnCh2Position = 177;
-constexpr uint8_t kAcquireSampleBit = 0x80;
-constexpr uint8_t kAcquireAverageBit = 0x20;
 
 // Grid labels that tell the acquisition state ("Scan", "Single", "Wait", "Trig'd",
 // "Stop"). A running instrument that has no trigger says "Wait"; the PC shows "Trig'd" as
@@ -50,7 +48,9 @@ InstrumentModel::InstrumentModel() {
     rec_.fft_vscale = 3;
     rec_.fft_vpos = 120;
     rec_.fft_timebase = kPowerOnTimebase;
-    rec_.acquire_mode = kAcquireSampleBit;
+    rec_.acquire_mode = kAcquireSample;
+    rec_.ch1_menu[0] = kCouplingDc;
+    rec_.ch2_menu[0] = kCouplingDc;
     rec_.menu_id = kPageCh1;
     trig_level_uv_[0] = static_cast<int32_t>(kCh1HighMicrovolts / 2);
     trig_level_uv_[1] = 0;
@@ -99,14 +99,14 @@ void InstrumentModel::set_triggered(bool triggered) {
 }
 
 AcquireKind InstrumentModel::acquire_kind() const {
-    if (rec_.acquire_mode & kAcquireSampleBit) return AcquireKind::sample;
-    if (rec_.acquire_mode <= 3) return AcquireKind::peak_detect;
-    return AcquireKind::average;
+    if (rec_.acquire_mode & kAcquirePeakDetectBit) return AcquireKind::peak_detect;
+    if (rec_.acquire_mode & kAcquireAverageBit) return AcquireKind::average;
+    return AcquireKind::sample;
 }
 
 int InstrumentModel::average_count() const {
     constexpr int kCounts[4] = {4, 16, 64, 128};
-    return kCounts[rec_.acquire_mode & 3];
+    return kCounts[rec_.acquire_mode & kAcquireCountBits];
 }
 
 bool InstrumentModel::roll_mode() const {
@@ -118,8 +118,37 @@ int InstrumentModel::trigger_channel() const {
     return source <= 1 ? source : -1;
 }
 
+// An edge trigger fires on its slope (option 0 rising); a pulse-width trigger where a pulse
+// of its polarity ends, so on the falling edge for a positive pulse (option 0); the video
+// trigger, which has no video signal to find, on a rising edge.
 bool InstrumentModel::trigger_rising() const {
-    return rec_.trig_type != 0 || rec_.trig_params[0][1] == 0;
+    switch (rec_.trig_type) {
+        case 0:
+            return rec_.trig_params[0][1] == 0;
+        case 1:
+            return rec_.trig_params[1][1] != 0;
+        default:
+            return true;
+    }
+}
+
+bool InstrumentModel::pulse_width_qualifies(double width_seconds) const {
+    if (rec_.trig_type != 1) return true;
+    // Range r shows the value in units of 10^(r - 10) s: 1 ns, 10 ns ... 10 ms.
+    const double limit = rec_.trig_time_value * std::pow(10.0, rec_.trig_time_range - 10);
+    const bool equal = std::abs(width_seconds - limit) <= kPulseEqualTolerance * limit;
+    switch (rec_.trig_params[1][3]) {
+        case 0:
+            return width_seconds < limit;
+        case 1:
+            return width_seconds > limit;
+        case 2:
+            return equal;
+        case 3:
+            return !equal;
+        default:
+            return true;
+    }
 }
 
 void InstrumentModel::remember_records(const uint8_t* ch1, const uint8_t* ch2) {

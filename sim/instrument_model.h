@@ -13,6 +13,7 @@
 namespace glintdeck::sim {
 
 inline constexpr int kSimSlots = kStoredSlots;
+inline constexpr double kPulseEqualTolerance = 0.05;
 
 // Settings restored by a recall.
 struct SavedSetup {
@@ -30,8 +31,15 @@ struct StoredSlot {
     SavedSetup setup;
 };
 
-// Acquisition modes as the acquire page shows them.
+// Acquisition modes as the acquire page shows them: item 1 (peak detect) is highlighted
+// while bit 7 is set, item 4 (averaging) while bit 6 is, and item 2 (sample) while bits
+// 2..7 are all clear; bits 0..1 are the index of the average count 4, 16, 64, 128. The
+// model never sets both mode bits.
 enum class AcquireKind { sample, peak_detect, average };
+inline constexpr uint8_t kAcquireSample = 0x00;
+inline constexpr uint8_t kAcquirePeakDetectBit = 0x80;
+inline constexpr uint8_t kAcquireAverageBit = 0x40;
+inline constexpr uint8_t kAcquireCountBits = 0x03;
 
 class InstrumentModel {
   public:
@@ -59,7 +67,12 @@ class InstrumentModel {
     bool roll_mode() const;
     // Which channel feeds the trigger: 0 CH1, 1 CH2, -1 a source without a signal here.
     int trigger_channel() const;
+    // The edge the trigger fires on (for a pulse-width trigger, the edge that ends a pulse).
     bool trigger_rising() const;
+    // Whether a pulse of this width lets the pulse-width trigger fire: shorter, longer,
+    // equal (within kPulseEqualTolerance) or not equal to the set time, by the condition
+    // option 0..3. True for the other trigger types.
+    bool pulse_width_qualifies(double width_seconds) const;
     bool normal_sweep() const { return rec_.trig_params[0][2] != 0; }
     void set_fft_timebase(uint8_t timebase) { rec_.fft_timebase = timebase; }
 

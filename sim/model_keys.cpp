@@ -206,7 +206,7 @@ void InstrumentModel::auto_set() {
     rec_.trig_type = 0;
     rec_.trig_params[0][0] = 0;
     rec_.trig_params[0][1] = 0;
-    rec_.acquire_mode = 0x80;
+    rec_.acquire_mode = rec_.acquire_mode & kAcquireCountBits;  // sample
     rec_.xy_mode = 0;
     running_ = true;
     single_armed_ = false;

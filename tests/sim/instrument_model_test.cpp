@@ -122,8 +122,11 @@ TEST(SoftKeys, StepTheItemsOfThePageOnShow) {
     InstrumentModel m;
     m.apply_code(kKeyF4);  // CH1 page: probe x1 -> x10
     EXPECT_EQ(m.record().ch1_menu[3], 1);
-    m.apply_code(kKeyF1);  // coupling DC -> AC
-    EXPECT_EQ(m.record().ch1_menu[0], 1);
+    EXPECT_EQ(m.record().ch1_menu[0], 1);  // coupling AC, DC, ground: DC at power-on
+    m.apply_code(kKeyF1);
+    EXPECT_EQ(m.record().ch1_menu[0], 2);
+    m.apply_code(kKeyF1);
+    EXPECT_EQ(m.record().ch1_menu[0], 0);
 
     m.apply_code(kKeyTrigMenu);
     m.apply_code(kKeyF2);  // source CH1 -> CH2
@@ -139,14 +142,25 @@ TEST(SoftKeys, StepTheItemsOfThePageOnShow) {
     m.apply_code(kKeyF3);
     EXPECT_EQ(m.record().meas_source[2], 1);
 
+    // Acquire page items as the page highlights them: bit 7 peak detect, bits 2..7 clear
+    // sample, bit 6 averaging; bits 0..1 the count.
     m.apply_code(kKeyAcquire);
-    m.apply_code(kKeyF2);
+    EXPECT_EQ(m.acquire_kind(), AcquireKind::sample);
+    EXPECT_EQ(m.record().acquire_mode, 0x00);
+    m.apply_code(kKeyF1);
     EXPECT_EQ(m.acquire_kind(), AcquireKind::peak_detect);
-    EXPECT_LE(m.record().acquire_mode, 3);
-    m.apply_code(kKeyF3);
-    m.apply_code(kKeyF3);
+    EXPECT_EQ(m.record().acquire_mode, 0x80);
+    m.apply_code(kKeyF4);  // averaging replaces peak detect
+    m.apply_code(kKeyF3);  // next count
     EXPECT_EQ(m.acquire_kind(), AcquireKind::average);
+    EXPECT_EQ(m.record().acquire_mode, 0x41);
     EXPECT_EQ(m.average_count(), 16);
+    m.apply_code(kKeyF2);  // sample, the count kept
+    EXPECT_EQ(m.acquire_kind(), AcquireKind::sample);
+    EXPECT_EQ(m.record().acquire_mode, 0x01);
+    m.apply_code(kKeyF4);
+    m.apply_code(kKeyF4);  // averaging off again
+    EXPECT_EQ(m.record().acquire_mode, 0x01);
 
     m.apply_code(kKeyDisplay);
     m.apply_code(kKeyF2);
@@ -275,7 +289,7 @@ int hpos(const InstrumentModel& m) {
 }
 
 const std::vector<uint8_t> kSpectrumOfCh1 = {kKeyMathMenu, kKeyF1, kKeyF2, kKeyF2, kKeyF2};
-const std::vector<uint8_t> kAverage16 = {kKeyAcquire, kKeyF3, kKeyF3};  // average, next count
+const std::vector<uint8_t> kAverage16 = {kKeyAcquire, kKeyF4, kKeyF3};  // average, next count
 
 std::vector<uint8_t> then(std::vector<uint8_t> first, const std::vector<uint8_t>& more) {
     first.insert(first.end(), more.begin(), more.end());

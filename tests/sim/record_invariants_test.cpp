@@ -49,7 +49,8 @@ void expect_meaningful(const StateRecord& r, const InstrumentModel& m, int step)
     EXPECT_TRUE(r.fft_zoom == 1 || r.fft_zoom == 2 || r.fft_zoom == 5);
     EXPECT_LE(r.fft_window, 3);
     EXPECT_LE(r.fft_vscale, 4);
-    EXPECT_FALSE((r.acquire_mode & 0x80) && r.acquire_mode <= 3);  // never two modes at once
+    EXPECT_EQ(r.acquire_mode & 0x3C, 0);     // only the mode bits 6, 7 and the count
+    EXPECT_NE(r.acquire_mode & 0xC0, 0xC0);  // never two modes at once
     EXPECT_LE(r.display_value, 100);
     EXPECT_GE(r.trig_time_range, 1);
     EXPECT_LE(r.trig_time_range, 8);
