@@ -22,8 +22,9 @@ const uint8_t* menu_of(const StateRecord& r, int channel) {
 int position_of(const StateRecord& r, int channel) {
     return channel == 0 ? r.ch1_position : r.ch2_position;
 }
-int range_of(const StateRecord& r, int channel) {
-    return channel == 0 ? r.ch1_vdiv_range : r.ch2_vdiv_range;
+int32_t per_div(const StateRecord& r, int channel) {
+    return microvolts_of(channel == 0 ? VerticalScale{r.ch1_vdiv_range, r.ch1_vdiv_value}
+                                      : VerticalScale{r.ch2_vdiv_range, r.ch2_vdiv_value});
 }
 bool on(const StateRecord& r, int channel) {
     return (channel == 0 ? r.ch1_on : r.ch2_on) != 0;
@@ -66,8 +67,8 @@ Pair column_pair(const InstrumentModel& model, int channel, double t, double dt,
 
 }  // namespace
 
-uint8_t sample_value(double microvolts, int position, int range) {
-    const double units = microvolts * 25.0 / volts_per_div(range).microvolts;
+uint8_t sample_value(double microvolts, int position, int32_t microvolts_per_div) {
+    const double units = microvolts * 25.0 / microvolts_per_div;
     const double value = std::round(position - units);
     return static_cast<uint8_t>(std::clamp(value, 1.0, 255.0));
 }
@@ -110,9 +111,9 @@ void Acquisition::fill_channel(const InstrumentModel& model, int channel, uint32
     Noise noise(seed_, frame, channel);
     for (int i = 0; i < kSampleRowSize; ++i) {
         const Pair p = column_pair(model, channel, t_right - i * dt, dt, noise, sigma);
-        record[i] = sample_value(p.first, position_of(r, channel), range_of(r, channel));
+        record[i] = sample_value(p.first, position_of(r, channel), per_div(r, channel));
         record[kSampleRowSize + i] =
-            sample_value(p.second, position_of(r, channel), range_of(r, channel));
+            sample_value(p.second, position_of(r, channel), per_div(r, channel));
     }
 }
 
@@ -144,7 +145,7 @@ void Acquisition::capture_spectrum(const InstrumentModel& model, uint32_t frame,
         const double t = t0 + (n - kSpectrumInputSize / 2) * dt;
         const double v =
             channel_microvolts(channel, menu_of(r, channel), t) + sigma * noise.gaussian();
-        out[n] = sample_value(v, 128, range_of(r, channel));
+        out[n] = sample_value(v, 128, per_div(r, channel));
     }
 }
 
@@ -170,7 +171,7 @@ void Acquisition::capture_roll(const InstrumentModel& model, uint32_t frame, uin
         for (int i = 0; i < fresh; ++i) {
             const double t = static_cast<double>(reached - i) * dt;
             const double v = channel_microvolts(c, menu_of(r, c), t) + sigma * noise.gaussian();
-            row[i] = on(r, c) ? sample_value(v, position_of(r, c), range_of(r, c)) : 0;
+            row[i] = on(r, c) ? sample_value(v, position_of(r, c), per_div(r, c)) : 0;
         }
     }
     roll_columns_done_ = reached;

@@ -28,8 +28,8 @@ constexpr uint8_t kKindWaiting = 7;
 constexpr uint8_t kKindTriggered = 8;
 constexpr uint8_t kKindStopped = 3;
 
-uint8_t level_in_units(uint8_t position, int32_t level_uv, int range) {
-    const double units = static_cast<double>(level_uv) * 25.0 / volts_per_div(range).microvolts;
+uint8_t level_in_units(uint8_t position, int32_t level_uv, VerticalScale scale) {
+    const double units = static_cast<double>(level_uv) * 25.0 / microvolts_of(scale);
     return static_cast<uint8_t>(
         std::clamp(static_cast<int>(std::lround(position - units)), 0, 255));
 }
@@ -39,8 +39,8 @@ uint8_t level_in_units(uint8_t position, int32_t level_uv, int range) {
 InstrumentModel::InstrumentModel() {
     rec_.ch1_on = 1;
     rec_.ch2_on = 1;
-    rec_.ch1_vdiv_range = kPowerOnRange;
-    rec_.ch2_vdiv_range = kPowerOnRange;
+    set_scale(0, coarse_scale(kPowerOnRange));
+    set_scale(1, coarse_scale(kPowerOnRange));
     rec_.ch1_position = kPowerOnCh1Position;
     rec_.ch2_position = kPowerOnCh2Position;
     rec_.timebase = kPowerOnTimebase;
@@ -179,7 +179,7 @@ void InstrumentModel::save_slot(int j, int item) {
     store_record(s.ch2, last_ch2_, rec_.ch2_on != 0);
     s.filled = true;
     s.setup = {{rec_.ch1_on, rec_.ch2_on},
-               {rec_.ch1_vdiv_range, rec_.ch2_vdiv_range},
+               {scale(0), scale(1)},
                {rec_.ch1_position, rec_.ch2_position},
                rec_.timebase,
                hpos_tenth_ns_};
@@ -193,8 +193,8 @@ void InstrumentModel::recall_slot(int j, int item) {
     if (!s.filled) return;
     rec_.ch1_on = s.setup.ch_on[0];
     rec_.ch2_on = s.setup.ch_on[1];
-    rec_.ch1_vdiv_range = s.setup.range[0];
-    rec_.ch2_vdiv_range = s.setup.range[1];
+    set_scale(0, s.setup.scale[0]);
+    set_scale(1, s.setup.scale[1]);
     rec_.ch1_position = s.setup.position[0];
     rec_.ch2_position = s.setup.position[1];
     rec_.timebase = s.setup.timebase;
@@ -211,19 +211,25 @@ void InstrumentModel::clamp_hpos() {
     hpos_tenth_ns_ = std::clamp(hpos_tenth_ns_, -kMagnitudeLimit, kMagnitudeLimit);
 }
 
+VerticalScale InstrumentModel::scale(int channel) const {
+    return channel == 0 ? VerticalScale{rec_.ch1_vdiv_range, rec_.ch1_vdiv_value}
+                        : VerticalScale{rec_.ch2_vdiv_range, rec_.ch2_vdiv_value};
+}
+
+void InstrumentModel::set_scale(int channel, VerticalScale s) {
+    (channel == 0 ? rec_.ch1_vdiv_range : rec_.ch2_vdiv_range) = s.range;
+    (channel == 0 ? rec_.ch1_vdiv_value : rec_.ch2_vdiv_value) = s.value;
+}
+
 void InstrumentModel::sync_derived() {
-    const VoltsPerDiv v1 = volts_per_div(rec_.ch1_vdiv_range);
-    const VoltsPerDiv v2 = volts_per_div(rec_.ch2_vdiv_range);
-    rec_.ch1_vdiv_value = v1.value;
-    rec_.ch2_vdiv_value = v2.value;
-    rec_.ch1_vdiv_alt = v1.alt;
-    rec_.ch2_vdiv_alt = v2.alt;
-    rec_.ch1_sensitivity = sensitivity_of(rec_.ch1_vdiv_range);
-    rec_.ch2_sensitivity = sensitivity_of(rec_.ch2_vdiv_range);
+    rec_.ch1_vdiv_alt = 0;
+    rec_.ch2_vdiv_alt = 0;
+    rec_.ch1_sensitivity = sensitivity_of(scale(0));
+    rec_.ch2_sensitivity = sensitivity_of(scale(1));
     const int source = trigger_channel();
     rec_.trig_channel = static_cast<uint8_t>(source < 0 ? 2 : source);
-    rec_.ch1_trig_level = level_in_units(rec_.ch1_position, trig_level_uv_[0], rec_.ch1_vdiv_range);
-    rec_.ch2_trig_level = level_in_units(rec_.ch2_position, trig_level_uv_[1], rec_.ch2_vdiv_range);
+    rec_.ch1_trig_level = level_in_units(rec_.ch1_position, trig_level_uv_[0], scale(0));
+    rec_.ch2_trig_level = level_in_units(rec_.ch2_position, trig_level_uv_[1], scale(1));
 
     const uint64_t magnitude =
         static_cast<uint64_t>(hpos_tenth_ns_ < 0 ? -hpos_tenth_ns_ : hpos_tenth_ns_);

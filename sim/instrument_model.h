@@ -9,6 +9,7 @@
 
 #include "link/instrument_data.h"
 #include "link/state_record.h"
+#include "sim/scales.h"
 
 namespace glintdeck::sim {
 
@@ -18,7 +19,7 @@ inline constexpr double kPulseEqualTolerance = 0.05;
 // Settings restored by a recall.
 struct SavedSetup {
     uint8_t ch_on[2] = {};
-    uint8_t range[2] = {};
+    VerticalScale scale[2] = {};
     uint8_t position[2] = {};
     uint8_t timebase = 0;
     int64_t hpos_tenth_ns = 0;
@@ -61,6 +62,8 @@ class InstrumentModel {
     void set_triggered(bool triggered);
     int64_t hpos_tenth_ns() const { return hpos_tenth_ns_; }
     int32_t trig_level_uv(int channel) const { return trig_level_uv_[channel]; }
+    // The channel's volts per division, as the record's range and number say it.
+    VerticalScale scale(int channel) const;
     AcquireKind acquire_kind() const;
     int average_count() const;
     bool spectrum_on() const { return rec_.math_mode == 3 || rec_.math_mode == 4; }
@@ -114,6 +117,7 @@ class InstrumentModel {
 
     void save_slot(int j, int item);
     void recall_slot(int j, int item);
+    void set_scale(int channel, VerticalScale s);
     void clamp_hpos();
     void keep_spectrum_out_of_roll();
     void sync_derived();

@@ -197,8 +197,8 @@ void InstrumentModel::set_to_50_percent() {
 void InstrumentModel::auto_set() {
     rec_.ch1_on = 1;
     rec_.ch2_on = 1;
-    rec_.ch1_vdiv_range = 6;
-    rec_.ch2_vdiv_range = 6;
+    set_scale(0, coarse_scale(6));
+    set_scale(1, coarse_scale(6));
     rec_.ch1_position = 102;
     rec_.ch2_position = 177;
     rec_.timebase = 14;

@@ -51,7 +51,7 @@ void InstrumentModel::press_soft_key(int item) {
 }
 
 // Channel page: coupling (AC, DC, ground), bandwidth limit, coarse/fine volts per division
-// (shown only), probe x1..x1000, inversion.
+// (the knob's step), probe x1..x1000, inversion.
 void InstrumentModel::soft_key_channel(int channel, int item) {
     uint8_t* m = channel == 0 ? rec_.ch1_menu : rec_.ch2_menu;
     constexpr int kCounts[kItems] = {3, 2, 2, 4, 2};

@@ -115,7 +115,7 @@ struct ChannelCase {
     uint16_t value_row;
     PropText value;
     std::vector<int> rows_lit;   // each across a good part of the trace
-    std::vector<int> rows_dark;  // not at all
+    std::vector<int> rows_dark;  // crossed by the edges at most
 };
 
 void PrintTo(const ChannelCase& c, std::ostream* os) {
@@ -131,7 +131,7 @@ TEST_P(ChannelOptions, TheValueShownIsWhatTheTraceDoes) {
     const Screen s = screen();
     EXPECT_TRUE(holds_prop(*s.menu, c.value_row, 34, c.value));
     for (int row : c.rows_lit) EXPECT_GT(lit(*s.ch1, row, 16, 263), 60) << "row " << row;
-    for (int row : c.rows_dark) EXPECT_EQ(lit(*s.ch1, row, 16, 263), 0) << "row " << row;
+    for (int row : c.rows_dark) EXPECT_LT(lit(*s.ch1, row, 16, 263), 12) << "row " << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                     value_row(1),
                     text_ch_coupling_ac_en,
                     {kRowPlus100, kRowMinus100},
+                    {kRowPlus200}},
+        // One coarse step halves 100 mV/div and puts the 200 mV level off the top; fifteen
+        // fine steps make it 98.5 mV/div and lift that level by one row.
+        ChannelCase{"volts_div_coarse",
+                    {knob_code(kKnobCh1VoltsPerDiv, 1)},
+                    value_row(3),
+                    text_ch_coarse_en,
+                    {kRowZero},
+                    {kRowPlus200, kRowPlus200 - 1}},
+        ChannelCase{"volts_div_fine",
+                    {kKeyF3, knob_code(kKnobCh1VoltsPerDiv, 15)},
+                    value_row(3),
+                    text_ch_fine_en,
+                    {kRowZero, kRowPlus200 - 1},
                     {kRowPlus200}},
         ChannelCase{
             "invert_off", {}, value_row(5), text_off_en, {kRowZero, kRowPlus200}, {kRowMinus200}},

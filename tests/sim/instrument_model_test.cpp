@@ -62,6 +62,51 @@ TEST(VoltsPerDivKnob, WalksTheRangesAndKeepsTheRecordConsistent) {
     EXPECT_EQ(m.record().ch2_vdiv_range, 6);     // the other channel is untouched
 }
 
+struct ScaleStepCase {
+    bool fine;
+    VerticalScale from;
+    int step;
+    VerticalScale to;
+};
+
+// Clockwise (positive) is smaller. Fine steps walk the status line's number across the
+// ranges; a coarse step from a fine setting first lands on the 1-2-5 value next to it.
+TEST(VoltsPerDivKnob, CoarseAndFineStepsCrossTheRangesAndStopAtTheEnds) {
+    const ScaleStepCase cases[] = {
+        {true, {6, 100}, 1, {5, 999}},    {true, {5, 999}, -1, {6, 100}},
+        {true, {2, 500}, 1, {1, 499}},    {true, {10, 499}, -1, {11, 500}},
+        {true, {6, 150}, -3, {6, 153}},   {true, {1, 200}, 1, {1, 200}},
+        {true, {11, 500}, -1, {11, 500}}, {false, {5, 990}, 1, {5, 500}},
+        {false, {5, 990}, -1, {6, 100}},  {false, {6, 100}, 2, {4, 200}},
+        {false, {1, 200}, 1, {1, 200}},   {false, {11, 500}, -1, {11, 500}},
+    };
+    for (const ScaleStepCase& c : cases) {
+        const VerticalScale s = c.fine ? fine_step(c.from, c.step) : coarse_step(c.from, c.step);
+        EXPECT_EQ(s.range, c.to.range) << int(c.from.range) << "/" << c.from.value;
+        EXPECT_EQ(s.value, c.to.value) << int(c.from.range) << "/" << c.from.value;
+    }
+    EXPECT_EQ(microvolts_of({5, 999}), 99'900);
+    EXPECT_EQ(microvolts_of({1, 499}), 4'990);
+}
+
+TEST(VoltsPerDivKnob, FineOnTheChannelPageStepsTheNumber) {
+    InstrumentModel m;
+    m.apply_code(kKeyF3);  // CH1 page: fine
+    EXPECT_EQ(m.record().ch1_menu[2], 1);
+    m.apply_code(knob_code(kKnobCh1VoltsPerDiv, 1));
+    EXPECT_EQ(m.record().ch1_vdiv_range, 5);
+    EXPECT_EQ(m.record().ch1_vdiv_value, 999);
+    EXPECT_EQ(m.record().ch1_sensitivity, 999);
+    m.apply_code(kKeyShiftGears);  // five units a step
+    m.apply_code(knob_code(kKnobCh1VoltsPerDiv, 2));
+    EXPECT_EQ(m.record().ch1_vdiv_value, 989);
+    m.apply_code(kKeyF3);  // coarse again: the next 1-2-5 value
+    m.apply_code(knob_code(kKnobCh1VoltsPerDiv, -1));
+    EXPECT_EQ(m.record().ch1_vdiv_range, 6);
+    EXPECT_EQ(m.record().ch1_vdiv_value, 100);
+    EXPECT_EQ(m.record().ch2_vdiv_value, 100);  // the other channel is untouched
+}
+
 TEST(TimePerDivKnob, ClampsAtBothEndsAndStopsAtTheSpectrumLimit) {
     InstrumentModel m;
     m.apply_code(knob_code(kKnobTimePerDiv, 15));
