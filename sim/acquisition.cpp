@@ -88,7 +88,7 @@ double Acquisition::trigger_time(const InstrumentModel& model, uint32_t frame,
         if (t && start) {
             const double period = signal_period(channel);
             const double width = std::fmod(*t - *start + period, period);
-            if (model.pulse_width_qualifies(width)) {
+            if (pulse_width_qualifies(model.record(), width)) {
                 triggered = true;
                 return *t;
             }

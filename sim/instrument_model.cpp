@@ -36,6 +36,25 @@ uint8_t level_in_units(uint8_t position, int32_t level_uv, VerticalScale scale) 
 
 }  // namespace
 
+bool pulse_width_qualifies(const StateRecord& r, double width_seconds) {
+    if (r.trig_type != 1) return true;
+    // Time range n counts the value in units of 10^(n - 10) s: 1 ns, 10 ns ... 10 ms.
+    const double limit = r.trig_time_value * std::pow(10.0, r.trig_time_range - 10);
+    const bool equal = std::abs(width_seconds - limit) <= kPulseEqualTolerance * limit;
+    switch (r.trig_params[1][3]) {
+        case 0:
+            return width_seconds < limit;
+        case 1:
+            return width_seconds > limit;
+        case 2:
+            return equal;
+        case 3:
+            return !equal;
+        default:
+            return true;
+    }
+}
+
 InstrumentModel::InstrumentModel() {
     rec_.ch1_on = 1;
     rec_.ch2_on = 1;
@@ -127,25 +146,6 @@ bool InstrumentModel::trigger_rising() const {
             return rec_.trig_params[0][1] == 0;
         case 1:
             return rec_.trig_params[1][1] != 0;
-        default:
-            return true;
-    }
-}
-
-bool InstrumentModel::pulse_width_qualifies(double width_seconds) const {
-    if (rec_.trig_type != 1) return true;
-    // Range r shows the value in units of 10^(r - 10) s: 1 ns, 10 ns ... 10 ms.
-    const double limit = rec_.trig_time_value * std::pow(10.0, rec_.trig_time_range - 10);
-    const bool equal = std::abs(width_seconds - limit) <= kPulseEqualTolerance * limit;
-    switch (rec_.trig_params[1][3]) {
-        case 0:
-            return width_seconds < limit;
-        case 1:
-            return width_seconds > limit;
-        case 2:
-            return equal;
-        case 3:
-            return !equal;
         default:
             return true;
     }

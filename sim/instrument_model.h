@@ -32,6 +32,11 @@ struct StoredSlot {
     SavedSetup setup;
 };
 
+// Whether a pulse of this width lets the record's pulse-width trigger fire: shorter,
+// longer, equal (within kPulseEqualTolerance) or not equal to the set time, by the condition
+// option 0..3. True for the other trigger types.
+bool pulse_width_qualifies(const StateRecord& r, double width_seconds);
+
 // Acquisition modes as the acquire page shows them: item 1 (peak detect) is highlighted
 // while bit 7 is set, item 4 (averaging) while bit 6 is, and item 2 (sample) while bits
 // 2..7 are all clear; bits 0..1 are the index of the average count 4, 16, 64, 128. The
@@ -72,10 +77,6 @@ class InstrumentModel {
     int trigger_channel() const;
     // The edge the trigger fires on (for a pulse-width trigger, the edge that ends a pulse).
     bool trigger_rising() const;
-    // Whether a pulse of this width lets the pulse-width trigger fire: shorter, longer,
-    // equal (within kPulseEqualTolerance) or not equal to the set time, by the condition
-    // option 0..3. True for the other trigger types.
-    bool pulse_width_qualifies(double width_seconds) const;
     bool normal_sweep() const { return rec_.trig_params[0][2] != 0; }
     void set_fft_timebase(uint8_t timebase) { rec_.fft_timebase = timebase; }
 

@@ -107,6 +107,33 @@ TEST(VoltsPerDivKnob, FineOnTheChannelPageStepsTheNumber) {
     EXPECT_EQ(m.record().ch2_vdiv_value, 100);  // the other channel is untouched
 }
 
+// The set time as the trigger page shows it (range 1 in ns, 4 in us, 6 as xx.x ms, 8 as
+// x.xx s) against pulse widths either side of it, by condition <, >, =, !=.
+TEST(PulseTrigger, FiresOnlyForWidthsThatMeetTheCondition) {
+    const struct {
+        uint8_t condition, range;
+        uint16_t value;
+        double width;
+        bool fires;
+    } cases[] = {
+        {0, 4, 500, 499e-6, true},  {0, 4, 500, 501e-6, false}, {1, 4, 500, 501e-6, true},
+        {1, 4, 500, 499e-6, false}, {2, 6, 500, 0.0524, true},  {2, 6, 500, 0.0526, false},
+        {3, 6, 500, 0.0526, true},  {3, 6, 500, 0.05, false},   {0, 1, 50, 40e-9, true},
+        {0, 1, 50, 60e-9, false},   {1, 8, 150, 1.6, true},     {1, 8, 150, 1.4, false},
+    };
+    for (const auto& c : cases) {
+        StateRecord r;
+        r.trig_type = 1;
+        r.trig_params[1][3] = c.condition;
+        r.trig_time_range = c.range;
+        r.trig_time_value = c.value;
+        EXPECT_EQ(pulse_width_qualifies(r, c.width), c.fires)
+            << int(c.condition) << " " << int(c.range) << "/" << c.value << " " << c.width;
+        r.trig_type = 0;  // an edge trigger has no width condition
+        EXPECT_TRUE(pulse_width_qualifies(r, c.width));
+    }
+}
+
 TEST(TimePerDivKnob, ClampsAtBothEndsAndStopsAtTheSpectrumLimit) {
     InstrumentModel m;
     m.apply_code(knob_code(kKnobTimePerDiv, 15));
