@@ -7,7 +7,8 @@ out=${1:-build-fuzz}
 mkdir -p "$out"
 flags=(-std=c++20 -g -O1 -Wall -Wextra -Werror -I. -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=all)
-core_sources=(link/*.cpp display/*.cpp wave/*.cpp text/*.cpp measure/*.cpp)
+core_sources=(link/*.cpp display/*.cpp display/engine/*.cpp wave/*.cpp text/*.cpp text/menu/*.cpp
+              measure/*.cpp)
 
 # One object per source, compiled in parallel, then one link per target.
 objects=$out/objects
