@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "display/display_context.h"
+#include "display/engine/turn_context.h"
+#include "text/menu/page_drawers.h"
 #include "text/menu_cells.h"
-#include "text/page_drawers.h"
 #include "text/texts.h"
 #include "wave/spectrum.h"
 
@@ -133,7 +133,7 @@ const KnownWindow kKnownWindows[] = {
 // bin 0, c ak / 2 in bin k and nothing above the last term.
 std::vector<double> applied_window(uint8_t window) {
     LayerStore store;
-    auto ctx = std::make_unique<DisplayContext>(store);
+    auto ctx = std::make_unique<TurnContext>(store);
     ctx->data.state.fft_window = window;
     ctx->data.state.fft_zoom = 1;
     update_spectrum_window(ctx->engine, ctx->data.state);
