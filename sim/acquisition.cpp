@@ -22,10 +22,6 @@ const uint8_t* menu_of(const StateRecord& r, int channel) {
 int position_of(const StateRecord& r, int channel) {
     return channel == 0 ? r.ch1_position : r.ch2_position;
 }
-int32_t per_div(const StateRecord& r, int channel) {
-    return microvolts_of(channel == 0 ? VerticalScale{r.ch1_vdiv_range, r.ch1_vdiv_value}
-                                      : VerticalScale{r.ch2_vdiv_range, r.ch2_vdiv_value});
-}
 bool on(const StateRecord& r, int channel) {
     return (channel == 0 ? r.ch1_on : r.ch2_on) != 0;
 }
@@ -108,12 +104,12 @@ void Acquisition::fill_channel(const InstrumentModel& model, int channel, uint32
     }
     const double dt = interval_seconds(r.timebase);
     const double sigma = noise_sigma(model, channel);
+    const int32_t per_div = microvolts_of(model.scale(channel));
     Noise noise(seed_, frame, channel);
     for (int i = 0; i < kSampleRowSize; ++i) {
         const Pair p = column_pair(model, channel, t_right - i * dt, dt, noise, sigma);
-        record[i] = sample_value(p.first, position_of(r, channel), per_div(r, channel));
-        record[kSampleRowSize + i] =
-            sample_value(p.second, position_of(r, channel), per_div(r, channel));
+        record[i] = sample_value(p.first, position_of(r, channel), per_div);
+        record[kSampleRowSize + i] = sample_value(p.second, position_of(r, channel), per_div);
     }
 }
 
@@ -145,7 +141,7 @@ void Acquisition::capture_spectrum(const InstrumentModel& model, uint32_t frame,
         const double t = t0 + (n - kSpectrumInputSize / 2) * dt;
         const double v =
             channel_microvolts(channel, menu_of(r, channel), t) + sigma * noise.gaussian();
-        out[n] = sample_value(v, 128, per_div(r, channel));
+        out[n] = sample_value(v, 128, microvolts_of(model.scale(channel)));
     }
 }
 
@@ -171,7 +167,8 @@ void Acquisition::capture_roll(const InstrumentModel& model, uint32_t frame, uin
         for (int i = 0; i < fresh; ++i) {
             const double t = static_cast<double>(reached - i) * dt;
             const double v = channel_microvolts(c, menu_of(r, c), t) + sigma * noise.gaussian();
-            row[i] = on(r, c) ? sample_value(v, position_of(r, c), per_div(r, c)) : 0;
+            row[i] =
+                on(r, c) ? sample_value(v, position_of(r, c), microvolts_of(model.scale(c))) : 0;
         }
     }
     roll_columns_done_ = reached;
