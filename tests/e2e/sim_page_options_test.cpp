@@ -107,7 +107,7 @@ class PageOptions : public ::testing::Test {
     }
 };
 
-// ---- Channel page: coupling and invert -------------------------------------------------------
+// ---- Channel page: coupling, volts/div steps, bandwidth limit, invert ---------------------
 
 struct ChannelCase {
     const char* name;
@@ -180,7 +180,27 @@ INSTANTIATE_TEST_SUITE_P(
                     {kRowPlus200}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- Trigger page: slope, pulse polarity and condition -------------------------------------
+// At 20 mV/div the bandwidth item follows its option (below, the limit is always on). The
+// 0 V half period before the trigger instant, 45 columns of 1 pixel each without noise,
+// carries the noise of 0.6 sample units rms in full bandwidth and half of it limited.
+int noise_pixels(const FrameBuffer& ch1) {
+    int pixels = 0;
+    for (int y = kRowPlus100; y <= kRowMinus100; ++y) pixels += lit(ch1, y, 90, 134);
+    return pixels - 45;
+}
+
+TEST_F(PageOptions, BandwidthLimitShownIsTheNoiseOfTheTrace) {
+    press({kKeyCh1Menu, knob_code(kKnobCh1VoltsPerDiv, 2)});
+    Screen s = screen();
+    EXPECT_TRUE(holds(*s.menu, {small(6, 84, 34), small(0, 84, 35), small(glyph_mega, 84, 36)}));
+    EXPECT_GT(noise_pixels(*s.ch1), 30);
+    press({kKeyF2});
+    s = screen();
+    EXPECT_TRUE(holds(*s.menu, {small(2, 84, 34), small(0, 84, 35), small(glyph_mega, 84, 36)}));
+    EXPECT_LT(noise_pixels(*s.ch1), 20);
+}
+
+// ---- Trigger page: slope, pulse polarity and condition, sweep -----------------------------
 
 struct TriggerCase {
     const char* name;
@@ -261,7 +281,7 @@ TEST_F(PageOptions, UnmetPulseConditionFreeRunsInAutoAndWaitsInNormal) {
     EXPECT_EQ(instrument.state().display_kind, 8);  // "Trig'd"
 }
 
-// ---- Acquire page: the highlighted mode --------------------------------------------------------
+// ---- Acquire page: the highlighted mode ---------------------------------------------------
 
 struct AcquireCase {
     const char* name;
