@@ -24,15 +24,21 @@ const LayerColours layer_palette[kLayerCount] = {
 void commit_layer(LayerStore& store, const FrameBuffer& fb, uint8_t layer) {
     if (layer >= kLayerCount) return;
     uint8_t any = 0;
+    uint8_t differs = 0;
+    bool newly_shown = false;
     {
         std::lock_guard<std::mutex> hold(store.screen_lock);
         uint8_t* slot = store.layers[layer];
         for (int i = 0; i < kShownBytes; ++i) {
+            differs |= slot[i] ^ fb.bytes[i];
             slot[i] = fb.bytes[i];
             any |= fb.bytes[i];
         }
+        newly_shown = store.committed[layer] == 0;
         store.committed[layer] = 1;
     }
+    if (differs != 0 || (newly_shown && any != 0))
+        store.picture_count.fetch_add(1, std::memory_order_release);
     if (any != 0) store.change_count.fetch_add(1, std::memory_order_release);
 }
 

@@ -136,6 +136,27 @@ TEST_F(WindowTest, OnlyCommitsWithPixelsAskForARepaint) {
     EXPECT_EQ(window->repaint_requests(), before + 1);
 }
 
+TEST_F(WindowTest, AnUnchangedPictureIsNotRepainted) {
+    FrameBuffer fb;
+    fb.set_pixel(20, 20);
+    commit_layer(backend.store, fb, 1);
+    commit_layer(backend.store, fb, 6);
+    window->on_refresh_timer();
+    const uint32_t before = window->repaint_requests();
+    commit_layer(backend.store, fb, 1);  // a stopped trace, redrawn every engine turn
+    window->on_refresh_timer();
+    EXPECT_EQ(window->repaint_requests(), before);
+    // A blank commit that removed a trace shows with the next commit with content, even
+    // when that one repeats its layer's picture.
+    FrameBuffer blank;
+    commit_layer(backend.store, blank, 1);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->repaint_requests(), before);
+    commit_layer(backend.store, fb, 6);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->repaint_requests(), before + 1);
+}
+
 TEST_F(WindowTest, ScreenAreaShowsTheStretchedLayers) {
     FrameBuffer fb;
     fb.set_pixel(0, 0);
