@@ -86,6 +86,9 @@ struct EightPixels {
     uint64_t pair[4];
 
     void load(const uint32_t* pixels) { std::memcpy(pair, pixels, sizeof pair); }
+    void fill(uint64_t colour_pair) {
+        for (uint64_t& p : pair) p = colour_pair;
+    }
     void store(uint32_t* pixels) const { std::memcpy(pixels, pair, sizeof pair); }
     // Pixels whose bit is set in `owned` take the colour; the others keep what they hold.
     void blend(uint8_t owned, uint64_t colour_pair) {
@@ -191,9 +194,20 @@ void store_pair(uint32_t* pixels, uint64_t pair) {
     std::memcpy(pixels, &pair, sizeof pair);
 }
 
-// The 64 pixels of word `w`, each written once with its owner's colour; unowned ones keep
-// what they hold. The planes are consumed a byte (eight pixels) at a time.
-void write_word(const PlacePairColours& colours, const BandOwners& band, int w, uint32_t* pixels) {
+// What unowned pixels show: what the surface held, or a background written with the rest.
+struct Unowned {
+    bool fill = false;
+    uint64_t background_pair = 0;  // with fill
+
+    uint64_t pair_at(const uint32_t* pixels) const {
+        return fill ? background_pair : load_pair(pixels);
+    }
+};
+
+// The 64 pixels of word `w`, each written once with its owner's colour or as `unowned`
+// says. The planes are consumed a byte (eight pixels) at a time.
+void write_word(const PlacePairColours& colours, const BandOwners& band, int w,
+                const Unowned& unowned, uint32_t* pixels) {
     uint64_t claimed = ~band.open[w];
     uint64_t q0 = band.plane[0][w], q1 = band.plane[1][w];
     uint64_t q2 = band.plane[2][w], q3 = band.plane[3][w];
@@ -207,7 +221,7 @@ void write_word(const PlacePairColours& colours, const BandOwners& band, int w, 
         q1 >>= 8;
         q2 >>= 8;
         q3 >>= 8;
-        if (owned == 0) continue;
+        if (owned == 0 && !unowned.fill) continue;
         if (owned == 0xFF) {
 #pragma GCC unroll 4
             for (int k = 0; k < 4; ++k)
@@ -218,7 +232,8 @@ void write_word(const PlacePairColours& colours, const BandOwners& band, int w, 
 #pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             const uint64_t pair = colours.of[(places >> (8 * k)) & 0xFF];
-            store_pair(pixels + 2 * k, (load_pair(pixels + 2 * k) & ~masks[k]) | (pair & masks[k]));
+            store_pair(pixels + 2 * k,
+                       (unowned.pair_at(pixels + 2 * k) & ~masks[k]) | (pair & masks[k]));
         }
     }
 }
@@ -239,45 +254,61 @@ int single_owner(const BandOwners& band, int w) {
 }
 
 // The 64 pixels of word `w` in one colour where claimed, a byte of eight at a time.
-void blend_word(const BandOwners& band, int w, uint64_t colour_pair, uint32_t* pixels) {
+void blend_word(const BandOwners& band, int w, uint64_t colour_pair, const Unowned& unowned,
+                uint32_t* pixels) {
     const uint64_t claimed = ~band.open[w];
     for (int byte = 0; byte < kWordBytes; ++byte) {
         const uint8_t owned = static_cast<uint8_t>(claimed >> (8 * byte));
-        if (owned == 0) continue;
+        if (owned == 0 && !unowned.fill) continue;
         EightPixels eight;
-        eight.load(pixels + 8 * byte);
+        if (unowned.fill)
+            eight.fill(unowned.background_pair);
+        else
+            eight.load(pixels + 8 * byte);
         eight.blend(owned, colour_pair);
         eight.store(pixels + 8 * byte);
     }
 }
 
+void fill_word(uint64_t background_pair, uint32_t* pixels) {
+    for (int k = 0; k < kWordBytes * 4; ++k) store_pair(pixels + 2 * k, background_pair);
+}
+
 void composite_band(const CommittedLayers& stack, const PlacePairColours& colours, int first_row,
-                    LayerContent& content, RgbSurface surface) {
+                    LayerContent& content, const Unowned& unowned, RgbSurface surface) {
     BandOwners band;
     find_owners(stack, first_row * kRowBytes, content, band);
     for (int r = 0; r < kBandRows; ++r) {
         uint32_t* row = surface.pixels + static_cast<ptrdiff_t>(first_row + r) * surface.stride;
         for (int word = 0; word < kWordsPerRow; ++word) {
             const int w = r * kWordsPerRow + word;
-            if (band.open[w] == ~uint64_t{0}) continue;
             uint32_t* pixels = row + word * kWordBytes * 8;
-            if (const int place = single_owner(band, w); place >= 0) {
-                blend_word(band, w, stack.colour_pair[place], pixels);
+            if (band.open[w] == ~uint64_t{0}) {
+                if (unowned.fill) fill_word(unowned.background_pair, pixels);
                 continue;
             }
-            write_word(colours, band, w, pixels);
+            if (const int place = single_owner(band, w); place >= 0) {
+                blend_word(band, w, stack.colour_pair[place], unowned, pixels);
+                continue;
+            }
+            write_word(colours, band, w, unowned, pixels);
         }
     }
+}
+
+void composite_all(const LayerStore& store, RgbSurface surface, ColourColumn column,
+                   const Unowned& unowned) {
+    const CommittedLayers stack = committed_layers(store, column);
+    const PlacePairColours colours = place_pair_colours(stack);
+    LayerContent content{};
+    for (int y = 0; y < kScreenHeight; y += kBandRows)
+        composite_band(stack, colours, y, content, unowned, surface);
 }
 
 }  // namespace
 
 void composite_into(const LayerStore& store, RgbSurface surface, ColourColumn column) {
-    const CommittedLayers stack = committed_layers(store, column);
-    const PlacePairColours colours = place_pair_colours(stack);
-    LayerContent content{};
-    for (int y = 0; y < kScreenHeight; y += kBandRows)
-        composite_band(stack, colours, y, content, surface);
+    composite_all(store, surface, column, Unowned{});
 }
 
 void composite_into_reference(const LayerStore& store, RgbSurface surface, ColourColumn column) {
@@ -296,14 +327,11 @@ void composite_into_reference(const LayerStore& store, RgbSurface surface, Colou
     }
 }
 
+// The background goes in with the layers, so that every pixel is written once.
 void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column,
                    uint32_t background) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-        uint32_t* row = surface.pixels + static_cast<ptrdiff_t>(y) * surface.stride;
-        for (int x = 0; x < kScreenWidth; ++x) row[x] = background;
-    }
     std::lock_guard<std::mutex> hold(store.screen_lock);
-    composite_into(store, surface, column);
+    composite_all(store, surface, column, Unowned{true, pixel_pair(background, background)});
 }
 
 }  // namespace glintdeck

@@ -187,7 +187,8 @@ TEST(CommitLayer, LayerAbove15ChangesNothing) {
 
 // Random stacks against the per-pixel search: layers of different densities (sparse like a
 // trace, dense like a filled menu), random committed flags, both colour columns, and a
-// surface wider than the screen whose extra columns must stay untouched.
+// surface wider than the screen whose extra columns must stay untouched; composited onto
+// what the surface holds and as a whole picture over a background.
 TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
     std::mt19937 random(20261222);
     constexpr int kStride = kScreenWidth + 13;
@@ -209,6 +210,19 @@ TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
         composite_into(*store, RgbSurface{fast.data(), kStride}, column);
         composite_into_reference(*store, RgbSurface{oracle.data(), kStride}, column);
         ASSERT_EQ(fast, oracle) << "round " << round;
+        // The whole picture, background and layers written in one pass, against the
+        // background filled first and the per-pixel search over it.
+        constexpr uint32_t kBackground = 0x123456;
+        std::vector<uint32_t> painted(kStride * kScreenHeight, kUntouched);
+        paint_picture(*store, RgbSurface{painted.data(), kStride}, column, kBackground);
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                uint32_t& pixel = oracle[y * kStride + x];
+                if (pixel == kUntouched) pixel = kBackground;
+            }
+        }
+        composite_into_reference(*store, RgbSurface{oracle.data(), kStride}, column);
+        ASSERT_EQ(painted, oracle) << "round " << round;
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = kScreenWidth; x < kStride; ++x) {
                 ASSERT_EQ(fast[y * kStride + x], kUntouched) << x << ", " << y;
