@@ -88,7 +88,7 @@ void VirtualTimeline::wake_next(Lock& lock) {
 void VirtualTimeline::run_for(uint32_t ms) {
     Lock lock(mutex_);
     if (finished_) return;
-    if (idle()) anchor_pace();
+    anchor_pace();  // the time between runs is the caller's, not owed to the pace
     limit_ = now_ + ms;
     wake_next(lock);
     changed_.wait(lock, [&] { return finished_ || idle(); });
