@@ -33,9 +33,9 @@ void black_beyond(QImage& picture, ScreenRect rect) {
     }
 }
 
-// Where `rect` lies in the pixels the painter paints, when it paints an RGB32 image at
-// whole-pixel offsets (a window's backing store, a picture): the stretch then writes
-// there at once, rather than stretching into a band and having drawImage copy it. Null
+// Where `rect` lies in the pixels the painter paints, when it paints a 32-bit image at
+// whole-pixel offsets (a window's backing store, a picture): the opaque stretched pixels
+// are then written there at once, rather than into a band that drawImage copies. Null
 // otherwise.
 uint32_t* direct_target(QPainter& painter, ScreenRect rect) {
     QPaintEngine* engine = painter.paintEngine();
@@ -43,7 +43,11 @@ uint32_t* direct_target(QPainter& painter, ScreenRect rect) {
     QPaintDevice* device = engine->paintDevice();
     if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
-    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0) return nullptr;
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0)
+        return nullptr;
     const QTransform to_device = painter.deviceTransform();
     if (to_device.type() > QTransform::TxTranslate) return nullptr;
     const QPointF offset(to_device.dx(), to_device.dy());

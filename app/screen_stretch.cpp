@@ -8,6 +8,14 @@
 
 namespace glintdeck {
 
+namespace {
+
+// Alpha 255: the form RGB32 expects, and what lets the pixels go straight into a
+// premultiplied backing store.
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+}  // namespace
+
 // Qt's raster engine steps through the source in 16.16 fixed point: the step is the
 // inverse scale truncated, and the first target pixel samples at its centre, rounded
 // up, less one unit.
@@ -46,7 +54,7 @@ void ScreenStretch::set_size(int width, int height) {
 void ScreenStretch::stretch_row(const uint32_t* in, uint32_t* out) const {
     if (column_starts_.empty()) {
         const int* columns = columns_.data();
-        for (int x = 0; x < width(); ++x) out[x] = in[columns[x]];
+        for (int x = 0; x < width(); ++x) out[x] = in[columns[x]] | kOpaque;
         return;
     }
     // Each source pixel is stored twice from where it starts: a single one is overwritten
@@ -54,10 +62,10 @@ void ScreenStretch::stretch_row(const uint32_t* in, uint32_t* out) const {
     const int* starts = column_starts_.data();
     constexpr int kLast = kScreenWidth - 1;
     for (int x = 0; x < kLast; ++x) {
-        const uint64_t twice = in[x] * uint64_t{0x100000001};  // one store for both
+        const uint64_t twice = (in[x] | kOpaque) * uint64_t{0x100000001};  // one store, two pixels
         std::memcpy(out + starts[x], &twice, sizeof twice);
     }
-    for (int t = starts[kLast]; t < width(); ++t) out[t] = in[kLast];
+    for (int t = starts[kLast]; t < width(); ++t) out[t] = in[kLast] | kOpaque;
 }
 
 void ScreenStretch::stretch(const uint32_t* source, int source_stride, int first_row, int rows,

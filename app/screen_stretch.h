@@ -22,7 +22,7 @@ class ScreenStretch {
     int height() const { return static_cast<int>(rows_.size()); }
 
     // Target rows first_row .. first_row + rows - 1 into `target` (its first row is
-    // first_row); `source` is 320 x 234 RGB32; strides in pixels.
+    // first_row), opaque; `source` is 320 x 234 RGB32; strides in pixels.
     void stretch(const uint32_t* source, int source_stride, int first_row, int rows,
                  uint32_t* target, int target_stride) const;
 

@@ -184,8 +184,9 @@ void commit_busy_screen(LayerStore& store) {
     }
 }
 
-QImage painted(LayerStore& store, ScreenRect rect, bool reference) {
-    QImage canvas(rect.right + 3, rect.bottom + 2, QImage::Format_RGB32);
+QImage painted(LayerStore& store, ScreenRect rect, bool reference,
+               QImage::Format format = QImage::Format_RGB32) {
+    QImage canvas(rect.right + 3, rect.bottom + 2, format);
     canvas.fill(qRgb(1, 2, 3));
     ScreenPainter painter;
     QPainter p(&canvas);
@@ -194,6 +195,16 @@ QImage painted(LayerStore& store, ScreenRect rect, bool reference) {
     else
         painter.paint(p, store, rect);
     return canvas;
+}
+
+// Every pixel's red, green and blue, whatever its alpha byte holds.
+std::vector<uint32_t> colours_of(const QImage& image) {
+    std::vector<uint32_t> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) colours.push_back(row[x] & 0xFFFFFFu);
+    }
+    return colours;
 }
 
 // Our row and column maps against drawImage's own stretch, at the window's real size and
@@ -213,6 +224,15 @@ TEST_F(WindowTest, StretchPicksThePixelsQtDrawImagePicks) {
     for (const ScreenRect& rect : sizes) {
         EXPECT_EQ(painted(backend.store, rect, false), painted(backend.store, rect, true))
             << rect.left << "," << rect.top << " " << rect.width() << " x " << rect.height();
+    }
+    // The format of an X11 backing store, which the stretch writes into directly. The
+    // colours must agree; drawImage copies the picture's unused alpha byte as it stands,
+    // where the stretch writes the pixels opaque.
+    for (const ScreenRect& rect : {sizes[1], sizes[5]}) {
+        constexpr QImage::Format kPremultiplied = QImage::Format_ARGB32_Premultiplied;
+        EXPECT_EQ(colours_of(painted(backend.store, rect, false, kPremultiplied)),
+                  colours_of(painted(backend.store, rect, true, kPremultiplied)))
+            << rect.width() << " x " << rect.height() << " premultiplied";
     }
 }
 
