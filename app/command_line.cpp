@@ -45,19 +45,28 @@ struct Parser {
     bool check_combination();
 };
 
-std::optional<double> parse_seconds(std::string_view text) {
+// A plain decimal number from 0 to `max`.
+std::optional<double> parse_number(std::string_view text, double max) {
     const std::string copy(text);
     char* end = nullptr;
     const double v = std::strtod(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v) || v < 0 ||
-        v > kMaxWaitSeconds)
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v) || v < 0 || v > max)
         return std::nullopt;
     return v;
 }
 
+std::optional<double> parse_seconds(std::string_view text) {
+    return parse_number(text, kMaxWaitSeconds);
+}
+
+std::optional<double> parse_replay_speed(std::string_view text) {
+    return parse_number(text, kMaxReplaySpeed);
+}
+
 bool Parser::option(std::string_view name, std::optional<std::string_view> inline_value) {
     const bool takes_value = name == "--replay" || name == "--record" || name == "--usb" ||
-                             name == "--snapshot" || name == "--wait" || name == "--keys";
+                             name == "--snapshot" || name == "--wait" || name == "--keys" ||
+                             name == "--replay-speed";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
@@ -86,6 +95,13 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
         if (!seconds) return fail("--wait wants seconds from 0 to 86400, not " + std::string(*v));
         out.wait_seconds = *seconds;
         wait_given = true;
+    } else if (name == "--replay-speed") {
+        const auto factor = parse_replay_speed(*v);
+        if (!factor)
+            return fail("--replay-speed wants a factor from 0 (as fast as possible) to " +
+                        std::to_string(static_cast<int>(kMaxReplaySpeed)) + ", not " +
+                        std::string(*v));
+        out.session.replay_speed = *factor;
     } else {  // --keys
         const auto keys = parse_key_list(*v);
         if (!keys)
@@ -104,6 +120,9 @@ bool Parser::check_combination() {
     if (wait_given && out.session.source == PipeSource::replay)
         return fail(
             "--wait does not apply to --replay: the snapshot follows the end of the capture");
+    if (out.session.replay_speed && out.session.source != PipeSource::replay)
+        return fail("--replay-speed applies to --replay only");
+    out.session.headless = out.action == CommandLine::Action::snapshot;
     if (!out.session.record_path.empty() && out.session.record_path == out.session.replay_path)
         return fail("--record and --replay name the same file");
     return true;
@@ -157,6 +176,9 @@ std::string usage_text() {
            "\n"
            "  --demo             use the built-in simulated KR-730 instead of USB\n"
            "  --replay FILE      play the instrument's answers from a capture instead of USB\n"
+           "  --replay-speed FACTOR\n"
+           "                     replay FACTOR times as fast as recorded; 0 as fast as\n"
+           "                     possible (default 1 in the window, 0 with --snapshot)\n"
            "  --record FILE      also write every pipe call to a capture FILE\n"
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"

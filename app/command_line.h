@@ -13,6 +13,7 @@ namespace glintdeck {
 
 inline constexpr double kDefaultWaitSeconds = 2.0;
 inline constexpr double kMaxWaitSeconds = 24 * 3600.0;
+inline constexpr double kMaxReplaySpeed = 1000.0;
 
 struct CommandLine {
     enum class Action { window, snapshot, help, version, error };

@@ -18,6 +18,7 @@
 #include "link/clock.h"
 #include "link/instrument_data.h"
 #include "link/usb_link.h"
+#include "link/virtual_timeline.h"
 #include "usb/usb_ids.h"
 
 namespace glintdeck {
@@ -33,6 +34,10 @@ struct SessionOptions {
     std::optional<UsbId> usb_id;        // with PipeSource::usb
     std::vector<uint8_t> keys;          // posted one per exchange once synchronised
     uint64_t demo_seed = 0x4B52373330;  // "KR730": the same demo every run
+    // With PipeSource::replay: the pace as a factor of the recorded one, 0 as fast as
+    // possible; unset, 0 headless and 1 in the window.
+    std::optional<double> replay_speed;
+    bool headless = false;  // no window: a snapshot
 };
 
 class InstrumentSession final : public PanelBackend, public MirrorProgress {
@@ -56,12 +61,19 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // Brings the link to rest before its next request and stops it there; true when it
     // came to rest within `limit_ms` (it is stopped either way).
     bool stop_link_between_exchanges(int limit_ms);
-    Clock& clock() { return clock_; }
+    // The virtual time of a replay as fast as possible (the link and the engine take turns
+    // on it); null when the threads run on real time.
+    VirtualTimeline* timeline() { return timeline_.get(); }
 
   private:
     InstrumentSession() = default;
+    void choose_clocks(const SessionOptions& options);
 
-    SteadyClock clock_;
+    std::unique_ptr<Clock> real_clock_;          // steady, or scaled for a replay
+    std::unique_ptr<VirtualTimeline> timeline_;  // instead of it, or null
+    Clock* link_clock_ = nullptr;                // the link thread's and its pipes'
+    Clock* engine_clock_ = nullptr;
+    bool headless_ = false;
     SharedInstrument shared_;
     LayerStore layers_;
     KeyPosting posting_;

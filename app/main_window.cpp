@@ -218,6 +218,12 @@ void CglintdeckDlg::on_refresh_timer() {
     const uint32_t count = backend_.layers().change_count.load(std::memory_order_acquire);
     if (count == last_change_count_) return;
     last_change_count_ = count;
+    // A commit with content is due, but a stopped picture re-committed unchanged every
+    // engine turn must not cost a repaint; a blank commit that removed something waits,
+    // as before, for the next commit with content.
+    const uint32_t picture = backend_.layers().picture_count.load(std::memory_order_acquire);
+    if (picture == last_picture_count_) return;
+    last_picture_count_ = picture;
     ++repaint_requests_;
     if (screen_area_ != nullptr) screen_area_->update();
 }

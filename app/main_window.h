@@ -86,6 +86,7 @@ class CglintdeckDlg : public QDialog {
     std::array<int32_t, kKnobCount> knob_angles_{};
     std::array<KnobWidget*, kKnobCount> knob_pictures_{};
     uint32_t last_change_count_ = 0;
+    uint32_t last_picture_count_ = 0;
     uint32_t repaint_requests_ = 0;
     ScreenArea* screen_area_ = nullptr;  // made when screen_rect is known
     QCheckBox* online_indicator_ = nullptr;

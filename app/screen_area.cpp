@@ -2,8 +2,6 @@
 
 #include <QPainter>
 
-#include "app/screen_picture.h"
-
 namespace glintdeck {
 
 ScreenArea::ScreenArea(LayerStore& store, QWidget* parent) : QWidget(parent), store_(store) {
@@ -13,7 +11,7 @@ ScreenArea::ScreenArea(LayerStore& store, QWidget* parent) : QWidget(parent), st
 
 void ScreenArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint_screen(painter, store_, {0, 0, width(), height()});
+    painter_.paint(painter, store_, {0, 0, width(), height()});
 }
 
 }  // namespace glintdeck

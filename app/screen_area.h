@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "app/screen_picture.h"
 #include "display/layer_store.h"
 
 namespace glintdeck {
@@ -18,6 +19,7 @@ class ScreenArea : public QWidget {
 
   private:
     LayerStore& store_;
+    ScreenPainter painter_;  // its pictures live from one repaint to the next
 };
 
 }  // namespace glintdeck

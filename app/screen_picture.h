@@ -6,6 +6,7 @@
 #include <QRgb>
 
 #include "app/screen_rect.h"
+#include "app/screen_stretch.h"
 #include "display/compositor.h"
 
 class QPainter;
@@ -15,10 +16,26 @@ namespace glintdeck {
 // 320 x 234, Format_RGB32, filled with `background` where no committed layer owns a pixel.
 QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb background);
 
-// The paint step of the screen area: an off-screen picture as large as `rect` filled black,
-// the layers composited into its top-left 320 x 234 pixels (a rectangle smaller than that
-// loses what does not fit), and the 320 x 234 region stretched nearest-neighbour onto
-// `rect`.
-void paint_screen(QPainter& painter, LayerStore& store, ScreenRect rect);
+// The paint step of the screen area: the layers composited (screen colours on black) into
+// a 320 x 234 picture, of which a rectangle smaller than that loses what does not fit,
+// stretched nearest-neighbour onto `rect` a band of rows at a time. The pictures and the
+// maps are kept from one repaint to the next: a repaint at an unchanged size allocates
+// nothing.
+class ScreenPainter {
+  public:
+    ScreenPainter();
+    void paint(QPainter& painter, LayerStore& store, ScreenRect rect);
+
+  private:
+    QImage picture_;  // 320 x 234
+    // A band of stretched rows as wide as the rectangle: small enough to stay in the
+    // processor's cache between the stretch and the copy onto the window.
+    QImage band_;
+    ScreenStretch stretch_;
+};
+
+// The same picture through a new QImage and QPainter::drawImage's own stretch: the oracle
+// the painter is tested and measured against.
+void paint_screen_reference(QPainter& painter, LayerStore& store, ScreenRect rect);
 
 }  // namespace glintdeck

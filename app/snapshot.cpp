@@ -35,6 +35,40 @@ void sleep_seconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// A replay on virtual time: the link and the engine run in steps of 10 virtual ms until
+// the capture is used up and the link offline, then long enough for the engine to draw
+// what came last. The picture is taken with both asleep, so it depends on the capture
+// alone.
+QImage replay_on_virtual_time(InstrumentSession& session, VirtualTimeline& timeline) {
+    std::atomic<int32_t> link_mode{kOffline};
+    session.start_display_engine();
+    session.start_link(&link_mode);
+    while (!session.capture_used_up() || link_mode.load(std::memory_order_acquire) != kOffline)
+        timeline.run_for(static_cast<uint32_t>(kPollPeriod.count()));
+    timeline.run_for(kReplaySettleMs + kEngineSettleMs);
+    QImage picture =
+        composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    session.stop_link();
+    session.stop_display_engine();
+    return picture;
+}
+
+QImage mirror_on_real_time(InstrumentSession& session, double wait_seconds, bool has_keys,
+                           std::string& failure) {
+    std::atomic<int32_t> link_mode{kOffline};
+    session.start_display_engine();
+    session.start_link(&link_mode);
+    failure = mirror_until_due(session, link_mode, wait_seconds, has_keys);
+    // The link stops first and the engine draws what it brought last, so the picture shows
+    // every exchange that took place (and that a --record capture holds).
+    session.stop_link_between_exchanges(kRestLimitMs);
+    std::this_thread::sleep_for(milliseconds(kEngineSettleMs));
+    QImage picture =
+        composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    session.stop_display_engine();
+    return picture;
+}
+
 }  // namespace
 
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
@@ -62,17 +96,11 @@ std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<i
 
 int run_snapshot(InstrumentSession& session, const std::string& path, double wait_seconds,
                  bool has_keys) {
-    std::atomic<int32_t> link_mode{kOffline};
-    session.start_display_engine();
-    session.start_link(&link_mode);
-    const std::string failure = mirror_until_due(session, link_mode, wait_seconds, has_keys);
-    // The link stops first and the engine draws what it brought last, so the picture shows
-    // every exchange that took place (and that a --record capture holds).
-    session.stop_link_between_exchanges(kRestLimitMs);
-    std::this_thread::sleep_for(milliseconds(kEngineSettleMs));
-    const QImage picture =
-        composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
-    session.stop_display_engine();
+    std::string failure;
+    VirtualTimeline* timeline = session.timeline();
+    const QImage picture = timeline != nullptr
+                               ? replay_on_virtual_time(session, *timeline)
+                               : mirror_on_real_time(session, wait_seconds, has_keys, failure);
     if (!failure.empty()) {
         std::fprintf(stderr, "glintdeck: %s\n", failure.c_str());
         return 1;

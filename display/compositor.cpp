@@ -1,10 +1,12 @@
 // The compositing rule shared by the screen, saving and printing: every position takes the
 // colour of the lowest-numbered committed layer that has its bit set there.
 //
-// The fast form works on 64 pixels (eight frame-buffer bytes) at a time: the layers are
-// visited lowest number first, each owning the set bits no lower layer has claimed, and
-// each non-empty owned byte is blended into its eight pixels with masks from a table, so
-// that no branch depends on single pixels.
+// The fast form works on 64 pixels (eight frame-buffer bytes) at a time. The layers are
+// visited lowest number first with a mask of the pixels still open; each owns the open
+// bits it has set, and its place in the stack goes into four bit planes, so that every
+// pixel's owner is known after one pass of whole-word operations. Each pixel is then
+// written once, whatever the number of layers over it: the work is bounded by the screen.
+// A word with a single owner (most of a typical screen) is blended in with masks instead.
 #include "display/compositor.h"
 
 #include <bit>
@@ -53,6 +55,7 @@ constexpr PairMasks kPairMasks = make_pair_masks();
 // fixed arrays, so the compositor allocates nothing.
 struct CommittedLayers {
     const uint8_t* slot[kLayerCount];
+    uint32_t colour[kLayerCount];
     uint64_t colour_pair[kLayerCount];
     int count = 0;
 };
@@ -63,6 +66,7 @@ CommittedLayers committed_layers(const LayerStore& store, ColourColumn column) {
         if (store.committed[layer] == 0) continue;
         const uint64_t colour = colour_of(layer, column);
         out.slot[out.count] = store.layers[layer];
+        out.colour[out.count] = colour;
         out.colour_pair[out.count] = pixel_pair(colour, colour);
         ++out.count;
     }
@@ -82,6 +86,9 @@ struct EightPixels {
     uint64_t pair[4];
 
     void load(const uint32_t* pixels) { std::memcpy(pair, pixels, sizeof pair); }
+    void fill(uint64_t colour_pair) {
+        for (uint64_t& p : pair) p = colour_pair;
+    }
     void store(uint32_t* pixels) const { std::memcpy(pixels, pair, sizeof pair); }
     // Pixels whose bit is set in `owned` take the colour; the others keep what they hold.
     void blend(uint8_t owned, uint64_t colour_pair) {
@@ -90,45 +97,218 @@ struct EightPixels {
     }
 };
 
-// The 64 pixels of one word position: first which layer owns which bits (whole words, so
-// that blank layers cost one load), then each byte of pixels is read and written once.
-void composite_word(const CommittedLayers& stack, int offset, uint32_t* pixels) {
-    uint64_t owned[kLayerCount];
-    uint64_t colour_pair[kLayerCount];
-    int owners = 0;
-    uint64_t unclaimed = ~uint64_t{0};
-    for (int i = 0; i < stack.count && unclaimed != 0; ++i) {
-        const uint64_t bits = load_word(stack.slot[i] + offset) & unclaimed;
-        if (bits == 0) continue;
-        owned[owners] = bits;
-        colour_pair[owners] = stack.colour_pair[i];
-        ++owners;
-        unclaimed &= ~bits;
-    }
-    if (owners == 0) return;
-    const uint64_t claimed = ~unclaimed;
-    for (int byte = 0; byte < kWordBytes; ++byte) {
-        const int shift = 8 * byte;
-        if (static_cast<uint8_t>(claimed >> shift) == 0) continue;
-        EightPixels eight;
-        eight.load(pixels + 8 * byte);
-        for (int k = 0; k < owners; ++k) {
-            eight.blend(static_cast<uint8_t>(owned[k] >> shift), colour_pair[k]);
+// Nibble j of kSpread[b] is the bit of pixel j of the frame-buffer byte b (bit 7 is
+// pixel 0), so that four bit planes spread and shifted into one 32-bit value give the stack
+// place of each of the eight pixels, one nibble each.
+struct SpreadBits {
+    uint32_t of[256];
+};
+
+constexpr SpreadBits make_spread_bits() {
+    SpreadBits spread{};
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int j = 0; j < 8; ++j) {
+            if (byte & (0x80 >> j)) spread.of[byte] |= uint32_t{1} << (4 * j);
         }
+    }
+    return spread;
+}
+
+constexpr SpreadBits kSpread = make_spread_bits();
+// A stack place 0..15 fits the four bit planes.
+static_assert(kLayerCount <= 16);
+
+// The two pixels of a pair by their owners' stack places (first | second << 4), in the
+// stack's colours: built once per composite, so that a pair is one load and one store.
+struct PlacePairColours {
+    uint64_t of[256];
+};
+
+PlacePairColours place_pair_colours(const CommittedLayers& stack) {
+    PlacePairColours out{};
+    for (int first = 0; first < stack.count; ++first) {
+        for (int second = 0; second < stack.count; ++second) {
+            out.of[first | second << 4] = pixel_pair(stack.colour[first], stack.colour[second]);
+        }
+    }
+    return out;
+}
+
+// The screen is composited in bands of rows, small enough that a band's ownership stays
+// in the first-level cache.
+constexpr int kBandRows = 6;
+constexpr int kBandWords = kBandRows * kWordsPerRow;
+static_assert(kScreenHeight % kBandRows == 0);
+
+// Who owns which pixel of one band: the pixels no layer has claimed, and the place in the
+// stack of each claimed pixel's owner as four bit planes (plane p holds bit p of it).
+struct BandOwners {
+    uint64_t open[kBandWords];
+    uint64_t plane[4][kBandWords];
+};
+
+// Whether each layer of the stack had a set bit in the band before: a layer blank there
+// is likely blank in the next band too and gets a quick look first.
+struct LayerContent {
+    bool seen[kLayerCount];
+};
+
+// Layer by layer, lowest number first, over the whole band: each layer owns the open
+// pixels it has set. Straight loops without branches, so the work is the same for a
+// sparse and a dense stack.
+void find_owners(const CommittedLayers& stack, int first_byte, LayerContent& content,
+                 BandOwners& band) {
+    for (uint64_t& open : band.open) open = ~uint64_t{0};
+    std::memset(band.plane, 0, sizeof band.plane);
+    for (int i = 0; i < stack.count; ++i) {
+        const uint8_t* slot = stack.slot[i] + first_byte;
+        if (!content.seen[i]) {
+            uint64_t any = 0;
+            for (int w = 0; w < kBandWords; ++w) any |= load_word(slot + w * kWordBytes);
+            if (any == 0) continue;
+        }
+        uint64_t owned[kBandWords];
+        uint64_t any = 0;
+        for (int w = 0; w < kBandWords; ++w) {
+            const uint64_t layer_bits = load_word(slot + w * kWordBytes);
+            any |= layer_bits;
+            owned[w] = layer_bits & band.open[w];
+            band.open[w] &= ~layer_bits;
+        }
+        // Only the planes of the place's set bits change.
+        for (int p = 0; p < 4; ++p) {
+            if (((i >> p) & 1) == 0) continue;
+            for (int w = 0; w < kBandWords; ++w) band.plane[p][w] |= owned[w];
+        }
+        content.seen[i] = any != 0;
+    }
+}
+
+uint64_t load_pair(const uint32_t* pixels) {
+    uint64_t pair;
+    std::memcpy(&pair, pixels, sizeof pair);
+    return pair;
+}
+
+void store_pair(uint32_t* pixels, uint64_t pair) {
+    std::memcpy(pixels, &pair, sizeof pair);
+}
+
+// What unowned pixels show: what the surface held, or a background written with the rest.
+struct Unowned {
+    bool fill = false;
+    uint64_t background_pair = 0;  // with fill
+
+    uint64_t pair_at(const uint32_t* pixels) const {
+        return fill ? background_pair : load_pair(pixels);
+    }
+};
+
+// The 64 pixels of word `w`, each written once with its owner's colour or as `unowned`
+// says. The planes are consumed a byte (eight pixels) at a time.
+void write_word(const PlacePairColours& colours, const BandOwners& band, int w,
+                const Unowned& unowned, uint32_t* pixels) {
+    uint64_t claimed = ~band.open[w];
+    uint64_t q0 = band.plane[0][w], q1 = band.plane[1][w];
+    uint64_t q2 = band.plane[2][w], q3 = band.plane[3][w];
+    for (int byte = 0; byte < kWordBytes; ++byte, pixels += 8) {
+        const uint8_t owned = static_cast<uint8_t>(claimed);
+        // Nibble j: the place of pixel j's owner.
+        const uint32_t places = kSpread.of[q0 & 0xFF] | kSpread.of[q1 & 0xFF] << 1 |
+                                kSpread.of[q2 & 0xFF] << 2 | kSpread.of[q3 & 0xFF] << 3;
+        claimed >>= 8;
+        q0 >>= 8;
+        q1 >>= 8;
+        q2 >>= 8;
+        q3 >>= 8;
+        if (owned == 0 && !unowned.fill) continue;
+        if (owned == 0xFF) {
+#pragma GCC unroll 4
+            for (int k = 0; k < 4; ++k)
+                store_pair(pixels + 2 * k, colours.of[(places >> (8 * k)) & 0xFF]);
+            continue;
+        }
+        const uint64_t* masks = kPairMasks.pair[owned];
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const uint64_t pair = colours.of[(places >> (8 * k)) & 0xFF];
+            store_pair(pixels + 2 * k,
+                       (unowned.pair_at(pixels + 2 * k) & ~masks[k]) | (pair & masks[k]));
+        }
+    }
+}
+
+// When one layer owns every claimed pixel of word `w` (the common case on a real screen),
+// its place in the stack; otherwise -1.
+int single_owner(const BandOwners& band, int w) {
+    const uint64_t claimed = ~band.open[w];
+    int place = 0;
+    for (int p = 0; p < 4; ++p) {
+        const uint64_t bits = band.plane[p][w] & claimed;
+        if (bits == claimed)
+            place |= 1 << p;
+        else if (bits != 0)
+            return -1;
+    }
+    return place;
+}
+
+// The 64 pixels of word `w` in one colour where claimed, a byte of eight at a time.
+void blend_word(const BandOwners& band, int w, uint64_t colour_pair, const Unowned& unowned,
+                uint32_t* pixels) {
+    const uint64_t claimed = ~band.open[w];
+    for (int byte = 0; byte < kWordBytes; ++byte) {
+        const uint8_t owned = static_cast<uint8_t>(claimed >> (8 * byte));
+        if (owned == 0 && !unowned.fill) continue;
+        EightPixels eight;
+        if (unowned.fill)
+            eight.fill(unowned.background_pair);
+        else
+            eight.load(pixels + 8 * byte);
+        eight.blend(owned, colour_pair);
         eight.store(pixels + 8 * byte);
     }
+}
+
+void fill_word(uint64_t background_pair, uint32_t* pixels) {
+    for (int k = 0; k < kWordBytes * 4; ++k) store_pair(pixels + 2 * k, background_pair);
+}
+
+void composite_band(const CommittedLayers& stack, const PlacePairColours& colours, int first_row,
+                    LayerContent& content, const Unowned& unowned, RgbSurface surface) {
+    BandOwners band;
+    find_owners(stack, first_row * kRowBytes, content, band);
+    for (int r = 0; r < kBandRows; ++r) {
+        uint32_t* row = surface.pixels + static_cast<ptrdiff_t>(first_row + r) * surface.stride;
+        for (int word = 0; word < kWordsPerRow; ++word) {
+            const int w = r * kWordsPerRow + word;
+            uint32_t* pixels = row + word * kWordBytes * 8;
+            if (band.open[w] == ~uint64_t{0}) {
+                if (unowned.fill) fill_word(unowned.background_pair, pixels);
+                continue;
+            }
+            if (const int place = single_owner(band, w); place >= 0) {
+                blend_word(band, w, stack.colour_pair[place], unowned, pixels);
+                continue;
+            }
+            write_word(colours, band, w, unowned, pixels);
+        }
+    }
+}
+
+void composite_all(const LayerStore& store, RgbSurface surface, ColourColumn column,
+                   const Unowned& unowned) {
+    const CommittedLayers stack = committed_layers(store, column);
+    const PlacePairColours colours = place_pair_colours(stack);
+    LayerContent content{};
+    for (int y = 0; y < kScreenHeight; y += kBandRows)
+        composite_band(stack, colours, y, content, unowned, surface);
 }
 
 }  // namespace
 
 void composite_into(const LayerStore& store, RgbSurface surface, ColourColumn column) {
-    const CommittedLayers stack = committed_layers(store, column);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        uint32_t* row = surface.pixels + static_cast<ptrdiff_t>(y) * surface.stride;
-        for (int w = 0; w < kWordsPerRow; ++w) {
-            composite_word(stack, y * kRowBytes + w * kWordBytes, row + w * 8 * kWordBytes);
-        }
-    }
+    composite_all(store, surface, column, Unowned{});
 }
 
 void composite_into_reference(const LayerStore& store, RgbSurface surface, ColourColumn column) {
@@ -147,14 +327,11 @@ void composite_into_reference(const LayerStore& store, RgbSurface surface, Colou
     }
 }
 
+// The background goes in with the layers, so that every pixel is written once.
 void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column,
                    uint32_t background) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-        uint32_t* row = surface.pixels + static_cast<ptrdiff_t>(y) * surface.stride;
-        for (int x = 0; x < kScreenWidth; ++x) row[x] = background;
-    }
     std::lock_guard<std::mutex> hold(store.screen_lock);
-    composite_into(store, surface, column);
+    composite_all(store, surface, column, Unowned{true, pixel_pair(background, background)});
 }
 
 }  // namespace glintdeck

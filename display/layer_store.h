@@ -19,10 +19,17 @@ struct LayerStore {
     // Advanced (release) by every commit whose picture has a set pixel; the window polls
     // it (acquire) to know when to repaint.
     std::atomic<uint32_t> change_count{0};
+    // Advanced (release) by every commit that changes what the compositor sees: different
+    // bytes, or a picture with content that was not shown before. Identical re-commits (a
+    // stopped trace redrawn every turn) leave it, so the window repaints only when both
+    // counters have moved. Advanced before change_count, so a reader that sees the new
+    // change_count (acquire) sees this one too.
+    std::atomic<uint32_t> picture_count{0};
 };
 
 // Copies rows 0..233 of `fb` into layer `layer`, marks it committed and advances
-// change_count when the picture is not blank. A layer above 15 changes nothing.
+// change_count when the picture is not blank, picture_count when the shown picture
+// differs. A layer above 15 changes nothing.
 void commit_layer(LayerStore& store, const FrameBuffer& fb, uint8_t layer);
 
 }  // namespace glintdeck

@@ -21,4 +21,19 @@ class SteadyClock final : public Clock {
     void sleep_ms(uint32_t ms) override;
 };
 
+// The steady clock sped up (or slowed down) by a factor above 0: sleeps last ms / factor
+// real milliseconds and the tick runs factor times as fast, so that the 666 ms rule holds
+// in the clock's own time.
+class ScaledClock final : public Clock {
+  public:
+    explicit ScaledClock(double factor);
+    uint32_t tick_ms() override;
+    void sleep_ms(uint32_t ms) override;
+
+  private:
+    const double factor_;
+    const uint32_t start_ms_;
+    SteadyClock steady_;
+};
+
 }  // namespace glintdeck

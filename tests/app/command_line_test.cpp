@@ -39,6 +39,12 @@ TEST(CommandLine, UsbIdAndReplay) {
     const CommandLine replay = parse({"--replay", "c.pcap", "--snapshot", "s.png"});
     EXPECT_EQ(replay.session.source, PipeSource::replay);
     EXPECT_EQ(replay.session.replay_path, "c.pcap");
+    EXPECT_TRUE(replay.session.headless);
+    EXPECT_FALSE(replay.session.replay_speed.has_value());
+    const CommandLine paced = parse({"--replay", "c.pcap", "--replay-speed=2.5"});
+    EXPECT_FALSE(paced.session.headless);
+    EXPECT_EQ(paced.session.replay_speed, 2.5);
+    EXPECT_EQ(parse({"--replay", "c", "--replay-speed", "0"}).session.replay_speed, 0.0);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
@@ -66,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--demo", "--snapshot", "s.png", "--wait", "-1"},
                       Args{"--demo", "--snapshot", "s.png", "--wait", "nan"},
                       Args{"--demo", "--snapshot", "s.png", "--wait", "1e9"},
-                      Args{"--replay", "c", "--record", "c"}));
+                      Args{"--replay", "c", "--record", "c"}, Args{"--demo", "--replay-speed", "2"},
+                      Args{"--replay", "c", "--replay-speed", "-1"},
+                      Args{"--replay", "c", "--replay-speed", "fast"},
+                      Args{"--replay", "c", "--replay-speed", "1001"}));
 
 struct KeyListCase {
     const char* text;

@@ -7,11 +7,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <random>
 
 #include "app/dialog_template.h"
 #include "app/front_panel_keys.h"
 #include "app/screen_picture.h"
 #include "display/frame_buffer.h"
+#include "support/allocation_counter.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -136,6 +138,27 @@ TEST_F(WindowTest, OnlyCommitsWithPixelsAskForARepaint) {
     EXPECT_EQ(window->repaint_requests(), before + 1);
 }
 
+TEST_F(WindowTest, AnUnchangedPictureIsNotRepainted) {
+    FrameBuffer fb;
+    fb.set_pixel(20, 20);
+    commit_layer(backend.store, fb, 1);
+    commit_layer(backend.store, fb, 6);
+    window->on_refresh_timer();
+    const uint32_t before = window->repaint_requests();
+    commit_layer(backend.store, fb, 1);  // a stopped trace, redrawn every engine turn
+    window->on_refresh_timer();
+    EXPECT_EQ(window->repaint_requests(), before);
+    // A blank commit that removed a trace shows with the next commit with content, even
+    // when that one repeats its layer's picture.
+    FrameBuffer blank;
+    commit_layer(backend.store, blank, 1);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->repaint_requests(), before);
+    commit_layer(backend.store, fb, 6);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->repaint_requests(), before + 1);
+}
+
 TEST_F(WindowTest, ScreenAreaShowsTheStretchedLayers) {
     FrameBuffer fb;
     fb.set_pixel(0, 0);
@@ -150,6 +173,81 @@ TEST_F(WindowTest, ScreenAreaShowsTheStretchedLayers) {
     EXPECT_EQ(shot.pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2), qRgb(0, 0, 0));
 }
 
+// Layers as dense and varied as a busy screen, so every source pixel tells which one it is.
+void commit_busy_screen(LayerStore& store) {
+    std::mt19937 random(14);
+    FrameBuffer fb;
+    for (uint8_t layer = 0; layer <= 12; ++layer) {
+        for (int i = 0; i < kShownBytes; ++i)
+            fb.bytes[i] = static_cast<uint8_t>(random() & random());
+        commit_layer(store, fb, layer);
+    }
+}
+
+QImage painted(LayerStore& store, ScreenRect rect, bool reference,
+               QImage::Format format = QImage::Format_RGB32) {
+    QImage canvas(rect.right + 3, rect.bottom + 2, format);
+    canvas.fill(qRgb(1, 2, 3));
+    ScreenPainter painter;
+    QPainter p(&canvas);
+    if (reference)
+        paint_screen_reference(p, store, rect);
+    else
+        painter.paint(p, store, rect);
+    return canvas;
+}
+
+// Every pixel's red, green and blue, whatever its alpha byte holds.
+std::vector<uint32_t> colours_of(const QImage& image) {
+    std::vector<uint32_t> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) colours.push_back(row[x] & 0xFFFFFFu);
+    }
+    return colours;
+}
+
+// Our row and column maps against drawImage's own stretch, at the window's real size and
+// at sizes that enlarge, shrink, keep and mix both.
+TEST_F(WindowTest, StretchPicksThePixelsQtDrawImagePicks) {
+    commit_busy_screen(backend.store);
+    const ScreenRect r = window->screen_rect();
+    const ScreenRect sizes[] = {{0, 0, r.width(), r.height()},
+                                {r.left, r.top, r.right, r.bottom},
+                                {0, 0, 320, 234},
+                                {0, 0, 640, 468},
+                                {0, 0, 959, 701},
+                                {5, 7, 338, 250},
+                                {0, 0, 481, 200},
+                                {0, 0, 200, 100},
+                                {0, 0, 1, 1}};
+    for (const ScreenRect& rect : sizes) {
+        EXPECT_EQ(painted(backend.store, rect, false), painted(backend.store, rect, true))
+            << rect.left << "," << rect.top << " " << rect.width() << " x " << rect.height();
+    }
+    // The format of an X11 backing store, which the stretch writes into directly. The
+    // colours must agree; drawImage copies the picture's unused alpha byte as it stands,
+    // where the stretch writes the pixels opaque.
+    for (const ScreenRect& rect : {sizes[1], sizes[5]}) {
+        constexpr QImage::Format kPremultiplied = QImage::Format_ARGB32_Premultiplied;
+        EXPECT_EQ(colours_of(painted(backend.store, rect, false, kPremultiplied)),
+                  colours_of(painted(backend.store, rect, true, kPremultiplied)))
+            << rect.width() << " x " << rect.height() << " premultiplied";
+    }
+}
+
+TEST_F(WindowTest, RepaintAtTheSameSizeAllocatesNothing) {
+    commit_busy_screen(backend.store);
+    const ScreenRect r = window->screen_rect();
+    QImage canvas(r.right, r.bottom, QImage::Format_RGB32);
+    ScreenPainter painter;
+    QPainter p(&canvas);
+    painter.paint(p, backend.store, r);  // the first one makes the pictures and maps
+    const uint64_t before = allocation_count();
+    for (int i = 0; i < 3; ++i) painter.paint(p, backend.store, r);
+    EXPECT_EQ(allocation_count(), before);
+}
+
 TEST(PaintScreen, NativeSizeCopiesAndSmallRectanglesLoseTheRest) {
     LayerStore store;
     FrameBuffer fb;
@@ -158,9 +256,10 @@ TEST(PaintScreen, NativeSizeCopiesAndSmallRectanglesLoseTheRest) {
     commit_layer(store, fb, 10);
     QImage canvas(400, 300, QImage::Format_RGB32);
     canvas.fill(qRgb(1, 2, 3));
+    ScreenPainter painter;
     {
         QPainter p(&canvas);
-        paint_screen(p, store, {0, 0, 320, 234});
+        painter.paint(p, store, {0, 0, 320, 234});
     }
     EXPECT_EQ(canvas.copy(0, 0, 320, 234),
               composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0)));
@@ -170,7 +269,7 @@ TEST(PaintScreen, NativeSizeCopiesAndSmallRectanglesLoseTheRest) {
     canvas.fill(qRgb(1, 2, 3));
     {
         QPainter p(&canvas);
-        paint_screen(p, store, {0, 0, 200, 100});
+        painter.paint(p, store, {0, 0, 200, 100});
     }
     // 320 x 234 stretched onto 200 x 100 after losing all but the top-left 200 x 100.
     EXPECT_EQ(canvas.pixel(3, 2), qRgb(255, 255, 255));

@@ -111,6 +111,42 @@ TEST(CommitLayer, SamePictureTwiceAdvancesTheCountTwice) {
     EXPECT_EQ(f.store->change_count.load(), 2u);
 }
 
+// picture_count follows what the compositor would show, change_count every commit with
+// content: the window repaints only when both have moved.
+TEST(CommitLayer, PictureCountMovesOnlyWhenTheShownPictureChanges) {
+    struct Step {
+        const char* what;
+        uint8_t layer;
+        int pixel_x;  // -1: a blank picture
+        uint32_t change_count, picture_count;
+    };
+    const Step steps[] = {
+        {"blank start-up commit", 1, -1, 0, 0},
+        {"a trace", 1, 60, 1, 1},
+        {"the same trace again", 1, 60, 2, 1},
+        {"the trace moved", 1, 61, 3, 2},
+        {"the same picture on another layer", 6, 61, 4, 3},
+        {"cleared", 1, -1, 4, 4},
+        {"cleared again", 1, -1, 4, 4},
+    };
+    Fixture f;
+    for (const Step& step : steps) {
+        clear_frame_buffer(f.fb);
+        if (step.pixel_x >= 0) f.fb.set_pixel(step.pixel_x, 60);
+        commit_layer(*f.store, f.fb, step.layer);
+        EXPECT_EQ(f.store->change_count.load(), step.change_count) << step.what;
+        EXPECT_EQ(f.store->picture_count.load(), step.picture_count) << step.what;
+    }
+}
+
+TEST(CommitLayer, FirstCommitOfDataAlreadyInTheSlotChangesThePicture) {
+    Fixture f;
+    f.fb.set_pixel(8, 8);
+    std::memcpy(f.store->layers[2], f.fb.bytes, kShownBytes);  // there, but not shown
+    commit_layer(*f.store, f.fb, 2);
+    EXPECT_EQ(f.store->picture_count.load(), 1u);
+}
+
 TEST(CommitLayer, CopiesOnlyTheShownRowsAndLeavesTheFrameBufferAsItWas) {
     Fixture f;
     f.fb.set_pixel(0, 0);
@@ -152,7 +188,8 @@ TEST(CommitLayer, LayerAbove15ChangesNothing) {
 
 // Random stacks against the per-pixel search: layers of different densities (sparse like a
 // trace, dense like a filled menu), random committed flags, both colour columns, and a
-// surface wider than the screen whose extra columns must stay untouched.
+// surface wider than the screen whose extra columns must stay untouched; composited onto
+// what the surface holds and as a whole picture over a background.
 TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
     std::mt19937 random(20261222);
     constexpr int kStride = kScreenWidth + 13;
@@ -174,6 +211,19 @@ TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
         composite_into(*store, RgbSurface{fast.data(), kStride}, column);
         composite_into_reference(*store, RgbSurface{oracle.data(), kStride}, column);
         ASSERT_EQ(fast, oracle) << "round " << round;
+        // The whole picture, background and layers written in one pass, against the
+        // background filled first and the per-pixel search over it.
+        constexpr uint32_t kBackground = 0x123456;
+        std::vector<uint32_t> painted(kStride * kScreenHeight, kUntouched);
+        paint_picture(*store, RgbSurface{painted.data(), kStride}, column, kBackground);
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                uint32_t& pixel = oracle[y * kStride + x];
+                if (pixel == kUntouched) pixel = kBackground;
+            }
+        }
+        composite_into_reference(*store, RgbSurface{oracle.data(), kStride}, column);
+        ASSERT_EQ(painted, oracle) << "round " << round;
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = kScreenWidth; x < kStride; ++x) {
                 ASSERT_EQ(fast[y * kStride + x], kUntouched) << x << ", " << y;
