@@ -35,6 +35,17 @@ inline void copy_frame_data(const InstrumentData& data, FrameSnapshot& frame) {
     std::memcpy(frame.stored_ch2, data.stored_ch2, sizeof frame.stored_ch2);
 }
 
+// The data, frame number and tick of `from` (not its stored settings).
+inline void copy_frame_data_of(const FrameSnapshot& from, FrameSnapshot& to) {
+    to.state = from.state;
+    std::memcpy(to.ch1_samples, from.ch1_samples, sizeof to.ch1_samples);
+    std::memcpy(to.ch2_samples, from.ch2_samples, sizeof to.ch2_samples);
+    std::memcpy(to.stored_ch1, from.stored_ch1, sizeof to.stored_ch1);
+    std::memcpy(to.stored_ch2, from.stored_ch2, sizeof to.stored_ch2);
+    to.frame_number = from.frame_number;
+    to.tick_ms = from.tick_ms;
+}
+
 // What the header says about where a frame came from, filled in by the program.
 struct ExportContext {
     std::string program;  // "glintdeck 1.0"
