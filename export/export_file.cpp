@@ -38,6 +38,15 @@ std::optional<ExportFormat> export_format_of(const std::string& path) {
     return std::nullopt;
 }
 
+std::string path_with_extension(const std::string& chosen, const char* extension) {
+    const size_t slash = chosen.find_last_of('/');
+    const std::string name = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot + 1 < name.size()) return chosen;
+    // "wave." has an empty extension as well: it becomes "wave.csv", not "wave..csv".
+    return chosen + (dot != std::string::npos ? "" : ".") + extension;
+}
+
 ExportResult from_file_result(const FileWriteResult& result) {
     if (result.ok()) return {};
     return {result.error_number, result.reason()};

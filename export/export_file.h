@@ -33,6 +33,10 @@ struct ExportResult {
     }
 };
 
+// The path as a file dialog returned it, with "." and `extension` appended when the file
+// name has no extension of its own.
+std::string path_with_extension(const std::string& chosen, const char* extension);
+
 // Before anything is mirrored: a known extension (".csv" only for the logs, which are
 // CSV) and a target the safe writer accepts.
 ExportResult check_export_target(const std::string& path, bool csv_only = false);
