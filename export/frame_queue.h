@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "display/frame_tap.h"
+#include "display/engine/frame_tap.h"
 #include "export/frame_snapshot.h"
 
 namespace glintdeck {

@@ -1,6 +1,6 @@
 #include "export/waveform_scales.h"
 
-#include "display/engine_state.h"
+#include "display/engine/engine_state.h"
 
 namespace glintdeck {
 
