@@ -109,6 +109,33 @@ TEST_F(DataExportProgramTest, ReplayedCaptureExportsWhatTheLiveRunExported) {
     EXPECT_EQ(rows - 1, waveforms);
 }
 
+// Under a locale with a decimal comma every number keeps its ".": each data line has as
+// many cells as there are column names.
+TEST_F(DataExportProgramTest, GermanLocaleKeepsTheDecimalPoint) {
+    QProcessEnvironment environment = headless_environment();
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    const ProgramRun run = run_program(
+        glintdeck_binary(),
+        {"--demo", "--wait", "0.8", "--export", path("w.csv"), "--log-measurements", path("m.csv")},
+        environment);
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    for (const char* name : {"w.csv", "m.csv"}) {
+        qsizetype names = -1;
+        int rows = 0;
+        for (const QByteArray& line : file_text(path(name)).split('\n')) {
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            if (names < 0) {
+                names = line.count(',');
+                continue;
+            }
+            ASSERT_EQ(line.count(','), names) << name << ": " << line.toStdString();
+            ++rows;
+        }
+        EXPECT_GT(rows, 0) << name;
+    }
+    EXPECT_TRUE(file_text(path("w.csv")).contains("# sample_interval: 0.00001 s\n"));
+}
+
 struct RefusedCase {
     std::vector<const char*> args;
     const char* said;
