@@ -88,8 +88,8 @@ void add_trigger(HeaderFields& f, const StateRecord& s) {
                                            : p[1] == 1 ? "negative"
                                                        : "unknown");
     }
-    // The level marker sits on the trigger channel's scale.
-    if (s.trig_channel <= 1) {
+    // A channel source: the level marker sits on the trigger channel's scale.
+    if (p[0] <= 1 && s.trig_channel <= 1) {
         const int channel = s.trig_channel + 1;
         const auto scale = channel_scale(s, channel);
         const uint8_t level = channel == 1 ? s.ch1_trig_level : s.ch2_trig_level;
