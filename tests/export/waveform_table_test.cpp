@@ -180,6 +180,8 @@ TEST(WaveformCsv, MathTraceCombinesBothChannelsInVoltsWhileOn) {
         EXPECT_FALSE(read_csv(waveform_csv(frame, test_context())).has_column("math_V"))
             << int(off);
     }
+    frame.state.math_mode = 0x03;  // the FFT spectrum: no channel traces either
+    EXPECT_EQ(read_csv(waveform_csv(frame, test_context())).cell(10, "ch1_V"), "");
     frame.state.math_mode = 0;
     frame.state.timebase = 22;  // no math trace in roll mode
     EXPECT_FALSE(read_csv(waveform_csv(frame, test_context())).has_column("math_V"));
