@@ -51,7 +51,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     void stop_display_engine() override;
 
     ExportHub* export_hub() override { return &exports_; }
-    // The program, the source, and the time: now, or when a replayed capture began.
+    // The program, the source, and for a replay the time its capture began (a live frame
+    // carries its own time).
     ExportContext export_context() const override;
 
     bool replaying() const override { return replay_ != nullptr; }
@@ -80,8 +81,6 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     ExportHub exports_;  // started before the engine, stopped after it
 };
 
-// "2026-12-22T07:30:00.123Z".
-std::string iso8601_utc(int64_t unix_us);
 // The time of a capture file's first record, 0 when it cannot be read.
 int64_t capture_start_time_us(const std::string& path);
 

@@ -23,6 +23,7 @@ struct FrameSnapshot {
     StateRecord stored_settings[kStoredSlots];
     uint64_t frame_number = 0;  // new waveforms counted from 1
     uint32_t tick_ms = 0;       // the session clock when the engine took the frame
+    int64_t wall_time_us = 0;   // the wall clock when the export thread took it; 0 unknown
 };
 
 // The samples, state record and stored records of `from` (InstrumentData or another
@@ -40,7 +41,7 @@ void copy_frame_data(const Source& from, FrameSnapshot& to) {
 struct ExportContext {
     std::string program;  // "glintdeck 1.0"
     std::string source;   // "USB device 1a2b:3c4d", "simulated KR-730", "capture run.pcap"
-    std::string time;     // ISO 8601: the wall-clock time of the frame, or the capture's
+    std::string time;     // ISO 8601: a replayed capture's time; empty: each frame's own
 };
 
 }  // namespace glintdeck
