@@ -72,12 +72,13 @@ int waveforms_in_capture(const QString& file) {
 }
 
 TEST_F(DataExportProgramTest, ReplayedCaptureExportsWhatTheLiveRunExported) {
-    const ProgramRun live =
-        run_glintdeck({"--demo", "--keys", "11", "--wait", "1.5", "--record", path("c.pcap"),
-                       "--export", path("live.csv"), "--export-frames", path("live_frames.csv"),
-                       "--log-measurements", path("live_log.csv")});
+    const ProgramRun live = run_glintdeck(
+        {"--demo", "--keys", "11", "--wait", "1.5", "--record", path("c.pcap"), "--export",
+         path("live.csv"), "--snapshot", path("live.png"), "--export-frames",
+         path("live_frames.csv"), "--log-measurements", path("live_log.csv")});
     ASSERT_EQ(live.exit_code, 0) << live.err.toStdString();
-    EXPECT_TRUE(live.out.contains("live.csv")) << live.out.toStdString();
+    // The picture and the waveform of the same moment, each path on its own line.
+    EXPECT_EQ(live.out, (path("live.png") + "\n" + path("live.csv") + "\n").toUtf8());
     const ProgramRun replay =
         run_glintdeck({"--replay", path("c.pcap"), "--export", path("replay.csv"),
                        "--export-frames", path("replay_frames.csv")});
