@@ -1,9 +1,13 @@
 #include "app/instrument_session.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
+#include "app/command_line.h"
+#include "export/header_fields.h"
 #include "sim/simulated_instrument.h"
+#include "usb/capture_format.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
 #include "usb/libusb_pipes.h"
@@ -33,6 +37,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     s->choose_clocks(options);
     s->headless_ = options.headless;
     Clock& link_clock = *s->link_clock_;
+    s->options_ = options;
     switch (options.source) {
         case PipeSource::demo:
             s->source_ = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock);
@@ -41,6 +46,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
             auto replay = CaptureReplay::open(options.replay_path, link_clock, error);
             if (!replay) return nullptr;
             s->replay_ = replay.get();
+            s->capture_start_us_ = capture_start_time_us(options.replay_path);
             s->source_ = std::move(replay);
             break;
         }
@@ -66,6 +72,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     s->feeder_ = std::make_unique<KeyFeeder>(*below_feeder, s->posting_, options.keys, used_up);
     s->link_ = std::make_unique<UsbLink>(*s->feeder_, link_clock, s->shared_, s->posting_);
     s->engine_ = std::make_unique<RefreshEngine>(s->shared_, s->layers_, *s->engine_clock_);
+    s->engine_->set_frame_tap(&s->exports_.tap());
     return s;
 }
 
@@ -76,6 +83,7 @@ InstrumentSession::~InstrumentSession() {
 }
 
 void InstrumentSession::start_display_engine() {
+    exports_.start();
     engine_->start();
 }
 
@@ -112,6 +120,51 @@ bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {
 void InstrumentSession::stop_display_engine() {
     if (timeline_) timeline_->finish();
     if (engine_) engine_->stop();
+    exports_.stop();
+}
+
+ExportContext InstrumentSession::export_context() const {
+    ExportContext context;
+    context.program = kVersionText;
+    switch (options_.source) {
+        case PipeSource::demo:
+            context.source = "simulated KR-730 (--demo)";
+            break;
+        case PipeSource::replay: {
+            const size_t slash = options_.replay_path.find_last_of('/');
+            context.source =
+                "capture " + (slash == std::string::npos ? options_.replay_path
+                                                         : options_.replay_path.substr(slash + 1));
+            break;
+        }
+        case PipeSource::usb:
+            context.source =
+                options_.usb_id ? "USB device " + format_usb_id(*options_.usb_id) : "USB device";
+            break;
+    }
+    if (options_.source == PipeSource::replay) {
+        context.time = capture_start_us_ != 0 ? iso8601_utc(capture_start_us_) + " (capture start)"
+                                              : "unknown (capture)";
+    }  // a live frame's time is the wall clock when the export thread took it
+    return context;
+}
+
+int64_t capture_start_time_us(const std::string& path) {
+    // The pcap file header (24 bytes), then the first record's seconds and microseconds,
+    // little-endian.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0;
+    uint8_t head[kPcapFileHeaderSize + 8];
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (got != sizeof head) return 0;
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
+               static_cast<uint32_t>(head[at + 2]) << 16 |
+               static_cast<uint32_t>(head[at + 3]) << 24;
+    };
+    return static_cast<int64_t>(u32(kPcapFileHeaderSize)) * 1'000'000 +
+           u32(kPcapFileHeaderSize + 4);
 }
 
 }  // namespace glintdeck

@@ -55,6 +55,11 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     void stop_link() override;
     void stop_display_engine() override;
 
+    ExportHub* export_hub() override { return &exports_; }
+    // The program, the source, and for a replay the time its capture began (a live frame
+    // carries its own time).
+    ExportContext export_context() const override;
+
     bool replaying() const override { return replay_ != nullptr; }
     bool all_keys_sent() const override { return feeder_->all_keys_sent(); }
     bool capture_used_up() const override { return feeder_->source_exhausted(); }
@@ -74,6 +79,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     Clock* link_clock_ = nullptr;                // the link thread's and its pipes'
     Clock* engine_clock_ = nullptr;
     bool headless_ = false;
+    SessionOptions options_;
+    int64_t capture_start_us_ = 0;  // first record of a replayed capture, 0 when unknown
     SharedInstrument shared_;
     LayerStore layers_;
     KeyPosting posting_;
@@ -83,6 +90,10 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     std::unique_ptr<KeyFeeder> feeder_;   // what the link calls
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<RefreshEngine> engine_;
+    ExportHub exports_;  // started before the engine, stopped after it
 };
+
+// The time of a capture file's first record, 0 when it cannot be read.
+int64_t capture_start_time_us(const std::string& path);
 
 }  // namespace glintdeck
