@@ -9,14 +9,22 @@
 namespace glintdeck::test {
 
 std::vector<ListedOption> options_of_help(const std::string& help) {
+    // "  --name", "  -n, --name VALUE", "  --name=VALUE" or "  --name[=VALUE]", then two
+    // spaces or the end of the line.
     static const std::regex line(
-        R"(^ {1,4}(--[a-z0-9][a-z0-9-]*)(?:[ =]([A-Z][A-Z0-9:_.-]*))?( {2,}|$).*)");
+        R"(^ {1,4}(?:-[A-Za-z0-9], )?(--[a-z0-9][a-z0-9-]*)(\[?=\S+)?(?: (\S+))?( {2,}.*|$))");
     std::vector<ListedOption> options;
     std::istringstream in(help);
     std::string text;
     std::smatch m;
-    while (std::getline(in, text))
-        if (std::regex_match(text, m, line)) options.push_back({m[1].str(), m[2].str()});
+    while (std::getline(in, text)) {
+        if (!std::regex_match(text, m, line)) continue;
+        // An optional value ("[=N]") is given after "=" only, so the next word is not one.
+        const bool optional_value = m[2].matched && m[2].str().starts_with('[');
+        std::string value = m[3].matched ? m[3].str() : optional_value ? "" : m[2].str();
+        std::erase(value, '=');
+        options.push_back({m[1].str(), value});
+    }
     return options;
 }
 

@@ -15,10 +15,12 @@ namespace glintdeck::test {
 struct ListedOption {
     std::string name;   // "--snapshot"
     std::string value;  // what --help calls its value ("FILE"), empty when it takes none
+                        // or only an optional one after "="
 };
 
-// The option lines of a --help text: an indented "--name" or "--name VALUE" followed by
-// two spaces and the description.
+// The option lines of a --help text: an indented "--name" or "--name VALUE" (also
+// "--name=VALUE", "--name[=VALUE]", "-n, --name") followed by two spaces and the
+// description, or alone on its line.
 std::vector<ListedOption> options_of_help(const std::string& help);
 std::set<std::string> names_of(const std::vector<ListedOption>& options);
 

@@ -41,7 +41,7 @@ std::map<std::string, std::vector<std::string>> sections_of(const std::string& t
 
 // The terms of the OPTIONS section: lines that start with an option at the term indent.
 std::set<std::string> defined_options(const std::vector<std::string>& lines) {
-    static const std::regex term("^ {7}(--[a-z0-9][a-z0-9-]*)\\b.*");
+    static const std::regex term("^ {7}(?:-[A-Za-z0-9], )?(--[a-z0-9][a-z0-9-]*)\\b.*");
     std::set<std::string> names;
     std::smatch m;
     for (const std::string& line : lines)
