@@ -14,6 +14,9 @@ QString app_icon_png_name(int size) {
     return QString("glintdeck-%1.png").arg(size);
 }
 
+namespace {
+
+// The scalable icon as SVG text, with a view box of kAppIconSvgSize.
 QByteArray app_icon_svg() {
     QBuffer buffer;
     QSvgGenerator svg;
@@ -28,6 +31,8 @@ QByteArray app_icon_svg() {
     }
     return buffer.data();
 }
+
+}  // namespace
 
 bool write_app_icon_files(const QString& folder, QString& error) {
     const QDir dir(folder);

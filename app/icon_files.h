@@ -3,7 +3,6 @@
 // all painted by paint_app_icon. glintdeck_icon_generator writes them into packaging/icons;
 // kept apart from glintdeck_app so that the program itself does not link Qt's SVG module.
 
-#include <QByteArray>
 #include <QString>
 
 namespace glintdeck {
@@ -12,9 +11,6 @@ inline constexpr int kAppIconSvgSize = 256;
 
 QString app_icon_png_name(int size);  // "glintdeck-48.png"
 inline constexpr const char* kAppIconSvgName = "glintdeck.svg";
-
-// The scalable icon as SVG text, with a view box of kAppIconSvgSize.
-QByteArray app_icon_svg();
 
 // Writes every PNG and the SVG into `folder`; on failure names the file in `error`.
 bool write_app_icon_files(const QString& folder, QString& error);
