@@ -2,10 +2,12 @@
 # make test  - set up, build and run every test: the plain build, the core again under
 #              AddressSanitizer + UndefinedBehaviorSanitizer, and the end-to-end tests
 #              under ThreadSanitizer
+# make deb   - build the Debian package into build-deb/, check it with lintian and run the
+#              packaged program once
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup build test run bench format clean
+.PHONY: all setup build test run bench deb format clean
 
 all: build
 
@@ -22,6 +24,9 @@ test: setup
 run: build
 	@bash scripts/run
 
+deb: setup
+	@bash scripts/deb
+
 bench: build
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
@@ -29,4 +34,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-deb

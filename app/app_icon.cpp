@@ -41,25 +41,27 @@ void draw_trace(QPainter& p, const QRectF& screen, double phase, QColor colour, 
 
 }  // namespace
 
-QImage draw_app_icon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
+void paint_app_icon(QPainter& p, double s) {
     p.setRenderHint(QPainter::Antialiasing);
-    const double s = size;
     draw_bezel(p, s);
     const QRectF screen(s * 0.14, s * 0.2, s * 0.72, s * 0.6);
     p.fillRect(screen, Qt::black);
     draw_graticule(p, screen);
     draw_trace(p, screen, 0.0, QColor(0xFF, 0xFF, 0x00), s);
     draw_trace(p, screen, std::numbers::pi / 2, QColor(0x6F, 0xDE, 0xFF), s);
+}
+
+QImage draw_app_icon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paint_app_icon(p, size);
     return image;
 }
 
 QIcon app_icon() {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(draw_app_icon(size)));
+    for (int size : kAppIconSizes) icon.addPixmap(QPixmap::fromImage(draw_app_icon(size)));
     return icon;
 }
 

@@ -1,9 +1,10 @@
-// Writes the application icon as glintdeck-<size>.png into the folder given.
+// Writes the application icon files (glintdeck-<size>.png, glintdeck.svg) into the folder
+// given.
 #include <QGuiApplication>
 #include <QString>
 #include <cstdio>
 
-#include "app/app_icon.h"
+#include "app/icon_files.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -12,13 +13,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: glintdeck_icon_generator FOLDER\n");
         return 2;
     }
-    for (int size : {48, 128, 256}) {
-        const QString path =
-            QString("%1/glintdeck-%2.png").arg(QString::fromLocal8Bit(argv[1])).arg(size);
-        if (!glintdeck::draw_app_icon(size).save(path, "png")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
+    QString error;
+    if (!glintdeck::write_app_icon_files(QString::fromLocal8Bit(argv[1]), error)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(error));
+        return 1;
     }
     return 0;
 }
