@@ -31,8 +31,9 @@ TEST(BashCompletion, OffersExactlyTheOptionsOfHelp) {
     EXPECT_EQ(complete({"glintdeck", "--demo", "--vers"}), std::set<std::string>{"--version"});
 }
 
-// After an option the value is completed by what --help calls it: files for FILE, folders
-// for DIR or FOLDER, and nothing (not the options) for anything else.
+// After an option the value is completed by what --help calls it: files for FILE (also
+// FILE.csv and the like), folders for DIR or FOLDER, and nothing (not the options) for
+// anything else.
 TEST(BashCompletion, CompletesTheValueOfEachOptionByItsKind) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -48,7 +49,7 @@ TEST(BashCompletion, CompletesTheValueOfEachOptionByItsKind) {
         ++values;
         const QString name = QString::fromStdString(option.name);
         std::set<std::string> expected;
-        if (option.value == "FILE") expected = {file.toStdString(), folder.toStdString()};
+        if (option.value == "FILE" || option.value.starts_with("FILE.")) expected = {file.toStdString(), folder.toStdString()};
         if (option.value == "DIR" || option.value == "FOLDER") expected = {folder.toStdString()};
         EXPECT_EQ(complete({"glintdeck", name, prefix}), expected) << option.name;
         EXPECT_EQ(complete({"glintdeck", name, "=", prefix}), expected) << option.name << "=";
