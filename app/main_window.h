@@ -49,14 +49,17 @@ class CglintdeckDlg : public QDialog {
 
     // The handlers, public so that the command line and tests can drive them directly.
     void on_refresh_timer();
-    void on_knob_delta(int knob_index, int delta);
-    void post(uint8_t code);
+    // `repeat`: a held control's next step, skipped while the link has a code to take.
+    void on_knob_delta(int knob_index, int delta, bool repeat = false);
+    KeyPost post(uint8_t code);
+    KeyPost post_repeat(uint8_t code);
     // Steps after the file dialog: extension rule, composite, save, message on failure.
     void save_picture_to(const QString& chosen, int filter_index);
     void print_on(QPrinter& printer);
 
   signals:
-    // Every key press or knob step, whether or not the link takes it.
+    // Every key press or knob step the window acted on: queued for the link, or discarded
+    // offline; not a code refused by a full queue or a repeat skipped.
     void key_pressed(uint8_t code);
 
   protected:
@@ -71,6 +74,7 @@ class CglintdeckDlg : public QDialog {
     void build_knobs();
     QPushButton* make_key_button(int index);
     void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
+    KeyPost announce(uint8_t code, KeyPost result);
     void on_init_dialog();
     void on_save();
     void on_print();

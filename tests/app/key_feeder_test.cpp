@@ -38,7 +38,7 @@ TEST_F(KeyFeederTest, PostsNothingUntilSynchronised) {
     feeder.watch(&link_mode);
     request();
     request();
-    EXPECT_EQ(posting.key_counter.load(), 0u);
+    EXPECT_EQ(posting.key_counter(), 0u);
     EXPECT_FALSE(feeder.all_keys_sent());
 }
 
@@ -46,14 +46,14 @@ TEST_F(KeyFeederTest, OneKeyAfterEachRequestThenDoneAfterTheNext) {
     feeder.watch(&link_mode);
     link_mode = kSynchronised;
     request();
-    EXPECT_EQ(posting.pending_key_code.load(), 15);
-    EXPECT_EQ(posting.key_counter.load(), 1u);
-    request();  // carries 15
-    EXPECT_EQ(posting.pending_key_code.load(), 17);
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{15});
+    EXPECT_EQ(posting.key_counter(), 1u);
+    request();  // carries 15 (no link takes it here)
+    EXPECT_EQ(posting.waiting_codes(), (std::vector<uint8_t>{15, 17}));
     EXPECT_FALSE(feeder.all_keys_sent());
     request();  // carries 17
     EXPECT_TRUE(feeder.all_keys_sent());
-    EXPECT_EQ(posting.key_counter.load(), 2u);
+    EXPECT_EQ(posting.key_counter(), 2u);
     EXPECT_EQ(inner.writes, 3);
 }
 
@@ -62,7 +62,7 @@ TEST_F(KeyFeederTest, FailedRequestDoesNotAdvanceTheKeys) {
     link_mode = kSynchronised;
     inner.fail = true;
     request();
-    EXPECT_EQ(posting.key_counter.load(), 0u);
+    EXPECT_EQ(posting.key_counter(), 0u);
 }
 
 TEST_F(KeyFeederTest, ExhaustedOnlyWhenACallFailsWithNothingLeft) {

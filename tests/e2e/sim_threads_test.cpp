@@ -56,5 +56,35 @@ TEST(SimThreads, LinkThreadSynchronisesFollowsKeysAndSurvivesAPulledCable) {
     link.stop();
 }
 
+TEST(SimThreads, KnobStepsFasterThanTheLinkFromTwoPostersAllReachTheInstrument) {
+    // The window thread and the --keys feeder on the link thread may post at once; steps
+    // far quicker than the exchanges must all arrive.
+    SteadyClock clock;
+    SimulatedInstrument sim(21, clock);
+    SharedInstrument shared;
+    KeyPosting keys;
+    std::atomic<int32_t> link_mode{kOffline};
+    UsbLink link(sim, clock, shared, keys);
+    link.start(&link_mode);
+    ASSERT_TRUE(
+        wait_for([&] { return link_mode.load() == kSynchronised; }, std::chrono::seconds(2)));
+    const uint8_t start = sim.state().timebase;
+    ASSERT_GE(start, 6);
+    const uint8_t faster = sim::knob_code(sim::kKnobTimePerDiv, 1);
+    const auto post_three = [&] {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(post_key(link_mode, keys, faster), KeyPost::queued);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    std::thread other(post_three);
+    post_three();
+    other.join();
+    EXPECT_TRUE(
+        wait_for([&] { return sim.state().timebase == start - 6; }, std::chrono::seconds(3)))
+        << int(sim.state().timebase) << " after starting at " << int(start);
+    link.stop();
+}
+
 }  // namespace
 }  // namespace glintdeck
