@@ -217,11 +217,27 @@ void CglintdeckDlg::on_refresh_timer() {
     const int32_t mode = record_.link_mode.load(std::memory_order_acquire);
     online_indicator_->setChecked(mode != kOffline);
     synchronised_indicator_->setChecked(mode == kSynchronised);
+    if (!recording_problem_shown_) {
+        if (const std::string problem = backend_.recording_problem(); !problem.empty())
+            show_recording_problem(problem);
+    }
     const uint32_t count = backend_.layers().change_count.load(std::memory_order_acquire);
     if (count == last_change_count_) return;
     last_change_count_ = count;
     ++repaint_requests_;
     if (screen_area_ != nullptr) screen_area_->update();
+}
+
+void CglintdeckDlg::show_recording_problem(const std::string& problem) {
+    recording_problem_shown_ = true;
+    // Not modal: the panel goes on working; only the capture has ended.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kMainDialogCaption),
+                                tr("录制已停止：\n%1").arg(QString::fromStdString(problem)),
+                                QMessageBox::Ok, this);
+    box->setObjectName("recording_stopped");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 void CglintdeckDlg::paintEvent(QPaintEvent*) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "app/dialog_units.h"
 #include "app/panel_backend.h"
@@ -75,6 +76,7 @@ class CglintdeckDlg : public QDialog {
     QPushButton* make_key_button(int index);
     void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
     KeyPost announce(uint8_t code, KeyPost result);
+    void show_recording_problem(const std::string& problem);
     void on_init_dialog();
     void on_save();
     void on_print();
@@ -95,6 +97,7 @@ class CglintdeckDlg : public QDialog {
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;
+    bool recording_problem_shown_ = false;
     bool initialised_ = false;
     bool shut_down_ = false;
 };

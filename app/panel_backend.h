@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "display/layer_store.h"
 #include "link/usb_link.h"
@@ -24,6 +25,9 @@ class PanelBackend {
     // Clear the run flag and join; each is safe to call when nothing runs.
     virtual void stop_link() = 0;
     virtual void stop_display_engine() = 0;
+    // Why the --record capture stopped short (one line), or empty while it is whole or
+    // there is none. Read on the window thread while the link runs.
+    virtual std::string recording_problem() const { return {}; }
 };
 
 }  // namespace glintdeck

@@ -19,11 +19,16 @@ inline constexpr int kReplaySettleMs = 200;
 // Mirrors until the snapshot is due: the replay used up and the link offline, or the keys
 // sent and `wait_seconds` passed. An empty answer means "save now", else the reason why
 // the snapshot cannot be taken (no synchronisation for the keys, the link lost midway).
+// A termination signal on `signal_fd` (from block_termination_signals) ends the wait at
+// once; its number goes to `caught_signal`.
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
-                             double wait_seconds, bool has_keys);
+                             double wait_seconds, bool has_keys, int signal_fd = -1,
+                             int* caught_signal = nullptr);
 
-// Prints the path on stdout and answers 0, or the failure on stderr and answers 1.
+// Prints the path on stdout and answers 0, or the failure on stderr and answers 1 (also
+// when the --record capture stopped short). A termination signal closes the capture with
+// every exchange so far, saves nothing and answers 128 + the signal's number.
 int run_snapshot(InstrumentSession& session, const std::string& path, double wait_seconds,
-                 bool has_keys);
+                 bool has_keys, int signal_fd = -1);
 
 }  // namespace glintdeck

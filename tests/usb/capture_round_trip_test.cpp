@@ -326,7 +326,13 @@ int record_until_the_disk_is_full(const std::string& path) {
 
 TEST(CaptureRecorderDeathTest, AFullDiskEndsTheRecordingNotTheSession) {
     const std::string path = temp_capture_path("full_disk");
-    EXPECT_EXIT(std::exit(record_until_the_disk_is_full(path)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(record_until_the_disk_is_full(path)), testing::ExitedWithCode(0),
+                "File too large");  // said once, on standard error
+    // The kernel took part of a buffer: the capture ends with the last whole record.
+    std::vector<CaptureRecord> records;
+    std::string error;
+    EXPECT_TRUE(parse_capture(read_file(path), records, error)) << error;
+    EXPECT_GT(records.size(), 10u);
     std::remove(path.c_str());
 }
 
