@@ -55,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageCase{"Empty", [](Bytes& b) { b.clear(); }, "truncated file header (0 of 24"},
         DamageCase{"CutInFileHeader", [](Bytes& b) { b.resize(10); }, "truncated file header"},
+        DamageCase{"HeaderOnly", [](Bytes& b) { b.resize(kFirstRecord); }, "holds no exchanges"},
+        DamageCase{"OnlyRecordsOfOtherTransfers",
+                   [](Bytes& b) {
+                       b[kFirstRecord + 16 + 9] = 2;   // a control transfer
+                       b[kSecondRecord + 16 + 9] = 1;  // an interrupt transfer
+                   },
+                   "holds no exchanges"},
         DamageCase{"NotPcap", [](Bytes& b) { put32(b, 0, 0x464C457F); },
                    "not a pcap capture (magic 464c457f)"},
         DamageCase{"BigEndian", [](Bytes& b) { put32(b, 0, 0xD4C3B2A1); }, "big-endian"},
@@ -116,7 +123,8 @@ TEST(CaptureFiles, EveryTruncationIsRefusedOrSafe) {
         std::string error;
         auto replay = CaptureReplay::from_bytes(Bytes(whole.begin(), whole.begin() + long(size)),
                                                 clock, error);
-        const bool at_record_boundary = size == kFirstRecord || size == kSecondRecord;
+        // The file header alone holds no exchange to replay.
+        const bool at_record_boundary = size == kSecondRecord;
         EXPECT_EQ(bool(replay), at_record_boundary) << size << ": " << error;
         if (replay) {
             uint8_t buffer[256];

@@ -80,8 +80,8 @@ LeftBehind inspect(const std::string& path) {
     if (std::system("command -v tshark >/dev/null 2>&1") == 0) {
         // Every complaint but the one about running as root ("cut short in the middle of a
         // packet" for a torn record).
-        const std::string said = run_command("tshark -r '" + path +
-                                             "' 2>&1 >/dev/null | grep -v 'Running as user'");
+        const std::string said =
+            run_command("tshark -r '" + path + "' 2>&1 >/dev/null | grep -v 'Running as user'");
         seen.tshark_clean = said.empty();
     }
     return seen;

@@ -276,12 +276,14 @@ TEST(CaptureReplay, ReturnsNoMoreThanAskedAndSkipsWhatIsNotAPipeCall) {
     EXPECT_EQ(replay->pipe_read(kReadPipe, buffer.data(), 64, 1000), 0) << "one record, one read";
 }
 
-TEST(CaptureReplay, AnEmptyCaptureIsAnInstrumentThatIsNotThere) {
+TEST(CaptureReplay, AUsedUpCaptureIsAnInstrumentThatIsNotThere) {
     FakeClock clock;
     std::string error;
-    auto replay = CaptureReplay::from_bytes(CaptureBuilder().bytes(), clock, error);
+    auto replay =
+        CaptureReplay::from_bytes(CaptureBuilder().write(request_packet(1)).bytes(), clock, error);
     ASSERT_TRUE(replay) << error;
     const auto packet = request_packet(1);
+    ASSERT_EQ(replay->pipe_write(kWritePipe, packet.data(), 128, 1000), 128);
     uint8_t buffer[128];
     EXPECT_EQ(replay->pipe_write(kWritePipe, packet.data(), 128, 1000), 0);
     EXPECT_EQ(replay->pipe_read(kReadPipe, buffer, 128, 1000), 0);
