@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/same_file.h"
+
 namespace glintdeck {
 
 namespace {
@@ -104,8 +106,14 @@ bool Parser::check_combination() {
     if (wait_given && out.session.source == PipeSource::replay)
         return fail(
             "--wait does not apply to --replay: the snapshot follows the end of the capture");
-    if (!out.session.record_path.empty() && out.session.record_path == out.session.replay_path)
+    // Compared as files, not as spellings: ./s.pcap, a symlink or a hard link to the
+    // source would otherwise be overwritten by the recording.
+    const std::string& record = out.session.record_path;
+    if (!record.empty() && !out.session.replay_path.empty() &&
+        same_file(record, out.session.replay_path))
         return fail("--record and --replay name the same file");
+    if (!record.empty() && !out.snapshot_path.empty() && same_file(record, out.snapshot_path))
+        return fail("--record and --snapshot name the same file");
     return true;
 }
 
