@@ -29,7 +29,10 @@ struct FakeBackend final : PanelBackend {
         if (posting.take(code)) taken.push_back(code);
     }
 
+    std::string recording_problem_text;  // what recording_problem() answers
+
     LayerStore& layers() override { return store; }
+    std::string recording_problem() const override { return recording_problem_text; }
     KeyPosting& keys() override { return posting; }
     void start_display_engine() override {
         ++engine_starts;
