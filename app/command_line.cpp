@@ -165,7 +165,9 @@ std::string usage_text() {
            "\n"
            "  --demo             use the built-in simulated KR-730 instead of USB\n"
            "  --replay FILE      play the instrument's answers from a capture instead of USB\n"
-           "  --record FILE      also write every pipe call to a capture FILE\n"
+           "  --record FILE      also write every pipe call to a capture FILE (not the\n"
+           "                     --replay or --snapshot file); a full disk ends the\n"
+           "                     recording at its last whole record\n"
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
            "                     .gif .png) and exit\n"
@@ -176,7 +178,8 @@ std::string usage_text() {
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
-           "Exit status: 0 success, 1 the snapshot could not be saved, 2 bad options or files.\n";
+           "Exit status: 0 success, 1 the snapshot could not be saved or the recording\n"
+           "stopped short, 2 bad options or files, 128+N a snapshot stopped by signal N.\n";
 }
 
 }  // namespace glintdeck
