@@ -1,6 +1,7 @@
 #pragma once
 // The link to the instrument: the request packet, the response frames and their dispatch,
-// and the link thread's state machine. Everything except post_key runs on the link thread.
+// and the link thread's state machine. Everything except the posting of keys runs on the
+// link thread.
 
 #include <atomic>
 #include <cstdint>
