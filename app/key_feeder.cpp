@@ -42,7 +42,8 @@ void KeyFeeder::after_request() {
     if (link_mode_ == nullptr || link_mode_->load(std::memory_order_acquire) != kSynchronised)
         return;
     if (next_key_ < keys_.size()) {
-        post_key(*link_mode_, posting_, keys_[next_key_++]);
+        // A queue the window has filled takes this key after a later request.
+        if (post_key(*link_mode_, posting_, keys_[next_key_]) == KeyPost::queued) ++next_key_;
         return;
     }
     // The request after the last post carried the last key.

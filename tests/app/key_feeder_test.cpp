@@ -57,6 +57,20 @@ TEST_F(KeyFeederTest, OneKeyAfterEachRequestThenDoneAfterTheNext) {
     EXPECT_EQ(inner.writes, 3);
 }
 
+TEST_F(KeyFeederTest, AKeyRefusedByAFullQueueIsPostedAgainLater) {
+    feeder.watch(&link_mode);
+    link_mode = kSynchronised;
+    for (size_t i = 0; i < kKeyQueueLength; ++i) post_key(link_mode, posting, 100);
+    request();  // the window filled the queue: 15 must wait
+    uint8_t code = 0;
+    ASSERT_TRUE(posting.take(code));
+    request();
+    request();
+    std::vector<uint8_t> rest = posting.waiting_codes();
+    EXPECT_EQ(rest.size(), kKeyQueueLength);
+    EXPECT_EQ(rest.back(), 15) << "not lost, only later";
+}
+
 TEST_F(KeyFeederTest, FailedRequestDoesNotAdvanceTheKeys) {
     feeder.watch(&link_mode);
     link_mode = kSynchronised;
