@@ -35,12 +35,13 @@ void make_room(std::vector<uint8_t>& bytes, size_t size) {
 bool read_capture(std::FILE* file, std::vector<uint8_t>& bytes, std::vector<CaptureRecord>& records,
                   std::string& error) {
     struct stat info {};
+    size_t regular_size = 0;  // 0: not a regular file, or an empty one
     if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
         if (static_cast<uint64_t>(info.st_size) > kMaxCaptureBytes) {
             error = too_large();
             return false;
         }
-        bytes.reserve(static_cast<size_t>(info.st_size) + 1);  // +1: the read that finds the end
+        regular_size = static_cast<size_t>(info.st_size);
     }
     CaptureParser parser;
     for (;;) {
@@ -48,6 +49,12 @@ bool read_capture(std::FILE* file, std::vector<uint8_t>& bytes, std::vector<Capt
         if (at > kMaxCaptureBytes) {
             error = too_large();
             return false;
+        }
+        // Once the first chunk has passed as a capture, room for the whole of a regular
+        // file at once (+1: the read that finds its end), so it is never copied to grow.
+        if (at > kPcapFileHeaderSize && regular_size != 0) {
+            bytes.reserve(regular_size + 1);
+            regular_size = 0;
         }
         // One byte past the limit at most: reading it says the file is too large.
         const size_t want =
