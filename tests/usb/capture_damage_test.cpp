@@ -134,6 +134,36 @@ TEST(CaptureFiles, EveryTruncationIsRefusedOrSafe) {
     }
 }
 
+// The replay parses a file as it reads it: in any pieces, the same verdict and records as
+// the whole bytes at once, for a good capture and for each way it ends short.
+TEST(CaptureFiles, ParsingInPiecesAgreesWithParsingWhole) {
+    const Bytes good = CaptureBuilder()
+                           .write(request_packet(1))
+                           .read(pattern(128, 0))
+                           .read(pattern(40, 9), kStatusTimedOut, 1024)
+                           .bytes();
+    for (size_t cut : {good.size(), good.size() - 1, kSecondRecord + 3, size_t(10)}) {
+        const Bytes bytes(good.begin(), good.begin() + long(cut));
+        std::vector<CaptureRecord> whole;
+        std::string whole_error;
+        const bool whole_ok = parse_capture(bytes, whole, whole_error);
+        for (size_t piece = 1; piece <= 300; piece += 7) {
+            CaptureParser parser;
+            std::vector<CaptureRecord> fed;
+            std::string error;
+            bool ok = true;
+            for (size_t have = 0; ok && have < bytes.size();) {
+                have = std::min(have + piece, bytes.size());
+                ok = parser.feed({bytes.data(), have}, fed, error);
+            }
+            ok = ok && parser.finish(bytes, error);
+            EXPECT_EQ(ok, whole_ok) << cut << " in pieces of " << piece;
+            EXPECT_EQ(error, whole_error) << cut << " in pieces of " << piece;
+            EXPECT_EQ(fed.size(), whole.size()) << cut << " in pieces of " << piece;
+        }
+    }
+}
+
 // Random damage anywhere in the headers: refused, or replayed within the file's bytes (the
 // address sanitizer build watches every read).
 TEST(CaptureFiles, RandomDamageIsRefusedOrReplayedSafely) {
