@@ -5,7 +5,8 @@
 // Who posts: the window thread (key buttons, knob steps, "+" and "-" and their repeats)
 // and, with --keys, the link thread itself (KeyFeeder, between two requests). Who takes:
 // the link thread, in send_request. The two posters may run at once, so every member is
-// guarded by `mutex_`, held only for a few byte copies; nothing is ever allocated.
+// guarded by `mutex_`, held only for a few byte copies; posting and taking allocate
+// nothing.
 //
 // The instrument takes about nine requests a second, so the queue holds sixteen codes,
 // under two seconds of backlog: a quick flick of the wheel or a burst of clicks arrives
