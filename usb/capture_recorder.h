@@ -59,7 +59,8 @@ class CaptureRecorder final : public UsbPipes {
     bool flush();
     void fail(int error_number, const char* what);
 
-    // All members belong to the link thread, except failed_.
+    // All members belong to the link thread (to the owner once the link has stopped), except
+    // failed_.
     int fd_;
     const std::string path_;
     UsbPipes& inner_;
