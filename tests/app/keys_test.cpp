@@ -289,8 +289,10 @@ TEST_P(HoldTest, KeepsPaceWithASlowLinkAndStopsWithinOneExchange) {
         << "every step the window acted on reached the link";
     EXPECT_GE(backend.taken.size(), 5u) << "the hold still repeats at the link's pace";
     if (GetParam().spin) {
-        const int32_t turned = window->knob_angle(0);  // CH1 position
-        EXPECT_EQ(turned, static_cast<int32_t>(backend.taken.size() % 24))
+        // CH1 position, centre code 48; a hold past two seconds steps by 5.
+        int32_t steps = 0;
+        for (uint8_t code : backend.taken) steps += code - 48;
+        EXPECT_EQ(window->knob_angle(0), steps % 24)
             << "the knob picture matches the steps the instrument got";
     }
 }
