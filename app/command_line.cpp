@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include "app/same_file.h"
+
 namespace glintdeck {
 
 namespace {
@@ -136,16 +138,23 @@ bool Parser::check_combination() {
     if (out.session.replay_speed && out.session.source != PipeSource::replay)
         return fail("--replay-speed applies to --replay only");
     out.session.headless = out.action == CommandLine::Action::snapshot;
-    if (!out.session.record_path.empty() && out.session.record_path == out.session.replay_path)
+    // Compared as files, not as spellings: ./s.pcap, a symlink or a hard link to the
+    // source would otherwise be overwritten.
+    const std::string& record = out.session.record_path;
+    if (!record.empty() && !out.session.replay_path.empty() &&
+        same_file(record, out.session.replay_path))
         return fail("--record and --replay name the same file");
+    if (!record.empty() && !out.snapshot_path.empty() && same_file(record, out.snapshot_path))
+        return fail("--record and --snapshot name the same file");
     const std::string* outputs[] = {&out.snapshot_path, &out.export_path, &out.export_frames_path,
-                                    &out.log_measurements_path, &out.session.record_path};
+                                    &out.log_measurements_path, &record};
     for (size_t i = 0; i < std::size(outputs); ++i) {
+        if (outputs[i]->empty()) continue;
         for (size_t j = i + 1; j < std::size(outputs); ++j) {
-            if (!outputs[i]->empty() && *outputs[i] == *outputs[j])
+            if (!outputs[j]->empty() && same_file(*outputs[i], *outputs[j]))
                 return fail("two options write the same file " + *outputs[i]);
         }
-        if (!outputs[i]->empty() && *outputs[i] == out.session.replay_path)
+        if (!out.session.replay_path.empty() && same_file(*outputs[i], out.session.replay_path))
             return fail("an output file is the --replay capture " + *outputs[i]);
     }
     return true;
@@ -202,7 +211,9 @@ std::string usage_text() {
            "  --replay-speed FACTOR\n"
            "                     replay FACTOR times as fast as recorded; 0 as fast as\n"
            "                     possible (default 1 in the window, 0 with --snapshot)\n"
-           "  --record FILE      also write every pipe call to a capture FILE\n"
+           "  --record FILE      also write every pipe call to a capture FILE (not the\n"
+           "                     --replay or --snapshot file); a full disk ends the\n"
+           "                     recording at its last whole record\n"
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
            "                     .gif .png) and exit\n"
@@ -221,8 +232,9 @@ std::string usage_text() {
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
-           "Exit status: 0 success, 1 the snapshot, export or a log could not be written, 2 bad\n"
-           "options or files.\n";
+           "Exit status: 0 success, 1 the snapshot, export or a log could not be written or\n"
+           "the recording stopped short, 2 bad options or files, 128+N a snapshot stopped by\n"
+           "signal N.\n";
 }
 
 }  // namespace glintdeck

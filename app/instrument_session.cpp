@@ -117,6 +117,15 @@ bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {
     return at_rest;
 }
 
+std::string InstrumentSession::recording_problem() const {
+    return recorder_ && recorder_->failed() ? recorder_->recording_error() : std::string();
+}
+
+bool InstrumentSession::finish_recording() {
+    stop_link();
+    return !recorder_ || recorder_->finish();
+}
+
 void InstrumentSession::stop_display_engine() {
     if (timeline_) timeline_->finish();
     if (engine_) engine_->stop();

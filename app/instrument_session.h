@@ -23,6 +23,7 @@
 
 namespace glintdeck {
 
+class CaptureRecorder;
 class CaptureReplay;
 
 enum class PipeSource { usb, demo, replay };
@@ -59,6 +60,10 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // The program, the source, and for a replay the time its capture began (a live frame
     // carries its own time).
     ExportContext export_context() const override;
+    std::string recording_problem() const override;
+    // Stops the link and closes the --record capture with everything it holds; true when
+    // the recording is whole (or there is none). Safe to call more than once.
+    bool finish_recording();
 
     bool replaying() const override { return replay_ != nullptr; }
     bool all_keys_sent() const override { return feeder_->all_keys_sent(); }
@@ -84,10 +89,10 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     SharedInstrument shared_;
     LayerStore layers_;
     KeyPosting posting_;
-    std::unique_ptr<UsbPipes> source_;    // the back end itself
-    CaptureReplay* replay_ = nullptr;     // source_ when replaying
-    std::unique_ptr<UsbPipes> recorder_;  // between the feeder and the source, or null
-    std::unique_ptr<KeyFeeder> feeder_;   // what the link calls
+    std::unique_ptr<UsbPipes> source_;           // the back end itself
+    CaptureReplay* replay_ = nullptr;            // source_ when replaying
+    std::unique_ptr<CaptureRecorder> recorder_;  // between the feeder and the source, or null
+    std::unique_ptr<KeyFeeder> feeder_;          // what the link calls
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<RefreshEngine> engine_;
     ExportHub exports_;  // started before the engine, stopped after it

@@ -36,13 +36,14 @@ int KeyFeeder::pipe_read(int pipe, uint8_t* buffer, int length, int timeout_ms) 
 }
 
 void KeyFeeder::after_request() {
-    // A request has just gone out, carrying whatever key was pending; the next one may be
-    // posted now and rides on the next request. Posting two between requests would lose
-    // the first.
+    // A request has just gone out, carrying the key waiting before it; the next one is
+    // posted now and rides on the next request. One at a time keeps a --keys list of any
+    // length within the bounded queue, beside the window's own keys.
     if (link_mode_ == nullptr || link_mode_->load(std::memory_order_acquire) != kSynchronised)
         return;
     if (next_key_ < keys_.size()) {
-        post_key(*link_mode_, posting_, keys_[next_key_++]);
+        // A queue the window has filled takes this key after a later request.
+        if (post_key(*link_mode_, posting_, keys_[next_key_]) == KeyPost::queued) ++next_key_;
         return;
     }
     // The request after the last post carried the last key.

@@ -19,9 +19,17 @@ int fail_usage(const std::string& message) {
     return 2;
 }
 
+// Opens the session with SIGINT, SIGTERM and SIGHUP blocked and going to `signal_fd`, as
+// every thread must inherit that mask. libusb starts a thread as the USB session opens, so
+// there they are blocked first; a replay or the demo starts none, and a replay may wait at
+// open for a FIFO's writer, so there they are blocked after, and end that wait as usual.
 std::unique_ptr<glintdeck::InstrumentSession> open_session(const glintdeck::CommandLine& cl,
-                                                           std::string& error) {
-    return glintdeck::InstrumentSession::open(cl.session, error);
+                                                           int& signal_fd, std::string& error) {
+    const bool threads_at_open = cl.session.source == glintdeck::PipeSource::usb;
+    if (threads_at_open) signal_fd = glintdeck::block_termination_signals();
+    auto session = glintdeck::InstrumentSession::open(cl.session, error);
+    if (session && !threads_at_open) signal_fd = glintdeck::block_termination_signals();
+    return session;
 }
 
 }  // namespace
@@ -39,27 +47,29 @@ int main(int argc, char** argv) {
             return 0;
         case CommandLine::Action::error:
             return fail_usage(cl.error);
-        default:
+        case CommandLine::Action::snapshot:
+        case CommandLine::Action::window:
             break;
     }
     // Every output file is checked before anything is mirrored.
     if (const std::string bad = glintdeck::check_output_files(cl); !bad.empty())
         return fail_usage(bad);
     if (cl.action == CommandLine::Action::snapshot) {
+        std::string error;
+        int signal_fd = -1;
+        auto session = open_session(cl, signal_fd, error);
+        if (!session) return fail_usage(error);
         // Image plug-ins (JPEG) need an application object, not a display.
         int qt_argc = 1;
         QCoreApplication app(qt_argc, argv);
-        std::string error;
-        auto session = open_session(cl, error);
-        if (!session) return fail_usage(error);
-        return glintdeck::run_snapshot(*session, cl);
+        return glintdeck::run_snapshot(*session, cl, signal_fd);
     }
     if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
         return fail_usage(display.problem);
-    // Before Qt or the session start any thread, so that every thread inherits the mask.
-    const int signal_fd = glintdeck::block_termination_signals();
+    // Before Qt starts any thread.
+    int signal_fd = -1;
     std::string error;
-    auto session = open_session(cl, error);
+    auto session = open_session(cl, signal_fd, error);
     if (!session) return fail_usage(error);
     glintdeck::SessionLogs logs(*session->export_hub());
     if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());
@@ -72,5 +82,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
         status = status == 0 ? 1 : status;
     }
+    // A recording that stopped short was said when it did; the exit status says it again.
+    if (!session->finish_recording() && status == 0) status = 1;
     return status;
 }

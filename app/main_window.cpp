@@ -132,10 +132,11 @@ QPushButton* CglintdeckDlg::make_key_button(int index) {
     QPushButton* button = nullptr;
     if (key.id == kPlusKeyId || key.id == kMinusKeyId) {
         const bool plus = key.id == kPlusKeyId;
-        auto* repeat = new RepeatKeyButton(text, plus ? kPlusPressCode : kMinusPressCode,
-                                           plus ? kPlusRepeatCode : kMinusRepeatCode, this);
-        connect(repeat, &RepeatKeyButton::key_code, this, &CglintdeckDlg::post);
-        button = repeat;
+        const auto poster = [this](uint8_t code, bool repeat) {
+            return (repeat ? post_repeat(code) : post(code)) != KeyPost::busy;
+        };
+        button = new RepeatKeyButton(text, plus ? kPlusPressCode : kMinusPressCode,
+                                     plus ? kPlusRepeatCode : kMinusRepeatCode, poster, this);
     } else {
         button = new QPushButton(text, this);
         const uint8_t code = key.code;
@@ -177,7 +178,8 @@ void CglintdeckDlg::build_knobs() {
         const QString tip = QString("%1: arrows, wheel or drag to turn").arg(knob.role);
         spin->setToolTip(tip);
         picture->setToolTip(tip);
-        connect(spin, &SpinWidget::delta_proposed, this, [this, i](int d) { on_knob_delta(i, d); });
+        connect(spin, &SpinWidget::delta_proposed, this,
+                [this, i](int d, bool repeat) { on_knob_delta(i, d, repeat); });
         connect(picture, &KnobWidget::delta_proposed, this,
                 [this, i](int d) { on_knob_delta(i, d); });
         knob_pictures_[i] = picture;
@@ -219,6 +221,10 @@ void CglintdeckDlg::on_refresh_timer() {
     online_indicator_->setChecked(mode != kOffline);
     synchronised_indicator_->setChecked(mode == kSynchronised);
     check_measurement_log();
+    if (!recording_problem_shown_) {
+        if (const std::string problem = backend_.recording_problem(); !problem.empty())
+            show_recording_problem(problem);
+    }
     const uint32_t count = backend_.layers().change_count.load(std::memory_order_acquire);
     if (count == last_change_count_) return;
     last_change_count_ = count;
@@ -232,6 +238,18 @@ void CglintdeckDlg::on_refresh_timer() {
     if (screen_area_ != nullptr) screen_area_->update();
 }
 
+void CglintdeckDlg::show_recording_problem(const std::string& problem) {
+    recording_problem_shown_ = true;
+    // Not modal: the panel goes on working; only the capture has ended.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kMainDialogCaption),
+                                tr("录制已停止：\n%1").arg(QString::fromStdString(problem)),
+                                QMessageBox::Ok, this);
+    box->setObjectName("recording_stopped");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 void CglintdeckDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The screen itself is painted by its own widget; minimised, the client area shows
@@ -242,17 +260,28 @@ void CglintdeckDlg::paintEvent(QPaintEvent*) {
     painter.drawPixmap((width() - icon.width()) / 2, (height() - icon.height()) / 2, icon);
 }
 
-void CglintdeckDlg::post(uint8_t code) {
-    post_key(record_.link_mode, backend_.keys(), code);
-    emit key_pressed(code);
+KeyPost CglintdeckDlg::post(uint8_t code) {
+    return announce(code, post_key(record_.link_mode, backend_.keys(), code));
 }
 
-void CglintdeckDlg::on_knob_delta(int knob_index, int delta) {
+KeyPost CglintdeckDlg::post_repeat(uint8_t code) {
+    return announce(code, post_repeat_key(record_.link_mode, backend_.keys(), code));
+}
+
+KeyPost CglintdeckDlg::announce(uint8_t code, KeyPost result) {
+    if (result == KeyPost::queued || result == KeyPost::offline) emit key_pressed(code);
+    return result;
+}
+
+void CglintdeckDlg::on_knob_delta(int knob_index, int delta, bool repeat) {
     if (knob_index < 0 || knob_index >= kKnobCount) return;
     const KnobStep step = knob_step(front_panel_knobs()[knob_index].number, delta);
+    const KeyPost result = repeat ? post_repeat(step.code) : post(step.code);
+    // A step the link did not take leaves the knob where it is, so that the picture keeps
+    // matching the instrument; offline the knob turns all the same.
+    if (result == KeyPost::full || result == KeyPost::busy) return;
     knob_angles_[knob_index] = (knob_angles_[knob_index] + step.step) % 24;
     knob_pictures_[knob_index]->set_angle(knob_angles_[knob_index]);
-    post(step.code);
 }
 
 void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
@@ -261,10 +290,10 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Plus:
         case Qt::Key_Equal:
-            post(event->isAutoRepeat() ? kPlusRepeatCode : kPlusPressCode);
+            event->isAutoRepeat() ? post_repeat(kPlusRepeatCode) : post(kPlusPressCode);
             return;
         case Qt::Key_Minus:
-            post(event->isAutoRepeat() ? kMinusRepeatCode : kMinusPressCode);
+            event->isAutoRepeat() ? post_repeat(kMinusRepeatCode) : post(kMinusPressCode);
             return;
         default:
             QDialog::keyPressEvent(event);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/dialog_units.h"
 #include "app/panel_backend.h"
@@ -52,8 +53,10 @@ class CglintdeckDlg : public QDialog {
 
     // The handlers, public so that the command line and tests can drive them directly.
     void on_refresh_timer();
-    void on_knob_delta(int knob_index, int delta);
-    void post(uint8_t code);
+    // `repeat`: a held control's next step, skipped while the link has a code to take.
+    void on_knob_delta(int knob_index, int delta, bool repeat = false);
+    KeyPost post(uint8_t code);
+    KeyPost post_repeat(uint8_t code);
     // Steps after the file dialog: extension rule, composite, save, message on failure.
     void save_picture_to(const QString& chosen, int filter_index);
     void print_on(QPrinter& printer);
@@ -69,7 +72,8 @@ class CglintdeckDlg : public QDialog {
     QString last_export_folder() const { return last_export_folder_; }
 
   signals:
-    // Every key press or knob step, whether or not the link takes it.
+    // Every key press or knob step the window acted on: queued for the link, or discarded
+    // offline; not a code refused by a full queue or a repeat skipped.
     void key_pressed(uint8_t code);
 
   protected:
@@ -84,6 +88,8 @@ class CglintdeckDlg : public QDialog {
     void build_knobs();
     QPushButton* make_key_button(int index);
     void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
+    KeyPost announce(uint8_t code, KeyPost result);
+    void show_recording_problem(const std::string& problem);
     void on_init_dialog();
     void on_save();
     void on_print();
@@ -110,6 +116,7 @@ class CglintdeckDlg : public QDialog {
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;
+    bool recording_problem_shown_ = false;
     bool initialised_ = false;
     bool shut_down_ = false;
     QAction* export_action_ = nullptr;

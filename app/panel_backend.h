@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "display/layer_store.h"
 #include "export/export_hub.h"
@@ -29,6 +30,9 @@ class PanelBackend {
     // what an export's header says about the source.
     virtual ExportHub* export_hub() { return nullptr; }
     virtual ExportContext export_context() const { return {}; }
+    // Why the --record capture stopped short (one line), or empty while it is whole or
+    // there is none. Read on the window thread while the link runs.
+    virtual std::string recording_problem() const { return {}; }
 };
 
 }  // namespace glintdeck

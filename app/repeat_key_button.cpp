@@ -7,8 +7,11 @@
 namespace glintdeck {
 
 RepeatKeyButton::RepeatKeyButton(const QString& text, uint8_t press_code, uint8_t repeat_code,
-                                 QWidget* parent)
-    : QPushButton(text, parent), press_code_(press_code), repeat_code_(repeat_code) {
+                                 RepeatKeyPoster poster, QWidget* parent)
+    : QPushButton(text, parent),
+      press_code_(press_code),
+      repeat_code_(repeat_code),
+      poster_(std::move(poster)) {
     timer_.setSingleShot(true);
     // A coarse timer may fire 5 % late, and the repeat restarts from each tick, so the
     // lateness would add up over a long hold.
@@ -20,7 +23,7 @@ void RepeatKeyButton::focusInEvent(QFocusEvent* event) {
     QPushButton::focusInEvent(event);
     // A mouse press hands out the focus before the press itself arrives, so the button
     // is not down yet; the mouse button is.
-    if (QGuiApplication::mouseButtons() & Qt::LeftButton) emit key_code(press_code_);
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton) poster_(press_code_, false);
     timer_.start(kRepeatFirstDelayMs);
 }
 
@@ -31,8 +34,7 @@ void RepeatKeyButton::focusOutEvent(QFocusEvent* event) {
 
 void RepeatKeyButton::on_timer() {
     if (isDown()) {
-        emit key_code(repeat_code_);
-        timer_.start(kRepeatPeriodMs);
+        timer_.start(poster_(repeat_code_, true) ? kRepeatPeriodMs : kRepeatRetryMs);
         return;
     }
     // Giving the focus back stops the timer through focusOutEvent.

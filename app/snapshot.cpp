@@ -8,6 +8,7 @@
 
 #include "app/image_export.h"
 #include "app/screen_picture.h"
+#include "app/termination_signals.h"
 #include "export/export_file.h"
 #include "export/session_logs.h"
 
@@ -23,84 +24,119 @@ constexpr int kEngineSettleMs = 100;  // five engine turns
 constexpr int kRestLimitMs = 3000;    // longer than any single pipe call
 constexpr int kDrainLimitMs = 10000;  // the export thread writes what the engine handed over
 
-// Polls `done` until it holds or `limit` has passed (never, without one); true when it
-// held.
-bool wait_until(const std::function<bool()>& done, std::optional<milliseconds> limit) {
-    const auto start = steady_clock::now();
-    while (!done()) {
-        if (limit && steady_clock::now() - start >= *limit) return false;
-        std::this_thread::sleep_for(kPollPeriod);
+// The waits of a snapshot, each cut short by a termination signal.
+struct Waiter {
+    int signal_fd;
+    int caught = 0;
+
+    // Polls `done` until it holds or `limit` has passed (never, without one); true when it
+    // held. A signal ends the wait with false.
+    bool until(const std::function<bool()>& done, std::optional<milliseconds> limit) {
+        const auto start = steady_clock::now();
+        while (!done()) {
+            if (caught != 0 || (caught = take_termination_signal(signal_fd)) != 0) return false;
+            if (limit && steady_clock::now() - start >= *limit) return false;
+            std::this_thread::sleep_for(kPollPeriod);
+        }
+        return true;
     }
-    return true;
+    void sleep_seconds(double seconds) {
+        until([] { return false; },
+              std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(seconds)));
+    }
+};
+
+std::string mirror_with(Waiter& wait, const MirrorProgress& progress,
+                        const std::atomic<int32_t>& link_mode, double wait_seconds, bool has_keys) {
+    const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };
+    if (progress.replaying()) {
+        // A capture always ends: used up, every call fails and the link goes offline.
+        wait.until([&] { return progress.capture_used_up() && mode() == kOffline; }, std::nullopt);
+        wait.sleep_seconds(kReplaySettleMs / 1000.0);
+        return {};
+    }
+    if (has_keys) {
+        if (!wait.until([&] { return mode() == kSynchronised; },
+                        milliseconds(kSnapshotSyncTimeoutMs)))
+            return "the instrument did not synchronise within 10 s; --keys were not sent";
+        // One key per exchange, about nine exchanges a second. Keys go out only while
+        // synchronised, and the link leaves that only for offline, so offline ends the feed.
+        wait.until([&] { return progress.all_keys_sent() || mode() == kOffline; }, std::nullopt);
+        if (!progress.all_keys_sent())
+            return "the link lost the instrument before every key was sent";
+    }
+    wait.sleep_seconds(wait_seconds);
+    return {};
 }
 
-void sleep_seconds(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+// What a snapshot's mirroring ends with: the picture, or why there is none.
+struct MirrorEnd {
+    QImage picture;
+    std::string failure;
+    int caught_signal = 0;  // a termination signal ended it: nothing is to be saved
+};
 
 // A replay on virtual time: the link and the engine run in steps of 10 virtual ms until
 // the capture is used up and the link offline, then long enough for the engine to draw
 // what came last. The picture is taken with both asleep, so it depends on the capture
 // alone.
-QImage replay_on_virtual_time(InstrumentSession& session, VirtualTimeline& timeline) {
+MirrorEnd replay_on_virtual_time(InstrumentSession& session, VirtualTimeline& timeline,
+                                 int signal_fd) {
+    MirrorEnd end;
     std::atomic<int32_t> link_mode{kOffline};
     session.start_display_engine();
     session.start_link(&link_mode);
     // The export thread runs on real time: waiting for it after every step keeps the frame
     // queue from overflowing, so a log of a replay holds every frame.
     while (!session.capture_used_up() || link_mode.load(std::memory_order_acquire) != kOffline) {
+        if ((end.caught_signal = take_termination_signal(signal_fd)) != 0) break;
         timeline.run_for(static_cast<uint32_t>(kPollPeriod.count()));
         session.export_hub()->drain(kDrainLimitMs);
     }
-    timeline.run_for(kReplaySettleMs + kEngineSettleMs);
-    QImage picture =
-        composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    if (end.caught_signal == 0) {
+        timeline.run_for(kReplaySettleMs + kEngineSettleMs);
+        end.picture =
+            composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    }
     session.stop_link();
     session.export_hub()->drain(kDrainLimitMs);
     session.stop_display_engine();
-    return picture;
+    return end;
 }
 
-QImage mirror_on_real_time(InstrumentSession& session, double wait_seconds, bool has_keys,
-                           std::string& failure) {
+MirrorEnd mirror_on_real_time(InstrumentSession& session, double wait_seconds, bool has_keys,
+                              int signal_fd) {
+    MirrorEnd end;
     std::atomic<int32_t> link_mode{kOffline};
     session.start_display_engine();
     session.start_link(&link_mode);
-    failure = mirror_until_due(session, link_mode, wait_seconds, has_keys);
-    // The link stops first and the engine draws what it brought last, so the picture shows
-    // every exchange that took place (and that a --record capture holds).
-    session.stop_link_between_exchanges(kRestLimitMs);
-    std::this_thread::sleep_for(milliseconds(kEngineSettleMs));
-    QImage picture =
-        composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    end.failure = mirror_until_due(session, link_mode, wait_seconds, has_keys, signal_fd,
+                                   &end.caught_signal);
+    if (end.caught_signal != 0) {
+        // Everything recorded so far is kept: the link stops, the capture is closed whole.
+        session.finish_recording();
+    } else {
+        // The link stops first and the engine draws what it brought last, so the picture
+        // shows every exchange that took place (and that a --record capture holds).
+        session.stop_link_between_exchanges(kRestLimitMs);
+        std::this_thread::sleep_for(milliseconds(kEngineSettleMs));
+        end.picture =
+            composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    }
     session.export_hub()->drain(kDrainLimitMs);
     session.stop_display_engine();
-    return picture;
+    return end;
 }
 
 }  // namespace
 
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
-                             double wait_seconds, bool has_keys) {
-    const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };
-    if (progress.replaying()) {
-        // A capture always ends: used up, every call fails and the link goes offline.
-        wait_until([&] { return progress.capture_used_up() && mode() == kOffline; }, std::nullopt);
-        std::this_thread::sleep_for(milliseconds(kReplaySettleMs));
-        return {};
-    }
-    if (has_keys) {
-        if (!wait_until([&] { return mode() == kSynchronised; },
-                        milliseconds(kSnapshotSyncTimeoutMs)))
-            return "the instrument did not synchronise within 10 s; --keys were not sent";
-        // One key per exchange, about nine exchanges a second. Keys go out only while
-        // synchronised, and the link leaves that only for offline, so offline ends the feed.
-        wait_until([&] { return progress.all_keys_sent() || mode() == kOffline; }, std::nullopt);
-        if (!progress.all_keys_sent())
-            return "the link lost the instrument before every key was sent";
-    }
-    sleep_seconds(wait_seconds);
-    return {};
+                             double wait_seconds, bool has_keys, int signal_fd,
+                             int* caught_signal) {
+    Waiter wait{signal_fd};
+    std::string failure = mirror_with(wait, progress, link_mode, wait_seconds, has_keys);
+    if (caught_signal) *caught_signal = wait.caught;
+    return wait.caught != 0 ? "stopped by signal " + std::to_string(wait.caught) : failure;
 }
 
 // The picture and the waveform of the last mirrored frame; false after reporting a failure.
@@ -135,30 +171,33 @@ bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImag
     return ok;
 }
 
-int run_snapshot(InstrumentSession& session, const CommandLine& cl) {
+int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_fd) {
     SessionLogs logs(*session.export_hub());
     if (const std::string bad = open_session_logs(logs, cl, session.export_context());
         !bad.empty()) {
         std::fprintf(stderr, "glintdeck: %s\n", bad.c_str());
         return 2;
     }
-    std::string failure;
     VirtualTimeline* timeline = session.timeline();
-    const QImage picture =
+    const MirrorEnd end =
         timeline != nullptr
-            ? replay_on_virtual_time(session, *timeline)
-            : mirror_on_real_time(session, cl.wait_seconds, !cl.session.keys.empty(), failure);
+            ? replay_on_virtual_time(session, *timeline, signal_fd)
+            : mirror_on_real_time(session, cl.wait_seconds, !cl.session.keys.empty(), signal_fd);
+    // The logs and the capture are closed first, whole, whatever comes after.
     bool ok = true;
     for (const std::string& message : logs.close_all()) {
         std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
         ok = false;
     }
-    if (!failure.empty()) {
-        std::fprintf(stderr, "glintdeck: %s\n", failure.c_str());
+    // A recording that stopped short was said when it did.
+    const bool recording_whole = session.finish_recording();
+    if (end.caught_signal != 0) return 128 + end.caught_signal;
+    if (!end.failure.empty()) {
+        std::fprintf(stderr, "glintdeck: %s\n", end.failure.c_str());
         return 1;
     }
-    if (!save_outputs(session, cl, picture)) ok = false;
-    return ok ? 0 : 1;
+    if (!save_outputs(session, cl, end.picture)) ok = false;
+    return ok && recording_whole ? 0 : 1;
 }
 
 std::string open_session_logs(SessionLogs& logs, const CommandLine& cl,

@@ -21,11 +21,16 @@ inline constexpr int kReplaySettleMs = 200;
 // Mirrors until the snapshot is due: the replay used up and the link offline, or the keys
 // sent and `wait_seconds` passed. An empty answer means "save now", else the reason why
 // the snapshot cannot be taken (no synchronisation for the keys, the link lost midway).
+// A termination signal on `signal_fd` (from block_termination_signals) ends the wait at
+// once; its number goes to `caught_signal`.
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
-                             double wait_seconds, bool has_keys);
+                             double wait_seconds, bool has_keys, int signal_fd = -1,
+                             int* caught_signal = nullptr);
 
-// Prints each path written on stdout and answers 0, or each failure on stderr and answers 1.
-int run_snapshot(InstrumentSession& session, const CommandLine& cl);
+// Prints each path written on stdout and answers 0, or each failure on stderr and answers 1
+// (also when the --record capture stopped short). A termination signal closes the logs and
+// the capture with everything so far, saves nothing and answers 128 + the signal's number.
+int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_fd = -1);
 
 // Opens the logs the command line asks for: empty, or the message to refuse with.
 std::string open_session_logs(SessionLogs& logs, const CommandLine& cl,

@@ -38,9 +38,9 @@ SpinWidget::Arrow SpinWidget::arrow_at(QPoint point) const {
     return Arrow::none;
 }
 
-void SpinWidget::notify(Arrow arrow, int magnitude) {
+void SpinWidget::notify(Arrow arrow, int magnitude, bool repeat) {
     // Default range 100..0: "increment" moves toward the maximum 0, a negative change.
-    emit delta_proposed(arrow == Arrow::increment ? -magnitude : magnitude);
+    emit delta_proposed(arrow == Arrow::increment ? -magnitude : magnitude, repeat);
 }
 
 void SpinWidget::mousePressEvent(QMouseEvent* event) {
@@ -48,7 +48,7 @@ void SpinWidget::mousePressEvent(QMouseEvent* event) {
     held_ = arrow_at(event->position().toPoint());
     if (held_ == Arrow::none) return;
     held_for_.start();
-    notify(held_, 1);
+    notify(held_, 1, false);
     repeat_.start(kSpinFirstRepeatMs);
     update();
 }
@@ -62,7 +62,7 @@ void SpinWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 void SpinWidget::on_repeat() {
     if (held_ == Arrow::none) return;
-    notify(held_, spin_acceleration(held_for_.elapsed()));
+    notify(held_, spin_acceleration(held_for_.elapsed()), true);
     repeat_.start(kSpinRepeatMs);
 }
 
@@ -70,11 +70,11 @@ void SpinWidget::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Up:
         case Qt::Key_Right:
-            notify(Arrow::increment, 1);
+            notify(Arrow::increment, 1, event->isAutoRepeat());
             return;
         case Qt::Key_Down:
         case Qt::Key_Left:
-            notify(Arrow::decrement, 1);
+            notify(Arrow::decrement, 1, event->isAutoRepeat());
             return;
         default:
             QWidget::keyPressEvent(event);

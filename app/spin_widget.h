@@ -5,7 +5,8 @@
 // "increment" runs toward the smaller maximum), the down and left arrows +1. Holding an
 // arrow repeats after 500 ms, every 50 ms, and the proposed change grows to 5 after two
 // seconds and to 20 after five, as the control's default acceleration does. The arrow
-// keys act the same while the control has the focus.
+// keys act the same while the control has the focus. A repeat is marked as one, so that
+// the window can skip it while the link has not yet taken the step before.
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -31,7 +32,8 @@ class SpinWidget : public QWidget {
     Arrow arrow_at(QPoint point) const;
 
   signals:
-    void delta_proposed(int delta);
+    // `repeat`: the arrow is held (or its key auto-repeats), not freshly pressed.
+    void delta_proposed(int delta, bool repeat);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,7 +42,7 @@ class SpinWidget : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    void notify(Arrow arrow, int magnitude);
+    void notify(Arrow arrow, int magnitude, bool repeat);
     void on_repeat();
     QRect arrow_rect(Arrow arrow) const;
 

@@ -1,6 +1,7 @@
 #include "app/termination_signals.h"
 
 #include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -19,6 +20,13 @@ int block_termination_signals() {
     // signals end the process as they would have.
     if (fd < 0) pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return fd;
+}
+
+int take_termination_signal(int fd) {
+    if (fd < 0) return 0;
+    signalfd_siginfo info;
+    if (::read(fd, &info, sizeof info) != sizeof info) return 0;
+    return static_cast<int>(info.ssi_signo);
 }
 
 }  // namespace glintdeck

@@ -9,4 +9,8 @@ namespace glintdeck {
 // with the signals left as they were.
 int block_termination_signals();
 
+// The number of a termination signal waiting on that descriptor, taken without waiting;
+// 0 when none waits or `fd` is -1.
+int take_termination_signal(int fd);
+
 }  // namespace glintdeck

@@ -5,14 +5,11 @@
 namespace glintdeck {
 
 int UsbLink::send_request(uint8_t command) {
-    // Several keys posted since the last packet collapse into one: the latest code.
-    const uint32_t counter = keys_.key_counter.load(std::memory_order_acquire);
-    if (counter != key_counter_seen_) {
-        key_counter_seen_ = counter;
-        key_pending_ = 1;
-    }
+    // One waiting key per packet, oldest first. A key that is to go again (its write timed
+    // out) goes before the next one is taken.
+    if (!key_pending_ && keys_.take(key_code_)) key_pending_ = 1;
     if (key_pending_) command ^= kKeyCommandXor;
-    const uint8_t key_code = keys_.pending_key_code.load(std::memory_order_relaxed);
+    const uint8_t key_code = key_code_;
 
     ++sequence_;  // advances whether or not the write succeeds; wraps to 0 after 65535
     fill_request_packet(packet_, command, key_code, sequence_);

@@ -1,6 +1,7 @@
 #pragma once
 // The link to the instrument: the request packet, the response frames and their dispatch,
-// and the link thread's state machine. Everything except post_key runs on the link thread.
+// and the link thread's state machine. Everything except the posting of keys runs on the
+// link thread.
 
 #include <atomic>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "link/clock.h"
 #include "link/instrument_data.h"
+#include "link/key_posting.h"
 #include "link/usb_pipes.h"
 
 namespace glintdeck {
@@ -17,16 +19,12 @@ inline constexpr int32_t kOffline = 0;
 inline constexpr int32_t kOnline = 1;
 inline constexpr int32_t kSynchronised = 2;
 
-// Written by the window thread, read by the link thread. The code is stored before the
-// counter is advanced (release), so a new count never goes out with an old code.
-struct KeyPosting {
-    std::atomic<uint32_t> key_counter{0};
-    std::atomic<uint8_t> pending_key_code{0};
-};
-
-// The posting rule of every key and knob: while link_mode is not offline, store the code
-// and advance the counter; offline, discard it.
-void post_key(const std::atomic<int32_t>& link_mode, KeyPosting& keys, uint8_t code);
+// The posting rule of every key and knob: while link_mode is not offline, queue the code
+// for a later request; offline, discard it. Called on the window thread, and with --keys
+// on the link thread (see link/key_posting.h).
+KeyPost post_key(const std::atomic<int32_t>& link_mode, KeyPosting& keys, uint8_t code);
+// The same for the repeat of a held control, which is skipped while a code still waits.
+KeyPost post_repeat_key(const std::atomic<int32_t>& link_mode, KeyPosting& keys, uint8_t code);
 
 class UsbLink {
   public:
@@ -95,8 +93,8 @@ class UsbLink {
     int link_state_ = 0;
     uint16_t sequence_ = 0;
     uint16_t last_sent_sequence_ = 0;
-    uint32_t key_counter_seen_ = 0;
-    uint8_t key_pending_ = 0;
+    uint8_t key_code_ = 0;     // the code taken last, carried in every packet
+    uint8_t key_pending_ = 0;  // the next packet is to act on key_code_
     uint8_t packet_[128] = {};
     uint8_t rx_buffer_[kRxBufferSize] = {};  // reused for every frame, never cleared
 };

@@ -116,44 +116,37 @@ void encode_record_headers(const UsbmonEvent& event, std::span<uint8_t, kRecordH
     for (size_t i = 40; i < kUsbmonHeaderSize; ++i) u[i] = 0;
 }
 
-bool parse_capture(std::span<const uint8_t> bytes, std::vector<CaptureRecord>& records,
-                   std::string& error) {
-    records.clear();
-    if (!check_file_header(bytes, error)) return false;
-    const uint32_t snap_length = get32(bytes.data() + 16);
-    const uint32_t max_record = snap_length < kMaxRecordSize ? snap_length : kMaxRecordSize;
-
-    size_t at = kPcapFileHeaderSize;
-    for (size_t index = 1; at < bytes.size(); ++index) {
-        const size_t left = bytes.size() - at;
-        if (left < kPcapRecordHeaderSize) {
-            error = format("record %zu at byte %zu: truncated record header", index, at);
-            return false;
-        }
-        const uint8_t* header = bytes.data() + at;
+bool CaptureParser::feed(std::span<const uint8_t> bytes, std::vector<CaptureRecord>& records,
+                         std::string& error) {
+    if (!header_checked_) {
+        if (bytes.size() < kPcapFileHeaderSize) return true;  // more to come
+        if (!check_file_header(bytes, error)) return false;
+        header_checked_ = true;
+        snap_length_ = get32(bytes.data() + 16);
+        max_record_ = snap_length_ < kMaxRecordSize ? snap_length_ : kMaxRecordSize;
+    }
+    for (; bytes.size() - at_ >= kPcapRecordHeaderSize; ++index_) {
+        const size_t left = bytes.size() - at_;
+        const uint8_t* header = bytes.data() + at_;
         const uint32_t included = get32(header + 8);
         const uint32_t original = get32(header + 12);
-        if (included > max_record || original < included) {
-            error = format("record %zu at byte %zu: absurd length %u (snap length %u)", index, at,
-                           included, snap_length);
+        if (included > max_record_ || original < included) {
+            error = format("record %zu at byte %zu: absurd length %u (snap length %u)", index_, at_,
+                           included, snap_length_);
             return false;
         }
-        if (included > left - kPcapRecordHeaderSize) {
-            error = format("record %zu at byte %zu: truncated (%u bytes announced, %zu present)",
-                           index, at, included, left - kPcapRecordHeaderSize);
-            return false;
-        }
+        if (included > left - kPcapRecordHeaderSize) return true;  // the rest is to come
         if (included < kUsbmonHeaderSize) {
             error = format("record %zu at byte %zu: %u bytes, shorter than the usbmon header",
-                           index, at, included);
+                           index_, at_, included);
             return false;
         }
         const uint8_t* usbmon = header + kPcapRecordHeaderSize;
         const uint32_t length = get32(usbmon + kUmLength);
         const uint32_t captured = get32(usbmon + kUmCaptured);
         if (captured > included - kUsbmonHeaderSize) {
-            error = format("record %zu at byte %zu: %u data bytes announced, %zu present", index,
-                           at, captured, included - kUsbmonHeaderSize);
+            error = format("record %zu at byte %zu: %u data bytes announced, %zu present", index_,
+                           at_, captured, included - kUsbmonHeaderSize);
             return false;
         }
         const uint8_t type = usbmon[kUmType];
@@ -162,18 +155,39 @@ bool parse_capture(std::span<const uint8_t> bytes, std::vector<CaptureRecord>& r
         const bool bulk = usbmon[kUmTransferType] == kTransferTypeBulk;
         if (bulk && type == kEventComplete && in) {
             if (captured > length) {
-                error = format("record %zu at byte %zu: read returned %u bytes of %u asked", index,
-                               at, captured, length);
+                error = format("record %zu at byte %zu: read returned %u bytes of %u asked", index_,
+                               at_, captured, length);
                 return false;
             }
             records.push_back({true, static_cast<int32_t>(get32(usbmon + kUmStatus)),
-                               static_cast<uint32_t>(at + kRecordHeadersSize), captured});
+                               static_cast<uint32_t>(at_ + kRecordHeadersSize), captured});
         } else if (bulk && type == kEventSubmit && !in) {
-            records.push_back({false, 0, static_cast<uint32_t>(at + kRecordHeadersSize), captured});
+            records.push_back(
+                {false, 0, static_cast<uint32_t>(at_ + kRecordHeadersSize), captured});
         }
-        at += kPcapRecordHeaderSize + included;
+        at_ += kPcapRecordHeaderSize + included;
     }
     return true;
+}
+
+bool CaptureParser::finish(std::span<const uint8_t> bytes, std::string& error) const {
+    if (!header_checked_) return check_file_header(bytes, error);  // says it is truncated
+    if (at_ >= bytes.size()) return true;
+    const size_t left = bytes.size() - at_;
+    if (left < kPcapRecordHeaderSize) {
+        error = format("record %zu at byte %zu: truncated record header", index_, at_);
+        return false;
+    }
+    error = format("record %zu at byte %zu: truncated (%u bytes announced, %zu present)", index_,
+                   at_, get32(bytes.data() + at_ + 8), left - kPcapRecordHeaderSize);
+    return false;
+}
+
+bool parse_capture(std::span<const uint8_t> bytes, std::vector<CaptureRecord>& records,
+                   std::string& error) {
+    records.clear();
+    CaptureParser parser;
+    return parser.feed(bytes, records, error) && parser.finish(bytes, error);
 }
 
 }  // namespace glintdeck

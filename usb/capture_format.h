@@ -67,9 +67,30 @@ struct CaptureRecord {
     uint32_t data_size = 0;
 };
 
-// Parses a whole capture file. Records other than bulk writes and read completions (as a
-// capture of the real bus also holds) are passed over. Returns false with a one-line
-// reason when the file is not such a capture or is damaged anywhere.
+// Parses a capture while it is read, so that a file that is no capture, or is damaged
+// early, is judged before the rest of it is read. Records other than bulk writes and read
+// completions (as a capture of the real bus also holds) are passed over.
+class CaptureParser {
+  public:
+    // `bytes` are the file's bytes read so far (each call's a prefix of the next's). Parses
+    // the file header once it is there and every record that lies whole in them. False
+    // with a one-line reason as soon as the bytes cannot begin a capture.
+    bool feed(std::span<const uint8_t> bytes, std::vector<CaptureRecord>& records,
+              std::string& error);
+    // After the last feed with the whole file: false when it ended inside the file header
+    // or a record.
+    bool finish(std::span<const uint8_t> bytes, std::string& error) const;
+
+  private:
+    bool header_checked_ = false;
+    uint32_t snap_length_ = 0;
+    uint32_t max_record_ = 0;
+    size_t at_ = kPcapFileHeaderSize;  // start of the first record not yet parsed
+    size_t index_ = 1;                 // its number, counted from 1
+};
+
+// Parses a whole capture file. Returns false with a one-line reason when the file is not
+// such a capture or is damaged anywhere.
 bool parse_capture(std::span<const uint8_t> bytes, std::vector<CaptureRecord>& records,
                    std::string& error);
 

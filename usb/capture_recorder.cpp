@@ -1,5 +1,8 @@
 #include "usb/capture_recorder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,7 +11,9 @@
 namespace glintdeck {
 namespace {
 
-constexpr size_t kFileBufferSize = 64 * 1024;
+// Room for the largest record (its headers and kMaxRecordData bytes) and then some.
+constexpr size_t kBufferSize = 128 * 1024;
+static_assert(kBufferSize >= kRecordHeadersSize + kMaxRecordData);
 // Records reach the disk at least this often, so that a capture of a session that ends
 // badly is still worth reading.
 constexpr uint32_t kFlushIntervalMs = 1000;
@@ -19,46 +24,63 @@ int64_t wall_clock_us() {
     return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-std::string describe_errno(const std::string& path, const char* what) {
-    return path + ": " + what + ": " + std::strerror(errno);
+uint32_t get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The records of `buffer` that lie whole within its first `written` bytes: their number
+// and their length. The buffer holds whole records only, each led by its pcap header.
+std::pair<uint64_t, size_t> whole_records(const uint8_t* buffer, size_t size, size_t written) {
+    uint64_t count = 0;
+    size_t at = 0;
+    while (at + kPcapRecordHeaderSize <= size) {
+        const size_t next = at + kPcapRecordHeaderSize + get32(buffer + at + 8);
+        if (next > written) break;
+        at = next;
+        ++count;
+    }
+    return {count, at};
 }
 
 }  // namespace
 
 std::unique_ptr<CaptureRecorder> CaptureRecorder::open(const std::string& path, UsbPipes& inner,
-                                                       Clock& clock, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = describe_errno(path, "cannot create the capture");
+                                                       Clock& clock, std::string& error,
+                                                       std::FILE* diagnostics,
+                                                       CaptureWriteCall write_call) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = path + ": cannot create the capture: " + std::strerror(errno);
         return nullptr;
     }
-    std::unique_ptr<CaptureRecorder> recorder(new CaptureRecorder(file, path, inner, clock));
-    if (!recorder->recording_error_.empty()) {
-        error = recorder->recording_error_;
+    std::unique_ptr<CaptureRecorder> recorder(
+        new CaptureRecorder(fd, path, inner, clock, diagnostics, write_call));
+    std::array<uint8_t, kPcapFileHeaderSize> header{};
+    encode_file_header(header);
+    recorder->append(header.data(), header.size());
+    if (!recorder->flush()) {
+        error = path + ": cannot write the capture: " + std::strerror(errno);
         return nullptr;
     }
     return recorder;
 }
 
-CaptureRecorder::CaptureRecorder(std::FILE* file, std::string path, UsbPipes& inner, Clock& clock)
-    : file_(file),
+CaptureRecorder::CaptureRecorder(int fd, std::string path, UsbPipes& inner, Clock& clock,
+                                 std::FILE* diagnostics, CaptureWriteCall write_call)
+    : fd_(fd),
       path_(std::move(path)),
       inner_(inner),
       clock_(clock),
-      file_buffer_(new char[kFileBufferSize]) {
-    std::setvbuf(file_, file_buffer_.get(), _IOFBF, kFileBufferSize);
+      diagnostics_(diagnostics),
+      write_call_(write_call ? write_call : ::write),
+      buffer_(new uint8_t[kBufferSize]) {
     start_wall_us_ = wall_clock_us();
     start_tick_ = last_flush_tick_ = clock_.tick_ms();
-    std::array<uint8_t, kPcapFileHeaderSize> header{};
-    encode_file_header(header);
-    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size() ||
-        std::fflush(file_) != 0) {
-        fail("cannot write the capture");
-    }
 }
 
 CaptureRecorder::~CaptureRecorder() {
-    if (file_) std::fclose(file_);
+    finish();
 }
 
 int CaptureRecorder::pipe_write(int pipe, const uint8_t* buffer, int length, int timeout_ms) {
@@ -85,7 +107,7 @@ int CaptureRecorder::pipe_read(int pipe, uint8_t* buffer, int length, int timeou
 
 void CaptureRecorder::write_record(uint8_t type, uint8_t endpoint, int32_t status, int length,
                                    const uint8_t* data, int captured, uint32_t tick) {
-    if (!file_) return;
+    if (fd_ < 0) return;
     const int64_t stamp_us = start_wall_us_ + static_cast<int64_t>(tick - start_tick_) * 1000;
     UsbmonEvent event;
     event.id = next_id_++;
@@ -97,21 +119,78 @@ void CaptureRecorder::write_record(uint8_t type, uint8_t endpoint, int32_t statu
     event.length = static_cast<uint32_t>(std::max(length, 0));
     event.captured = std::min(static_cast<uint32_t>(captured), kMaxRecordData);
     encode_record_headers(event, headers_);
-    if (std::fwrite(headers_.data(), 1, headers_.size(), file_) != headers_.size() ||
-        (event.captured > 0 && std::fwrite(data, 1, event.captured, file_) != event.captured)) {
-        fail("cannot write the capture");
-        return;
-    }
+    if (buffered_ + headers_.size() + event.captured > kBufferSize && !flush()) return;
+    append(headers_.data(), headers_.size());
+    if (event.captured > 0) append(data, event.captured);
+    ++records_buffered_;
     if (tick - last_flush_tick_ >= kFlushIntervalMs) {
         last_flush_tick_ = tick;
-        if (std::fflush(file_) != 0) fail("cannot write the capture");
+        flush();
     }
 }
 
-void CaptureRecorder::fail(const char* what) {
-    recording_error_ = describe_errno(path_, what);
-    std::fclose(file_);
-    file_ = nullptr;
+void CaptureRecorder::append(const uint8_t* data, size_t size) {
+    std::memcpy(buffer_.get() + buffered_, data, size);
+    buffered_ += size;
+}
+
+// Writes the buffer out. When the file takes only part of it, the file is cut back to the
+// last record that went in whole and the recording ends there.
+bool CaptureRecorder::flush() {
+    if (fd_ < 0) return false;
+    size_t done = 0;
+    int error_number = 0;
+    while (done < buffered_) {
+        const ssize_t n = write_call_(fd_, buffer_.get() + done, buffered_ - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            error_number = n < 0 ? errno : ENOSPC;  // a write of nothing: no room
+            break;
+        }
+    }
+    if (done == buffered_) {
+        file_size_ += done;
+        records_written_ += records_buffered_;
+        buffered_ = 0;
+        records_buffered_ = 0;
+        return true;
+    }
+    // The file header is the buffer's first content until it is written, and no record.
+    const auto [count, whole] = file_size_ == 0 ? std::pair<uint64_t, size_t>{0, 0}
+                                                : whole_records(buffer_.get(), buffered_, done);
+    if (ftruncate(fd_, static_cast<off_t>(file_size_ + whole)) == 0) records_written_ += count;
+    fail(error_number, "cannot write the capture");
+    errno = error_number;
+    return false;
+}
+
+bool CaptureRecorder::finish() {
+    if (fd_ < 0) return !failed();
+    if (!flush()) return false;
+    // A pipe or a terminal cannot be synced, and has nothing to lose that way.
+    if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) {
+        fail(errno, "cannot write the capture");
+        return false;
+    }
+    ::close(fd_);
+    fd_ = -1;
+    return true;
+}
+
+void CaptureRecorder::fail(int error_number, const char* what) {
+    recording_error_ = path_ + ": " + what + ": " + std::strerror(error_number) +
+                       "; the recording stopped after " + std::to_string(records_written_) +
+                       " whole records";
+    ::close(fd_);
+    fd_ = -1;
+    buffered_ = 0;
+    // Said once, here, whoever finds out later.
+    if (diagnostics_ && file_size_ > 0)
+        std::fprintf(diagnostics_, "glintdeck: %s\n", recording_error_.c_str());
+    failed_.store(true, std::memory_order_release);
 }
 
 }  // namespace glintdeck

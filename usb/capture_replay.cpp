@@ -1,5 +1,7 @@
 #include "usb/capture_replay.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -13,54 +15,95 @@ constexpr int kSequenceOffset = 6;
 constexpr int kSequenceEnd = kSequenceOffset + 2;
 // A session of hours is tens of megabytes; anything near this is not a capture of ours.
 constexpr size_t kMaxCaptureBytes = size_t{1} << 30;
+constexpr size_t kReadChunk = 64 * 1024;
 
-// Read in chunks to the end rather than by the size the file claims, so that a pipe
-// (a capture decompressed on the fly) works too.
-bool read_whole_file(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        error = path + ": cannot open the capture: " + std::strerror(errno);
-        return false;
+std::string too_large() {
+    return "too large for a capture (over " + std::to_string(kMaxCaptureBytes >> 20) + " MiB)";
+}
+
+// Room for `size` bytes, never more than the limit allows: doubling as a vector would,
+// capped, so that a stream without end stops at the limit instead of far past it.
+void make_room(std::vector<uint8_t>& bytes, size_t size) {
+    if (size <= bytes.capacity()) return;
+    bytes.reserve(std::min(std::max(size, bytes.capacity() * 2), kMaxCaptureBytes + 1));
+}
+
+// Reads the capture in chunks to its end, parsing as it goes: the file header first, then
+// every record as soon as it is whole, so that a file that is no capture is refused after
+// its first bytes. The end is found by reading, not from the size the file claims, so
+// that a pipe (a capture decompressed on the fly) works too.
+bool read_capture(std::FILE* file, std::vector<uint8_t>& bytes, std::vector<CaptureRecord>& records,
+                  std::string& error) {
+    struct stat info {};
+    size_t regular_size = 0;  // 0: not a regular file, or an empty one
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<uint64_t>(info.st_size) > kMaxCaptureBytes) {
+            error = too_large();
+            return false;
+        }
+        regular_size = static_cast<size_t>(info.st_size);
     }
-    constexpr size_t kChunk = 64 * 1024;
-    bool ok = true;
+    CaptureParser parser;
     for (;;) {
-        if (bytes.size() > kMaxCaptureBytes) {
-            error = path + ": too large for a capture (over " +
-                    std::to_string(kMaxCaptureBytes >> 20) + " MiB)";
-            ok = false;
-            break;
-        }
         const size_t at = bytes.size();
-        bytes.resize(at + kChunk);
-        const size_t n = std::fread(bytes.data() + at, 1, kChunk, file);
-        bytes.resize(at + n);
-        if (n == kChunk) continue;
-        if (std::ferror(file)) {
-            error = path + ": cannot read the capture: " + std::strerror(errno);
-            ok = false;
+        if (at > kMaxCaptureBytes) {
+            error = too_large();
+            return false;
         }
-        break;
+        // Once the first chunk has passed as a capture, room for the whole of a regular
+        // file at once (+1: the read that finds its end), so it is never copied to grow.
+        if (at > kPcapFileHeaderSize && regular_size != 0) {
+            bytes.reserve(regular_size + 1);
+            regular_size = 0;
+        }
+        // One byte past the limit at most: reading it says the file is too large.
+        const size_t want =
+            std::min(at == 0 ? kPcapFileHeaderSize : kReadChunk, kMaxCaptureBytes + 1 - at);
+        make_room(bytes, at + want);
+        bytes.resize(at + want);
+        const size_t n = std::fread(bytes.data() + at, 1, want, file);
+        bytes.resize(at + n);
+        if (!parser.feed(bytes, records, error)) return false;
+        if (n == want) continue;
+        if (std::ferror(file)) {
+            error = std::string("cannot read the capture: ") + std::strerror(errno);
+            return false;
+        }
+        return parser.finish(bytes, error);
     }
-    std::fclose(file);
-    return ok;
+}
+
+bool holds_exchanges(const std::vector<CaptureRecord>& records, std::string& error) {
+    if (!records.empty()) return true;
+    error = "holds no exchanges (no bulk transfers of the instrument's pipes)";
+    return false;
 }
 
 }  // namespace
 
 std::unique_ptr<CaptureReplay> CaptureReplay::open(const std::string& path, Clock& clock,
                                                    std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = path + ": cannot open the capture: " + std::strerror(errno);
+        return nullptr;
+    }
     std::vector<uint8_t> bytes;
-    if (!read_whole_file(path, bytes, error)) return nullptr;
-    auto replay = from_bytes(std::move(bytes), clock, error);
-    if (!replay) error = path + ": " + error;
-    return replay;
+    std::vector<CaptureRecord> records;
+    const bool read = read_capture(file, bytes, records, error);
+    std::fclose(file);
+    if (!read || !holds_exchanges(records, error)) {
+        error = path + ": " + error;
+        return nullptr;
+    }
+    return std::unique_ptr<CaptureReplay>(
+        new CaptureReplay(std::move(bytes), std::move(records), clock));
 }
 
 std::unique_ptr<CaptureReplay> CaptureReplay::from_bytes(std::vector<uint8_t> bytes, Clock& clock,
                                                          std::string& error) {
     std::vector<CaptureRecord> records;
-    if (!parse_capture(bytes, records, error)) return nullptr;
+    if (!parse_capture(bytes, records, error) || !holds_exchanges(records, error)) return nullptr;
     return std::unique_ptr<CaptureReplay>(
         new CaptureReplay(std::move(bytes), std::move(records), clock));
 }

@@ -56,10 +56,6 @@ std::optional<PipeEndpoints> find_pipe_endpoints(libusb_device* device) {
     return endpoints;
 }
 
-void LIBUSB_CALL on_transfer_done(libusb_transfer* transfer) {
-    *static_cast<int*>(transfer->user_data) = 1;
-}
-
 // Runs on whichever thread handles libusb's events; it only raises the flag that the link
 // thread looks at.
 int LIBUSB_CALL on_device_arrived(libusb_context*, libusb_device*, libusb_hotplug_event,
@@ -71,7 +67,6 @@ int LIBUSB_CALL on_device_arrived(libusb_context*, libusb_device*, libusb_hotplu
 }  // namespace
 
 LibusbBus::LibusbBus() {
-    transfer_ = libusb_alloc_transfer(0);
     init_context();
 }
 
@@ -79,7 +74,6 @@ LibusbBus::~LibusbBus() {
     close();
     free_listing();
     if (hotplug_registered_) libusb_hotplug_deregister_callback(context_, hotplug_handle_);
-    if (transfer_) libusb_free_transfer(transfer_);
     if (context_) libusb_exit(context_);
 }
 
@@ -210,33 +204,33 @@ constexpr int kMaxEventFailures = 100;
 BulkTransferResult LibusbBus::transfer(uint8_t endpoint, uint8_t* data, int length,
                                        int timeout_ms) {
     BulkTransferResult result;
-    if (!transfer_ || !handle_ || length <= 0 || timeout_ms <= 0) {
+    TransferSlot& slot = transfers_.current();
+    if (!slot.transfer || !handle_ || length <= 0 || timeout_ms <= 0) {
         result.device_lost = !handle_;
         return result;
     }
-    transfer_done_ = 0;
-    libusb_fill_bulk_transfer(transfer_, handle_, endpoint, data, length, on_transfer_done,
-                              &transfer_done_, static_cast<unsigned>(timeout_ms));
-    const int submitted = libusb_submit_transfer(transfer_);
+    transfers_.prepare_bulk(handle_, endpoint, data, length, static_cast<unsigned>(timeout_ms));
+    const int submitted = libusb_submit_transfer(slot.transfer);
     if (submitted != 0) {
         result.device_lost = submitted == LIBUSB_ERROR_NO_DEVICE;
         return result;
     }
     int failures = 0;
-    while (!transfer_done_) {
-        const int rc = libusb_handle_events_completed(context_, &transfer_done_);
+    while (!slot.done) {
+        const int rc = libusb_handle_events_completed(context_, &slot.done);
         if (rc >= 0 || rc == LIBUSB_ERROR_INTERRUPTED) continue;
-        libusb_cancel_transfer(transfer_);
+        libusb_cancel_transfer(slot.transfer);
         if (++failures < kMaxEventFailures) continue;
         // Event handling keeps failing and the cancellation never lands: the kernel may
-        // still own the transfer, so it is abandoned (never reused, never freed) rather
-        // than waited for without end; the link sees a lost device and backs off.
-        transfer_ = libusb_alloc_transfer(0);
+        // still own the transfer, so it is given up (kept with its own flag, never reused)
+        // rather than waited for without end; the link sees a lost device and backs off.
+        transfers_.abandon();
         result.device_lost = true;
         return result;
     }
-    result.transferred = std::clamp(transfer_->actual_length, 0, length);
-    switch (transfer_->status) {
+    libusb_transfer* transfer = slot.transfer;
+    result.transferred = std::clamp(transfer->actual_length, 0, length);
+    switch (transfer->status) {
         case LIBUSB_TRANSFER_COMPLETED:
             result.filled = result.transferred == length;
             break;

@@ -1,6 +1,7 @@
 #pragma once
 // The bus through libusb-1.0: listing, product strings, opening and claiming, hotplug
-// arrivals and bulk transfers through one transfer made once.
+// arrivals and bulk transfers through one transfer made once (and made again only after
+// one had to be given up, see transfer_slots.h).
 //
 // Threads: used by the link thread only. libusb runs the hotplug callback on the thread
 // that handles its events, which is the link thread inside these calls; the one member the
@@ -9,12 +10,12 @@
 #include <atomic>
 #include <cstdint>
 
+#include "usb/transfer_slots.h"
 #include "usb/usb_bus.h"
 
 struct libusb_context;
 struct libusb_device;
 struct libusb_device_handle;
-struct libusb_transfer;
 
 namespace glintdeck {
 
@@ -48,8 +49,7 @@ class LibusbBus final : public UsbBus {
 
     libusb_device_handle* handle_ = nullptr;
     uint8_t claimed_interface_ = 0;
-    libusb_transfer* transfer_ = nullptr;  // one transfer, reused by every call
-    int transfer_done_ = 0;                // set by the completion callback
+    TransferSlots transfers_;  // the transfer of every call, each with its own flag
 };
 
 }  // namespace glintdeck

@@ -38,7 +38,7 @@ TEST_F(KeyFeederTest, PostsNothingUntilSynchronised) {
     feeder.watch(&link_mode);
     request();
     request();
-    EXPECT_EQ(posting.key_counter.load(), 0u);
+    EXPECT_EQ(posting.key_counter(), 0u);
     EXPECT_FALSE(feeder.all_keys_sent());
 }
 
@@ -46,15 +46,29 @@ TEST_F(KeyFeederTest, OneKeyAfterEachRequestThenDoneAfterTheNext) {
     feeder.watch(&link_mode);
     link_mode = kSynchronised;
     request();
-    EXPECT_EQ(posting.pending_key_code.load(), 15);
-    EXPECT_EQ(posting.key_counter.load(), 1u);
-    request();  // carries 15
-    EXPECT_EQ(posting.pending_key_code.load(), 17);
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{15});
+    EXPECT_EQ(posting.key_counter(), 1u);
+    request();  // carries 15 (no link takes it here)
+    EXPECT_EQ(posting.waiting_codes(), (std::vector<uint8_t>{15, 17}));
     EXPECT_FALSE(feeder.all_keys_sent());
     request();  // carries 17
     EXPECT_TRUE(feeder.all_keys_sent());
-    EXPECT_EQ(posting.key_counter.load(), 2u);
+    EXPECT_EQ(posting.key_counter(), 2u);
     EXPECT_EQ(inner.writes, 3);
+}
+
+TEST_F(KeyFeederTest, AKeyRefusedByAFullQueueIsPostedAgainLater) {
+    feeder.watch(&link_mode);
+    link_mode = kSynchronised;
+    for (size_t i = 0; i < kKeyQueueLength; ++i) post_key(link_mode, posting, 100);
+    request();  // the window filled the queue: 15 must wait
+    uint8_t code = 0;
+    ASSERT_TRUE(posting.take(code));
+    request();
+    request();
+    std::vector<uint8_t> rest = posting.waiting_codes();
+    EXPECT_EQ(rest.size(), kKeyQueueLength);
+    EXPECT_EQ(rest.back(), 15) << "not lost, only later";
 }
 
 TEST_F(KeyFeederTest, FailedRequestDoesNotAdvanceTheKeys) {
@@ -62,7 +76,7 @@ TEST_F(KeyFeederTest, FailedRequestDoesNotAdvanceTheKeys) {
     link_mode = kSynchronised;
     inner.fail = true;
     request();
-    EXPECT_EQ(posting.key_counter.load(), 0u);
+    EXPECT_EQ(posting.key_counter(), 0u);
 }
 
 TEST_F(KeyFeederTest, ExhaustedOnlyWhenACallFailsWithNothingLeft) {

@@ -118,6 +118,7 @@ TEST_F(WindowTest, SpinDeltasGiveTheClampedStepCodes) {
 }
 
 TEST_F(WindowTest, KnobAngleStaysBoundedAfterManyTurns) {
+    window->link_mode().store(kOffline);  // offline the knob turns without the queue
     for (int i = 0; i < 100; ++i) window->on_knob_delta(0, -15);
     EXPECT_EQ(window->knob_angle(0), (100 * 15) % 24);
 }
@@ -167,6 +168,7 @@ std::vector<uint8_t> codes_of(const QSignalSpy& spy) {
 }
 
 TEST_F(WindowTest, HoldingPlusForASecondPostsPressThenRepeats) {
+    backend.drain_every(20);  // a link quicker than the repeat
     QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
     auto* plus = control<RepeatKeyButton>(kPlusKeyId);
     QElapsedTimer held;
@@ -191,6 +193,7 @@ TEST_F(WindowTest, HoldingPlusForASecondPostsPressThenRepeats) {
 }
 
 TEST_F(WindowTest, HoldingASpinArrowRepeatsAfterHalfASecond) {
+    backend.drain_every(10);  // a link quicker than the repeat
     QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
     QWidget* spin = control(1027);  // CH1 position, centre 48
     const QPoint up(spin->width() / 2, spin->height() / 4);
@@ -228,10 +231,76 @@ TEST_F(WindowTest, PlusAndMinusKeysRepeatWithTheKeyboard) {
     QTest::keyPress(window.get(), Qt::Key_Plus);
     QTest::keyPress(window.get(), Qt::Key_Plus, Qt::NoModifier, -1);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, "+", true);
+    QCoreApplication::sendEvent(window.get(), &repeat);  // skipped: two presses still wait
+    backend.take_one();
+    backend.take_one();
     QCoreApplication::sendEvent(window.get(), &repeat);
     QTest::keyClick(window.get(), Qt::Key_Minus);
     EXPECT_EQ(codes_of(spy), (std::vector<uint8_t>{18, 18, 25, 23}));
+    EXPECT_EQ(backend.posting.waiting_codes(), (std::vector<uint8_t>{25, 23}));
 }
+
+TEST_F(WindowTest, WheelNotchesFasterThanTheLinkAllArriveAndAFullQueueStopsTheKnob) {
+    auto* picture = control<KnobWidget>(1040);  // time/div, centre 240
+    const auto notch = [&] {
+        QWheelEvent wheel(QPointF(15, 15), picture->mapToGlobal(QPointF(15, 15)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(picture, &wheel);
+    };
+    for (int i = 0; i < 6; ++i) notch();
+    EXPECT_EQ(backend.posting.waiting_codes(), std::vector<uint8_t>(6, 241));
+    EXPECT_EQ(picture->angle(), 6);
+    // Nothing drains here: notches beyond the queue's length are refused and the knob
+    // stays where the instrument will be.
+    for (int i = 0; i < 30; ++i) notch();
+    EXPECT_EQ(backend.posting.waiting(), kKeyQueueLength);
+    EXPECT_EQ(picture->angle(), static_cast<int32_t>(kKeyQueueLength % 24));
+    backend.take_one();
+    notch();
+    EXPECT_EQ(picture->angle(), static_cast<int32_t>((kKeyQueueLength + 1) % 24));
+}
+
+// A held control against a link that takes one code per exchange (about 110 ms): the hold
+// may not run ahead of the link, and the instrument stops stepping within one exchange of
+// the release.
+struct HoldCase {
+    const char* name;
+    int control_id;
+    bool spin;  // a spin arrow, else a repeat key
+};
+
+class HoldTest : public WindowTest, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(HoldTest, KeepsPaceWithASlowLinkAndStopsWithinOneExchange) {
+    constexpr int kExchangeMs = 110;
+    backend.drain_every(kExchangeMs);
+    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QWidget* widget = control(GetParam().control_id);
+    const QPoint at(widget->width() / 2, widget->height() / 4);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::qWait(1500);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+    const size_t taken_at_release = backend.taken.size();
+    QTest::qWait(4 * kExchangeMs);
+
+    EXPECT_LE(backend.taken.size(), taken_at_release + 1) << "ran on after the release";
+    EXPECT_EQ(backend.posting.waiting(), 0u);
+    EXPECT_EQ(static_cast<size_t>(spy.count()), backend.taken.size())
+        << "every step the window acted on reached the link";
+    EXPECT_GE(backend.taken.size(), 5u) << "the hold still repeats at the link's pace";
+    if (GetParam().spin) {
+        // CH1 position, centre code 48; a hold past two seconds steps by 5.
+        int32_t steps = 0;
+        for (uint8_t code : backend.taken) steps += code - 48;
+        EXPECT_EQ(window->knob_angle(0), steps % 24)
+            << "the knob picture matches the steps the instrument got";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, HoldTest,
+                         ::testing::Values(HoldCase{"PlusKey", kPlusKeyId, false},
+                                           HoldCase{"SpinArrow", 1027, true}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace glintdeck::test

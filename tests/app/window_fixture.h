@@ -26,8 +26,12 @@ class WindowTest : public ::testing::Test {
         return window->findChild<T*>(QString::number(id));
     }
 
-    uint32_t counter() const { return backend.posting.key_counter.load(); }
-    uint8_t pending() const { return backend.posting.pending_key_code.load(); }
+    uint32_t counter() const { return backend.posting.key_counter(); }
+    // The code posted last (nothing drains the fake backend's queue), 0 when none.
+    uint8_t pending() const {
+        const std::vector<uint8_t> codes = backend.posting.waiting_codes();
+        return codes.empty() ? 0 : codes.back();
+    }
 
     FakeBackend backend;
     std::unique_ptr<CglintdeckDlg> window;

@@ -51,10 +51,11 @@ TEST(WindowSession, DemoSynchronisesAndTakesKeys) {
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return checked(window, kSynchronisedIndicatorId); }, 5000));
     EXPECT_TRUE(checked(window, kOnlineIndicatorId));
-    const uint32_t before = session->keys().key_counter.load();
+    const uint32_t before = session->keys().key_counter();
     QTest::mouseClick(window.findChild<QWidget*>("1007"), Qt::LeftButton);  // DISPLAY
-    EXPECT_EQ(session->keys().key_counter.load(), before + 1);
-    EXPECT_EQ(session->keys().pending_key_code.load(), 15);
+    EXPECT_EQ(session->keys().key_counter(), before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return session->keys().waiting() == 0; }, 2000))
+        << "the link takes the code with its next request";
     // The traces reach the window's screen area.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -81,7 +82,7 @@ TEST(WindowSession, WithoutAnInstrumentIndicatorsStayClearAndKeysAreDiscarded) {
     EXPECT_FALSE(checked(window, kOnlineIndicatorId));
     EXPECT_FALSE(checked(window, kSynchronisedIndicatorId));
     QTest::mouseClick(window.findChild<QWidget*>("1004"), Qt::LeftButton);  // F3
-    EXPECT_EQ(session->keys().key_counter.load(), 0u);
+    EXPECT_EQ(session->keys().key_counter(), 0u);
     window.reject();
 }
 

@@ -24,14 +24,20 @@ bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit
     return done();
 }
 
-TEST(SimThreads, LinkThreadSynchronisesFollowsKeysAndSurvivesAPulledCable) {
+class SimThreads : public ::testing::Test {
+  protected:
+    void SetUp() override { link.start(&link_mode); }
+    void TearDown() override { link.stop(); }
+
     SteadyClock clock;
-    SimulatedInstrument sim(21, clock);
+    SimulatedInstrument sim{21, clock};
     SharedInstrument shared;
     KeyPosting keys;
     std::atomic<int32_t> link_mode{kOffline};
-    UsbLink link(sim, clock, shared, keys);
-    link.start(&link_mode);
+    UsbLink link{sim, clock, shared, keys};
+};
+
+TEST_F(SimThreads, LinkThreadSynchronisesFollowsKeysAndSurvivesAPulledCable) {
     const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };
     const auto menu = [&] {
         std::lock_guard lock(shared.lock);
@@ -53,7 +59,28 @@ TEST(SimThreads, LinkThreadSynchronisesFollowsKeysAndSurvivesAPulledCable) {
 
     post_key(link_mode, keys, sim::kKeyWaveform);
     EXPECT_TRUE(wait_for([&] { return menu() == 21; }, std::chrono::seconds(2)));
-    link.stop();
+}
+
+TEST_F(SimThreads, KnobStepsFasterThanTheLinkFromTwoPostersAllReachTheInstrument) {
+    // The window thread and the --keys feeder on the link thread may post at once; steps
+    // far quicker than the exchanges must all arrive.
+    ASSERT_TRUE(
+        wait_for([&] { return link_mode.load() == kSynchronised; }, std::chrono::seconds(2)));
+    const uint8_t start = sim.state().timebase;
+    ASSERT_GE(start, 6);
+    const uint8_t faster = sim::knob_code(sim::kKnobTimePerDiv, 1);
+    const auto post_three = [&] {
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(post_key(link_mode, keys, faster), KeyPost::queued);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    std::thread other(post_three);
+    post_three();
+    other.join();
+    EXPECT_TRUE(
+        wait_for([&] { return sim.state().timebase == start - 6; }, std::chrono::seconds(3)))
+        << int(sim.state().timebase) << " after starting at " << int(start);
 }
 
 }  // namespace

@@ -101,35 +101,83 @@ TEST_F(SendRequest, KeyActsInTheVeryNextPacketOnly) {
     EXPECT_EQ(after[1], 11);
 }
 
-TEST_F(SendRequest, TwoKeysBetweenPacketsSendTheSecondOnce) {
+TEST_F(SendRequest, KeysPostedBetweenPacketsGoOutOnePerPacketInOrder) {
+    // Six wheel notches and a key press faster than the link polls: each reaches the
+    // instrument, once, in order.
     mode = kSynchronised;
-    post_key(mode, keys, 18);
-    post_key(mode, keys, 25);
-    const auto with_key = send(kPollCommand);
+    const std::vector<uint8_t> posted = {241, 241, 241, 239, 241, 241, 18};
+    for (uint8_t code : posted) EXPECT_EQ(post_key(mode, keys, code), KeyPost::queued);
+    std::vector<uint8_t> sent;
+    for (size_t i = 0; i < posted.size(); ++i) {
+        const auto packet = send(kPollCommand);
+        EXPECT_EQ(packet[0], kPollCommand ^ kKeyCommandXor) << "packet " << i;
+        sent.push_back(packet[1]);
+    }
+    EXPECT_EQ(sent, posted);
     const auto after = send(kPollCommand);
-    EXPECT_EQ(with_key[0], 0x5A);
-    EXPECT_EQ(with_key[1], 25);
     EXPECT_EQ(after[0], kPollCommand);
+    EXPECT_EQ(after[1], 18) << "the last code still rides along";
+}
+
+TEST_F(SendRequest, ATimedOutKeyGoesAgainBeforeTheNextOne) {
+    mode = kOnline;
+    post_key(mode, keys, 5);
+    post_key(mode, keys, 6);
+    EXPECT_EQ(send(kPollCommand, 0, 1000, kStateSendTimedOut)[1], 5);
+    EXPECT_EQ(send(kPollCommand)[1], 5);
+    EXPECT_EQ(send(kPollCommand)[1], 6);
+    // A fast failure drops the key in flight and moves on.
+    post_key(mode, keys, 7);
+    post_key(mode, keys, 8);
+    EXPECT_EQ(send(kPollCommand, 0, 0, kStateNotAnswering)[1], 7);
+    EXPECT_EQ(send(kPollCommand)[1], 8);
 }
 
 TEST_F(SendRequest, KeyPostedOfflineNeverReachesAPacket) {
-    post_key(mode, keys, 7);
-    EXPECT_EQ(keys.key_counter, 0u);
-    EXPECT_EQ(keys.pending_key_code, 0);
+    EXPECT_EQ(post_key(mode, keys, 7), KeyPost::offline);
+    EXPECT_EQ(post_repeat_key(mode, keys, 25), KeyPost::offline);
+    EXPECT_EQ(keys.key_counter(), 0u);
+    EXPECT_EQ(keys.waiting(), 0u);
     const auto packet = send(kGreetCommand);
     EXPECT_EQ(packet[0], kGreetCommand);
     EXPECT_EQ(packet[1], 0);
 }
 
-TEST_F(SendRequest, PostKeyStoresTheCodeAndCountsOnline) {
+TEST_F(SendRequest, PostKeyQueuesTheCodeAndCountsOnline) {
     mode = kOnline;
     post_key(mode, keys, 2);
-    EXPECT_EQ(keys.pending_key_code, 2);
-    EXPECT_EQ(keys.key_counter, 1u);
+    EXPECT_EQ(keys.waiting_codes(), std::vector<uint8_t>{2});
+    EXPECT_EQ(keys.key_counter(), 1u);
     mode = kSynchronised;
     post_key(mode, keys, 240);
-    EXPECT_EQ(keys.pending_key_code, 240);
-    EXPECT_EQ(keys.key_counter, 2u);
+    EXPECT_EQ(keys.waiting_codes(), (std::vector<uint8_t>{2, 240}));
+    EXPECT_EQ(keys.key_counter(), 2u);
+}
+
+TEST_F(SendRequest, AFullQueueRefusesTheNewestCodeAndTakesOneAgainOnceDrained) {
+    mode = kOnline;
+    for (size_t i = 0; i < kKeyQueueLength; ++i)
+        ASSERT_EQ(post_key(mode, keys, uint8_t(100 + i)), KeyPost::queued);
+    EXPECT_EQ(post_key(mode, keys, 99), KeyPost::full);
+    EXPECT_EQ(keys.key_counter(), kKeyQueueLength);
+    EXPECT_EQ(send(kPollCommand)[1], 100);
+    EXPECT_EQ(post_key(mode, keys, 99), KeyPost::queued);
+    std::vector<uint8_t> rest;
+    for (size_t i = 0; i < kKeyQueueLength; ++i) rest.push_back(send(kPollCommand)[1]);
+    EXPECT_EQ(rest.front(), 101);
+    EXPECT_EQ(rest.back(), 99) << "the refused code never went out; the later one did";
+}
+
+TEST_F(SendRequest, ARepeatWaitsUntilTheLinkHasTakenTheCodeBefore) {
+    // A held "+" repeats every 100 ms, the link polls about every 110 ms: the repeats
+    // must not pile up, or the instrument keeps stepping long after the release.
+    mode = kSynchronised;
+    EXPECT_EQ(post_key(mode, keys, 18), KeyPost::queued);
+    EXPECT_EQ(post_repeat_key(mode, keys, 25), KeyPost::busy);
+    EXPECT_EQ(send(kPollCommand)[1], 18);
+    EXPECT_EQ(post_repeat_key(mode, keys, 25), KeyPost::queued);
+    EXPECT_EQ(post_repeat_key(mode, keys, 25), KeyPost::busy);
+    EXPECT_EQ(keys.waiting_codes(), std::vector<uint8_t>{25});
 }
 
 TEST_F(SendRequest, SequenceAdvancesBeforeEverySendAndWraps) {

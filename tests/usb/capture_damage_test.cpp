@@ -55,6 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageCase{"Empty", [](Bytes& b) { b.clear(); }, "truncated file header (0 of 24"},
         DamageCase{"CutInFileHeader", [](Bytes& b) { b.resize(10); }, "truncated file header"},
+        DamageCase{"HeaderOnly", [](Bytes& b) { b.resize(kFirstRecord); }, "holds no exchanges"},
+        DamageCase{"OnlyRecordsOfOtherTransfers",
+                   [](Bytes& b) {
+                       b[kFirstRecord + 16 + 9] = 2;   // a control transfer
+                       b[kSecondRecord + 16 + 9] = 1;  // an interrupt transfer
+                   },
+                   "holds no exchanges"},
         DamageCase{"NotPcap", [](Bytes& b) { put32(b, 0, 0x464C457F); },
                    "not a pcap capture (magic 464c457f)"},
         DamageCase{"BigEndian", [](Bytes& b) { put32(b, 0, 0xD4C3B2A1); }, "big-endian"},
@@ -116,12 +123,43 @@ TEST(CaptureFiles, EveryTruncationIsRefusedOrSafe) {
         std::string error;
         auto replay = CaptureReplay::from_bytes(Bytes(whole.begin(), whole.begin() + long(size)),
                                                 clock, error);
-        const bool at_record_boundary = size == kFirstRecord || size == kSecondRecord;
+        // The file header alone holds no exchange to replay.
+        const bool at_record_boundary = size == kSecondRecord;
         EXPECT_EQ(bool(replay), at_record_boundary) << size << ": " << error;
         if (replay) {
             uint8_t buffer[256];
             while (replay->pipe_read(kReadPipe, buffer, 256, 1000) > 0) {
             }
+        }
+    }
+}
+
+// The replay parses a file as it reads it: in any pieces, the same verdict and records as
+// the whole bytes at once, for a good capture and for each way it ends short.
+TEST(CaptureFiles, ParsingInPiecesAgreesWithParsingWhole) {
+    const Bytes good = CaptureBuilder()
+                           .write(request_packet(1))
+                           .read(pattern(128, 0))
+                           .read(pattern(40, 9), kStatusTimedOut, 1024)
+                           .bytes();
+    for (size_t cut : {good.size(), good.size() - 1, kSecondRecord + 3, size_t(10)}) {
+        const Bytes bytes(good.begin(), good.begin() + long(cut));
+        std::vector<CaptureRecord> whole;
+        std::string whole_error;
+        const bool whole_ok = parse_capture(bytes, whole, whole_error);
+        for (size_t piece = 1; piece <= 300; piece += 7) {
+            CaptureParser parser;
+            std::vector<CaptureRecord> fed;
+            std::string error;
+            bool ok = true;
+            for (size_t have = 0; ok && have < bytes.size();) {
+                have = std::min(have + piece, bytes.size());
+                ok = parser.feed({bytes.data(), have}, fed, error);
+            }
+            ok = ok && parser.finish(bytes, error);
+            EXPECT_EQ(ok, whole_ok) << cut << " in pieces of " << piece;
+            EXPECT_EQ(error, whole_error) << cut << " in pieces of " << piece;
+            EXPECT_EQ(fed.size(), whole.size()) << cut << " in pieces of " << piece;
         }
     }
 }

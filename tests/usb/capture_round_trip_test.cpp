@@ -276,12 +276,14 @@ TEST(CaptureReplay, ReturnsNoMoreThanAskedAndSkipsWhatIsNotAPipeCall) {
     EXPECT_EQ(replay->pipe_read(kReadPipe, buffer.data(), 64, 1000), 0) << "one record, one read";
 }
 
-TEST(CaptureReplay, AnEmptyCaptureIsAnInstrumentThatIsNotThere) {
+TEST(CaptureReplay, AUsedUpCaptureIsAnInstrumentThatIsNotThere) {
     FakeClock clock;
     std::string error;
-    auto replay = CaptureReplay::from_bytes(CaptureBuilder().bytes(), clock, error);
+    auto replay =
+        CaptureReplay::from_bytes(CaptureBuilder().write(request_packet(1)).bytes(), clock, error);
     ASSERT_TRUE(replay) << error;
     const auto packet = request_packet(1);
+    ASSERT_EQ(replay->pipe_write(kWritePipe, packet.data(), 128, 1000), 128);
     uint8_t buffer[128];
     EXPECT_EQ(replay->pipe_write(kWritePipe, packet.data(), 128, 1000), 0);
     EXPECT_EQ(replay->pipe_read(kReadPipe, buffer, 128, 1000), 0);
@@ -326,7 +328,13 @@ int record_until_the_disk_is_full(const std::string& path) {
 
 TEST(CaptureRecorderDeathTest, AFullDiskEndsTheRecordingNotTheSession) {
     const std::string path = temp_capture_path("full_disk");
-    EXPECT_EXIT(std::exit(record_until_the_disk_is_full(path)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(record_until_the_disk_is_full(path)), testing::ExitedWithCode(0),
+                "File too large");  // said once, on standard error
+    // The kernel took part of a buffer: the capture ends with the last whole record.
+    std::vector<CaptureRecord> records;
+    std::string error;
+    EXPECT_TRUE(parse_capture(read_file(path), records, error)) << error;
+    EXPECT_GT(records.size(), 10u);
     std::remove(path.c_str());
 }
 

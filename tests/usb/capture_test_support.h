@@ -114,6 +114,18 @@ inline std::string temp_capture_path(const std::string& name) {
     return testing::TempDir() + "glintdeck_" + std::to_string(getpid()) + "_" + name + ".pcap";
 }
 
+// What a shell command printed on standard output.
+inline std::string run_command(const std::string& command) {
+    std::string output;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        char chunk[256];
+        size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) output.append(chunk, n);
+        pclose(p);
+    }
+    return output;
+}
+
 inline std::vector<uint8_t> read_file(const std::string& path) {
     std::vector<uint8_t> bytes;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {

@@ -15,17 +15,6 @@ namespace {
 using namespace usbtest;
 using test::FakeClock;
 
-std::string run(const std::string& command) {
-    std::string output;
-    if (std::FILE* p = popen(command.c_str(), "r")) {
-        char chunk[256];
-        size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) output.append(chunk, n);
-        pclose(p);
-    }
-    return output;
-}
-
 TEST(CaptureInTshark, ShowsOneBulkRecordPerCallWithItsEndpointAndStatus) {
     if (std::system("command -v tshark >/dev/null 2>&1") != 0) GTEST_SKIP() << "tshark absent";
     const std::string path = temp_capture_path("tshark");
@@ -49,9 +38,9 @@ TEST(CaptureInTshark, ShowsOneBulkRecordPerCallWithItsEndpointAndStatus) {
         recorder->pipe_read(kReadPipe, buffer.data(), 128, 1000);
     }
     const std::string fields =
-        run("tshark -r '" + path +
-            "' -T fields -e usb.urb_type -e usb.transfer_type -e usb.endpoint_address"
-            " -e usb.urb_status -e usb.urb_len -e usb.data_len 2>/dev/null");
+        run_command("tshark -r '" + path +
+                    "' -T fields -e usb.urb_type -e usb.transfer_type -e usb.endpoint_address"
+                    " -e usb.urb_status -e usb.urb_len -e usb.data_len 2>/dev/null");
     EXPECT_EQ(fields,
               "'S'\t0x03\t0x03\t0\t128\t128\n"
               "'C'\t0x03\t0x82\t0\t128\t128\n"
