@@ -1,8 +1,6 @@
 #include "app/command_line.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 
 namespace glintdeck {
 
@@ -45,12 +43,15 @@ struct Parser {
     bool check_combination();
 };
 
+// Seconds in plain decimal ("2", "0.5", ".25"): no sign, exponent, hexadecimal, inf or nan.
 std::optional<double> parse_seconds(std::string_view text) {
-    const std::string copy(text);
-    char* end = nullptr;
-    const double v = std::strtod(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v) || v < 0 ||
-        v > kMaxWaitSeconds)
+    const bool decimal = !text.empty() && text.find_first_not_of("0123456789.") == text.npos &&
+                         text.find_first_of("0123456789") != text.npos;
+    if (!decimal) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || v > kMaxWaitSeconds)
         return std::nullopt;
     return v;
 }
@@ -104,6 +105,9 @@ bool Parser::check_combination() {
     if (wait_given && out.session.source == PipeSource::replay)
         return fail(
             "--wait does not apply to --replay: the snapshot follows the end of the capture");
+    if (!out.session.keys.empty() && out.session.source == PipeSource::replay)
+        return fail(
+            "--keys does not apply to --replay: a capture holds the answers to its own keys");
     if (!out.session.record_path.empty() && out.session.record_path == out.session.replay_path)
         return fail("--record and --replay name the same file");
     return true;

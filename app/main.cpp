@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
         case CommandLine::Action::error:
             return fail_usage(cl.error);
         case CommandLine::Action::snapshot: {
+            if (const std::string problem = glintdeck::snapshot_target_problem(cl.snapshot_path);
+                !problem.empty())
+                return fail_usage(problem);
             // Image plug-ins (JPEG) need an application object, not a display.
             int qt_argc = 1;
             QCoreApplication app(qt_argc, argv);

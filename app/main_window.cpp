@@ -295,7 +295,13 @@ void CglintdeckDlg::on_print() {
 }
 
 void CglintdeckDlg::print_on(QPrinter& printer) {
-    print_screen(printer, backend_.layers());
+    const PrintResult result = print_screen(printer, backend_.layers());
+    // A printer that cannot start says nothing, as before; a PDF file that could not be
+    // written is data lost, and is said.
+    if (result.file.ok()) return;
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
+                    print_failure_message(result), QMessageBox::Ok, this);
+    box.exec();
 }
 
 void CglintdeckDlg::on_about() {

@@ -37,6 +37,15 @@ void sleep_seconds(double seconds) {
 
 }  // namespace
 
+std::string snapshot_target_problem(const std::string& path) {
+    const SaveResult check = check_image_target(QString::fromStdString(path));
+    if (check.error == SaveError::unknown_extension)
+        return "--snapshot wants a .bmp, .jpg, .gif or .png file, not " + path;
+    if (!check.ok())
+        return "cannot save the snapshot to " + path + ": " + check.detail.toStdString();
+    return {};
+}
+
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
                              double wait_seconds, bool has_keys) {
     const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };

@@ -22,6 +22,11 @@ inline constexpr int kReplaySettleMs = 200;
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
                              double wait_seconds, bool has_keys);
 
+// Why `path` cannot take the snapshot, in one line, or empty when it can: checked before
+// the link starts, so that a typo costs no mirroring (an unknown extension, a folder that
+// is missing or not writable, a target that is a directory or a device).
+std::string snapshot_target_problem(const std::string& path);
+
 // Prints the path on stdout and answers 0, or the failure on stderr and answers 1.
 int run_snapshot(InstrumentSession& session, const std::string& path, double wait_seconds,
                  bool has_keys);

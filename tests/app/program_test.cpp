@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "full_tmpfs.h"
 #include "link/link_protocol.h"
 #include "program_runner.h"
 #include "usb/capture_format.h"
@@ -68,12 +69,37 @@ INSTANTIATE_TEST_SUITE_P(
             {"--demo", "--record", "@/no/such/dir.pcap", "--snapshot", "@/s.png"}, 2, "dir.pcap"},
         // Without a display the window cannot open: said at once, not a crash in Qt.
         OptionCase{{"--demo"}, 2, "no display"},
-        // Saving can fail only after mirroring: that is exit status 1.
-        OptionCase{{"--demo", "--wait", "0", "--snapshot", "@/no/such/dir/s.png"},
-                   1,
-                   "Save image failed:\n3 - "},
+        // The target is checked before the link starts: a typo costs no mirroring.
         OptionCase{
-            {"--demo", "--wait", "0", "--snapshot", "@/s.txt"}, 1, "Save image failed:\n1 - "}));
+            {"--demo", "--snapshot", "@/no/such/dir/s.png"}, 2, "cannot save the snapshot to"},
+        OptionCase{{"--demo", "--snapshot", "@/s.txt"}, 2, "wants a .bmp, .jpg, .gif or .png"},
+        OptionCase{{"--replay", "@/c.pcap", "--keys", "5"}, 2, "--keys does not apply"},
+        OptionCase{{"--demo", "--snapshot", "@/s.png", "--wait", "0x10"}, 2, "--wait wants"}));
+
+TEST_F(ProgramTest, SnapshotTargetIsCheckedBeforeAnyMirroring) {
+    const ProgramRun run = run_glintdeck({"--demo", "--snapshot", path("missing/s.png")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.err.contains("No such file or directory")) << run.err.toStdString();
+    EXPECT_LT(run.elapsed_ms, 1500) << "the default wait is 2 s";
+}
+
+TEST_F(ProgramTest, SnapshotOntoAFullDiskExitsOneAndKeepsTheOldPicture) {
+    const QByteArray old_picture(5000, 'o');
+    FullTmpfs disk("s.png", old_picture);
+    if (!disk.ready()) GTEST_SKIP() << disk.why_not.toStdString();
+    const ProgramRun run =
+        run_glintdeck({"--demo", "--wait", "0", "--snapshot", disk.path("s.png")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.err.contains("Save image failed:\n1c - No space left on device"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    QFile kept(disk.path("s.png"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old_picture);
+    EXPECT_EQ(disk.names(), (QStringList{"filler", "s.png"}));
+}
 
 QImage snapshot_of(const QString& file) {
     return QImage(file).convertToFormat(QImage::Format_RGB32);
