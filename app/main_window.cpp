@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,6 +25,7 @@
 #include "app/knob_widget.h"
 #include "app/print_screen.h"
 #include "app/repeat_key_button.h"
+#include "app/save_file_dialog.h"
 #include "app/screen_area.h"
 #include "app/screen_picture.h"
 #include "app/spin_widget.h"
@@ -262,16 +262,10 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CglintdeckDlg::on_save() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const char* name : kSaveFilterNames) filters << QString::fromLatin1(name);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.front());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const int filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    save_picture_to(dialog.selectedFiles().front(), filter_index);
+    SaveFileDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen_path().isEmpty()) return;
+    // The extension is added already: save_picture_to leaves a name with one as it is.
+    save_picture_to(dialog.chosen_path(), dialog.filter_index());
 }
 
 void CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index) {

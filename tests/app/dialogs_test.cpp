@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -73,6 +75,48 @@ TEST_F(WindowTest, CancelledSaveWritesNothing) {
                                 });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Types `typed` into the save dialog with the BMP filter over an existing shot.bmp, says No
+// to the question, then accepts again and says Yes: the questions asked, in order.
+QStringList replace_existing_bitmap(QWidget* save_button, const QString& folder,
+                                    const QString& typed) {
+    QStringList questions;
+    int accepts = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            box->button(questions.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+        } else if (auto* d = qobject_cast<QFileDialog*>(modal); d && accepts == questions.size()) {
+            ++accepts;
+            d->setDirectory(folder);
+            d->selectNameFilter(d->nameFilters().value(0));
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start(20);
+    QTest::mouseClick(save_button, Qt::LeftButton);
+    return questions;
+}
+
+TEST_F(WindowTest, SaveDialogAsksBeforeReplacingAlsoWhenTheFilterAddsTheExtension) {
+    for (const QString typed : {"shot", "shot.bmp"}) {
+        QTemporaryDir dir;
+        QFile old(dir.filePath("shot.bmp"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const QStringList questions =
+            replace_existing_bitmap(control(kSaveButtonId), dir.path(), typed);
+        const QString asked = "shot.bmp 已存在。\n要替换它吗?";
+        EXPECT_EQ(questions, (QStringList{asked, asked})) << typed.toStdString();
+        EXPECT_EQ(QImage(dir.filePath("shot.bmp"), "bmp").size(), QSize(320, 234))
+            << typed.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 }
 
 // Chooses "Print to File (PDF)" in the dialog's printer list and names the file.
