@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -263,7 +264,7 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
 
 void CglintdeckDlg::on_save() {
     SaveFileDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted || dialog.chosen_path().isEmpty()) return;
+    if (dialog.exec() != QDialog::Accepted || shut_down_ || dialog.chosen_path().isEmpty()) return;
     // The extension is added already: save_picture_to leaves a name with one as it is.
     save_picture_to(dialog.chosen_path(), dialog.filter_index());
 }
@@ -284,7 +285,7 @@ void CglintdeckDlg::on_print() {
     prepare_printer(printer);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, 0xFFFF);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted || shut_down_) return;
     print_on(printer);
 }
 
@@ -301,6 +302,20 @@ void CglintdeckDlg::print_on(QPrinter& printer) {
 void CglintdeckDlg::on_about() {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CglintdeckDlg::end_now() {
+    // The innermost dialog first; each one rejected leaves the stack of modal widgets. A
+    // bound, in case a modal widget will not go.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == this) break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    reject();
 }
 
 void CglintdeckDlg::done(int result) {

@@ -54,6 +54,10 @@ class CglintdeckDlg : public QDialog {
     // Steps after the file dialog: extension rule, composite, save, message on failure.
     void save_picture_to(const QString& chosen, int filter_index);
     void print_on(QPrinter& printer);
+    // Ends the window now, from a termination signal: every dialog open over it (save,
+    // print, about, a message box) is rejected first, so that their exec() calls return
+    // and nothing is written after.
+    void end_now();
 
   signals:
     // Every key press or knob step, whether or not the link takes it.
