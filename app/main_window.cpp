@@ -66,6 +66,9 @@ CglintdeckDlg::CglintdeckDlg(PanelBackend& backend, QWidget* parent)
     setFixedSize(size.w, size.h);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // A click on the panel's background takes the focus from a key button, so Enter there
+    // does nothing.
+    setFocusPolicy(Qt::ClickFocus);
     build_template_controls();
     build_keys();
     build_knobs();
@@ -256,6 +259,12 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
             return;
         case Qt::Key_Minus:
             post(event->isAutoRepeat() ? kMinusRepeatCode : kMinusPressCode);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Only a focused button acts on Enter (it takes the key itself); Enter on the
+            // panel, a knob or a spin control does not end the program through the
+            // default button "退出". Escape, the close box and "退出" still do.
             return;
         default:
             QDialog::keyPressEvent(event);

@@ -5,7 +5,7 @@
 // "increment" runs toward the smaller maximum), the down and left arrows +1. Holding an
 // arrow repeats after 500 ms, every 50 ms, and the proposed change grows to 5 after two
 // seconds and to 20 after five, as the control's default acceleration does. The arrow
-// keys act the same while the control has the focus.
+// keys act the same while the control has the focus; Enter does nothing.
 
 #include <QElapsedTimer>
 #include <QTimer>
