@@ -24,9 +24,12 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
             s->source_ = std::move(replay);
             break;
         }
-        case PipeSource::usb:
-            s->source_ = std::make_unique<LibusbPipes>(s->clock_, options.usb_id);
+        case PipeSource::usb: {
+            auto usb = std::make_unique<LibusbPipes>(s->clock_, options.usb_id);
+            s->usb_ = usb.get();
+            s->source_ = std::move(usb);
             break;
+        }
     }
     UsbPipes* below_feeder = s->source_.get();
     if (!options.record_path.empty()) {
@@ -76,6 +79,10 @@ bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {
     link_->stop();
     releaser.join();
     return at_rest;
+}
+
+InstrumentPresence InstrumentSession::presence() const {
+    return usb_ != nullptr ? usb_->presence() : InstrumentPresence::open;
 }
 
 void InstrumentSession::stop_display_engine() {

@@ -210,6 +210,8 @@ void CglintdeckDlg::on_init_dialog() {
     backend_.start_display_engine();
     backend_.start_link(&record_.link_mode);
     refresh_timer_.start(kRefreshTimerMs);
+    show_link_case(
+        link_case(backend_.presence(), record_.link_mode.load(std::memory_order_acquire)));
     // The framework centres the dialog on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !parentWidget())
         move(screen->availableGeometry().center() - rect().center());
@@ -219,11 +221,18 @@ void CglintdeckDlg::on_refresh_timer() {
     const int32_t mode = record_.link_mode.load(std::memory_order_acquire);
     online_indicator_->setChecked(mode != kOffline);
     synchronised_indicator_->setChecked(mode == kSynchronised);
+    show_link_case(link_case(backend_.presence(), mode));
     const uint32_t count = backend_.layers().change_count.load(std::memory_order_acquire);
     if (count == last_change_count_) return;
     last_change_count_ = count;
     ++repaint_requests_;
     if (screen_area_ != nullptr) screen_area_->update();
+}
+
+void CglintdeckDlg::show_link_case(LinkCase link) {
+    if (shown_link_case_ == link) return;
+    shown_link_case_ = link;
+    setWindowTitle(window_caption(link));
 }
 
 void CglintdeckDlg::paintEvent(QPaintEvent*) {

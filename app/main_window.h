@@ -9,8 +9,10 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 #include "app/dialog_units.h"
+#include "app/link_caption.h"
 #include "app/panel_backend.h"
 #include "app/screen_rect.h"
 
@@ -80,6 +82,7 @@ class CglintdeckDlg : public QDialog {
     void on_print();
     void on_about();
     void shut_down();
+    void show_link_case(LinkCase link);
     QRect place(DluRect r) const;
 
     PanelBackend& backend_;
@@ -95,6 +98,7 @@ class CglintdeckDlg : public QDialog {
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;
+    std::optional<LinkCase> shown_link_case_;  // in the caption
     bool initialised_ = false;
     bool shut_down_ = false;
 };

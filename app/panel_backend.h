@@ -8,6 +8,7 @@
 
 #include "display/layer_store.h"
 #include "link/usb_link.h"
+#include "usb/instrument_presence.h"
 
 namespace glintdeck {
 
@@ -24,6 +25,9 @@ class PanelBackend {
     // Clear the run flag and join; each is safe to call when nothing runs.
     virtual void stop_link() = 0;
     virtual void stop_display_engine() = 0;
+    // Whether the instrument is on the bus and ours to use; any thread. Sources that are
+    // not a bus (the simulated instrument, a capture) are always there.
+    virtual InstrumentPresence presence() const { return InstrumentPresence::open; }
 };
 
 }  // namespace glintdeck

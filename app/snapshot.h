@@ -11,14 +11,16 @@
 
 namespace glintdeck {
 
-// How long a snapshot waits for the link to synchronise before it gives up on --keys.
+// How long a snapshot with --keys or --wait 0 waits for the link to synchronise before it
+// gives up; otherwise the wait itself is the limit.
 inline constexpr int kSnapshotSyncTimeoutMs = 10000;
 // A replayed capture is saved this long after it is used up and the link went offline.
 inline constexpr int kReplaySettleMs = 200;
 
-// Mirrors until the snapshot is due: the replay used up and the link offline, or the keys
-// sent and `wait_seconds` passed. An empty answer means "save now", else the reason why
-// the snapshot cannot be taken (no synchronisation for the keys, the link lost midway).
+// Mirrors until the snapshot is due: the replay used up and the link offline; or, live,
+// synchronised and `wait_seconds` passed since the start (since the last key of
+// `has_keys`). An empty answer means "save now", else the reason why the snapshot cannot
+// be taken ("no KR-730 answered" within the limit, the link lost before the last key).
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
                              double wait_seconds, bool has_keys);
 

@@ -123,23 +123,30 @@ TEST_F(ProgramTest, DemoSnapshotPrintsThePathAndSavesTheScreen) {
     EXPECT_GT(ch2, 100);
 }
 
-TEST_F(ProgramTest, WithoutAnInstrumentTheSnapshotIsTheStartUpPicture) {
-    // An id nothing on this machine has: the link stays offline.
-    const ProgramRun run =
-        run_glintdeck({"--usb", "ffff:fffe", "--wait", "0.3", "--snapshot", path("s.png")});
+// No instrument on the bus (this machine has no USB bus at all): the snapshot says so and
+// saves nothing, rather than a blank picture with exit status 0.
+TEST_F(ProgramTest, WithoutAnInstrumentNoKr730AnsweredAndNothingIsSaved) {
+    for (const QStringList& source : {QStringList{}, QStringList{"--usb", "ffff:fffe"}}) {
+        const ProgramRun run =
+            run_glintdeck(source + QStringList{"--wait", "0.3", "--snapshot", path("s.png")});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exit_code, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("no KR-730 answered within 0.3 s")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(path("s.png")));
+    }
+}
+
+// --wait 0 on a live source: the first mirrored picture, not the blank start-up screen.
+TEST_F(ProgramTest, WaitZeroSavesTheFirstMirroredPicture) {
+    const ProgramRun run = run_glintdeck({"--demo", "--wait", "0", "--snapshot", path("s.png")});
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
     const QImage shot = snapshot_of(path("s.png"));
     ASSERT_EQ(shot.size(), QSize(320, 234));
-    std::set<QRgb> colours;
-    for (int y = 0; y < 234; ++y)
-        for (int x = 0; x < 320; ++x) colours.insert(shot.pixel(x, y));
-    // Frame, graticule and status lines of the start-up picture, and no trace.
-    EXPECT_TRUE(colours.count(qRgb(0x30, 0x63, 0x9C))) << "no frame";
-    EXPECT_TRUE(colours.count(qRgb(0xFF, 0xFF, 0xFF))) << "no graticule";
-    int ch2_in_window = 0;
+    int ch1 = 0;
     for (int y = 18; y < 219; ++y)
-        for (int x = 20; x < 264; ++x) ch2_in_window += shot.pixel(x, y) == qRgb(0x6F, 0xDE, 0xFF);
-    EXPECT_LT(ch2_in_window, 30) << "a CH2 trace without an instrument";
+        for (int x = 13; x < 264; ++x) ch1 += shot.pixel(x, y) == qRgb(0xFF, 0xFF, 0x00);
+    EXPECT_GT(ch1, 100) << "no CH1 trace: the start-up screen was saved";
 }
 
 TEST_F(ProgramTest, RecordingReplaysToTheSameScreen) {

@@ -25,7 +25,8 @@ QRect expected_place(const CglintdeckDlg& w, DluRect r) {
 }
 
 TEST_F(WindowTest, TemplateControlsSitWhereTheTemplatePutsThem) {
-    EXPECT_EQ(window->windowTitle(), "KR-730");
+    EXPECT_TRUE(window->windowTitle().startsWith("KR-730 - "))
+        << window->windowTitle().toStdString();
     const PixelRect size = dlu_to_pixels(kMainDialogSize, window->base_units());
     EXPECT_EQ(window->size(), QSize(size.w, size.h));
     for (const TemplateControl& c : main_dialog_controls()) {
@@ -156,6 +157,57 @@ TEST_F(WindowTest, EnterOnTheFocusedExitButtonStillEndsTheProgram) {
     QTest::keyClick(exit, Qt::Key_Return);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+struct CaptionCase {
+    const char* name;
+    InstrumentPresence presence;
+    int32_t link_mode;
+    const char* caption;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CaptionTest : public WindowTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(CaptionTest, SaysWhichLinkCaseHoldsAtTheNextTick) {
+    const CaptionCase c = GetParam();
+    backend.presence_now.store(c.presence);
+    window->link_mode().store(c.link_mode);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaptionTest,
+    ::testing::Values(
+        CaptionCase{"no_instrument", InstrumentPresence::not_found, kOffline,
+                    "KR-730 - 未找到 KR-730"},
+        CaptionCase{"not_permitted", InstrumentPresence::not_permitted, kOffline,
+                    "KR-730 - 找到 KR-730，但无权访问：请安装 udev 规则 60-glintdeck.rules，"
+                    "然后重新插入仪器"},
+        CaptionCase{"busy", InstrumentPresence::busy, kOffline,
+                    "KR-730 - 找到 KR-730，但它被其他程序占用"},
+        CaptionCase{"unusable", InstrumentPresence::unusable, kOffline,
+                    "KR-730 - 找到 KR-730，但无法打开"},
+        CaptionCase{"offline", InstrumentPresence::open, kOffline, "KR-730 - 脱机"},
+        CaptionCase{"online", InstrumentPresence::open, kOnline, "KR-730 - 联机"},
+        CaptionCase{"synchronised", InstrumentPresence::open, kSynchronised, "KR-730 - 同步"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, CaptionFollowsTheLinkBothWays) {
+    backend.presence_now.store(InstrumentPresence::not_found);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->windowTitle(), "KR-730 - 未找到 KR-730");
+    backend.presence_now.store(InstrumentPresence::open);  // plugged in
+    window->link_mode().store(kSynchronised);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->windowTitle(), "KR-730 - 同步");
+    window->link_mode().store(kOffline);  // it stopped answering
+    window->on_refresh_timer();
+    EXPECT_EQ(window->windowTitle(), "KR-730 - 脱机");
 }
 
 struct IndicatorCase {
