@@ -164,15 +164,19 @@ std::string usage_text() {
            "  --record FILE      also write every pipe call to a capture FILE\n"
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
-           "                     .gif .png) and exit\n"
+           "                     .gif .png) and exit; FILE is checked before the link starts\n"
            "  --wait SECONDS     with --snapshot on a live source: mirror this long before\n"
-           "                     saving, counted from the last key of --keys (default 2)\n"
+           "                     saving, counted from the start or from the last key of\n"
+           "                     --keys (default 2, decimal); the instrument must answer\n"
+           "                     within it (within 10 s with --wait 0 or --keys)\n"
            "  --keys LIST        key codes 0..255, comma-separated, posted one per exchange\n"
-           "                     once synchronised (5 CH1 MENU, 15 DISPLAY, 0..4 F1..F5)\n"
+           "                     once synchronised (5 CH1 MENU, 15 DISPLAY, 0..4 F1..F5);\n"
+           "                     not with --replay\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
-           "Exit status: 0 success, 1 the snapshot could not be saved, 2 bad options or files.\n";
+           "Exit status: 0 success, 1 the snapshot could not be saved or no KR-730 answered,\n"
+           "2 bad options or files.\n";
 }
 
 }  // namespace glintdeck
