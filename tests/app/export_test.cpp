@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 #include "app/image_export.h"
 #include "app/screen_picture.h"
@@ -144,6 +146,21 @@ TEST(SaveScreenImage, ReplacesAnExistingFileWhole) {
     EXPECT_EQ(QImage(path).size(), QSize(320, 234));
 }
 
+TEST(SaveScreenImage, OddTargetsAndTheLongestNames) {
+    QTemporaryDir dir;
+    LayerStore store;
+    const QImage picture = composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0));
+    const QString longest = dir.filePath(QString(251, 'a') + ".png");  // 255 bytes
+    EXPECT_TRUE(save_screen_image(longest, picture).ok());
+    EXPECT_EQ(QImage(longest).size(), QSize(320, 234));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    EXPECT_EQ(save_failure_message(save_screen_image(dir.filePath("folder.png"), picture)),
+              "Save image failed:\n15 - Is a directory");
+    ASSERT_TRUE(QFile::link(longest, dir.filePath("link.png")));
+    EXPECT_TRUE(save_screen_image(dir.filePath("link.png"), picture).ok());
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.png")).isSymLink());
+}
+
 TEST(SaveScreenImage, GifOfManyColoursFailsRatherThanDithering) {
     QImage many(32, 32, QImage::Format_RGB32);
     for (int i = 0; i < 32 * 32; ++i) many.setPixel(i % 32, i / 32, qRgb(i % 256, i / 256, 7));
@@ -225,8 +242,8 @@ TEST(SaveScreenImage, FullDiskKeepsTheOldPictureAndSaysWhy) {
     }
 }
 
-// Saves through the window and returns the text of the message box it showed, if any.
-QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int filter) {
+// Runs `act` and returns the text of the message box it showed, if any.
+QString message_shown_by(const std::function<void()>& act) {
     QString seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -236,8 +253,13 @@ QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int
         }
     });
     poll.start(10);
-    window.save_picture_to(chosen, filter);
+    act();
     return seen;
+}
+
+// Saves through the window and returns the text of the message box it showed, if any.
+QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int filter) {
+    return message_shown_by([&] { window.save_picture_to(chosen, filter); });
 }
 
 TEST_F(WindowTest, SaveButtonLogicTypedExtensionWins) {
@@ -287,17 +309,9 @@ TEST_F(WindowTest, PrintToAPdfFileOnAFullDiskSaysSoAndLeavesNoFile) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     for (const char* name : {"page.pdf", "old.pdf"}) {
         printer.setOutputFileName(disk.path(name));
-        QString seen;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen = box->text();
-                box->accept();
-            }
-        });
-        poll.start(10);
-        window->print_on(printer);
-        EXPECT_EQ(seen, "Print failed:\n1c - No space left on device") << name;
+        EXPECT_EQ(message_shown_by([&] { window->print_on(printer); }),
+                  "Print failed:\n1c - No space left on device")
+            << name;
     }
     EXPECT_EQ(file_head(disk.path("old.pdf"), 100), "old document");
     EXPECT_EQ(disk.names(), (QStringList{"filler", "old.pdf"}));

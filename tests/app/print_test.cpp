@@ -56,14 +56,19 @@ bool yellowish(QRgb p) {
     return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80;
 }
 
+// A printer as the dialog leaves it when "Print to File (PDF)" is chosen.
+void print_to_pdf_file(QPrinter& printer, const QString& pdf) {
+    prepare_printer(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+}
+
 TEST(PrintScreen, PdfPageCarriesThePictureOnTheTargetRectangle) {
     LayerStore store;
     commit_corner_blocks(store);
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
-    prepare_printer(printer);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("screen.pdf"));
+    print_to_pdf_file(printer, dir.filePath("screen.pdf"));
     ASSERT_TRUE(print_screen(printer, store).ok());
     EXPECT_EQ(printer.docName(), "FormFeed");
     EXPECT_EQ(printer.resolution(), 600);
@@ -100,9 +105,7 @@ TEST(PrintScreen, PdfFileOnAFullDiskIsReportedAndLeavesNoFile) {
     commit_corner_blocks(store);
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
-    prepare_printer(printer);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("screen.pdf"));
+    print_to_pdf_file(printer, dir.filePath("screen.pdf"));
     NoRoomForWrites full;
     const PrintResult result = print_screen(printer, store, full);
     EXPECT_FALSE(result.ok());
