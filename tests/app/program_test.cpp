@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "app/dialog_font.h"
 #include "full_tmpfs.h"
 #include "link/link_protocol.h"
 #include "program_runner.h"
@@ -288,6 +289,50 @@ TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
     QFile status(path("status"));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     EXPECT_EQ(status.readAll().trimmed(), "0");
+}
+
+// SIGTERM while the save dialog is open, for real: the program, a real X server, a click
+// on "存为文件" and the signal. It must end within a second.
+TEST_F(ProgramTest, SigtermWithTheSaveDialogOpenEndsTheProgramWithinASecond) {
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    const PixelRect save =
+        dlu_to_pixels(DluRect{192, 12, 42, 18}, dialog_base_units(dialog_font()));
+    const QString script = path("dialog.sh");
+    QFile s(script);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write(
+        QString(
+            "\"%1\" --demo & pid=$!\n"
+            "windows() { xdotool search --onlyvisible --class glintdeck | wc -l; }\n"
+            "for i in $(seq 100); do [ \"$(windows)\" -ge 1 ] && break; sleep 0.1; done\n"
+            "sleep 1; before=$(windows)\n"
+            "xdotool mousemove --window \"$(xdotool search --onlyvisible --class "
+            "glintdeck | head -1)\" %2 %3 click 1\n"
+            "for i in $(seq 50); do [ \"$(windows)\" -gt \"$before\" ] && break; sleep 0.1; done\n"
+            "echo \"$before $(windows)\" > \"%4\"\n"
+            "start=$(date +%s%N); kill -TERM $pid\n"
+            "(sleep 3; kill -KILL $pid 2>/dev/null) & watchdog=$!\n"
+            "wait $pid; status=$?; kill $watchdog 2>/dev/null\n"
+            "echo \"$status $(( ($(date +%s%N) - start) / 1000000 ))\" >> \"%4\"\n")
+            .arg(glintdeck_binary())
+            .arg(save.x + save.w / 2)
+            .arg(save.y + save.h / 2)
+            .arg(path("status"))
+            .toUtf8());
+    s.close();
+    const ProgramRun run = run_program(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", script},
+                                       headless_environment(), 30000);
+    ASSERT_TRUE(run.finished) << "the program did not end: " << run.err.toStdString();
+    QFile status(path("status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly)) << run.err.toStdString();
+    const QList<QByteArray> lines = status.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QList<QByteArray> windows = lines[0].split(' '), end = lines[1].split(' ');
+    EXPECT_GT(windows.value(1).toInt(), windows.value(0).toInt()) << "the save dialog did not open";
+    EXPECT_EQ(end.value(0), "0");
+    EXPECT_LT(end.value(1).toInt(), 1000) << "ms from SIGTERM to the end of the process";
 }
 
 }  // namespace
