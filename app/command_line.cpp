@@ -1,8 +1,6 @@
 #include "app/command_line.h"
 
 #include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <iterator>
 
 #include "app/same_file.h"
@@ -48,12 +46,16 @@ struct Parser {
     bool check_combination();
 };
 
-// A plain decimal number from 0 to `max`.
+// A number from 0 to `max` in plain decimal ("2", "0.5", ".25"): no sign, exponent,
+// hexadecimal, inf or nan.
 std::optional<double> parse_number(std::string_view text, double max) {
-    const std::string copy(text);
-    char* end = nullptr;
-    const double v = std::strtod(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v) || v < 0 || v > max)
+    const bool decimal = !text.empty() && text.find_first_not_of("0123456789.") == text.npos &&
+                         text.find_first_of("0123456789") != text.npos;
+    if (!decimal) return std::nullopt;
+    double v = 0;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+    if (ec != std::errc() || end != text.data() + text.size() || v > max)
         return std::nullopt;
     return v;
 }
@@ -135,6 +137,9 @@ bool Parser::check_combination() {
     if (wait_given && out.session.source == PipeSource::replay)
         return fail(
             "--wait does not apply to --replay: the snapshot follows the end of the capture");
+    if (!out.session.keys.empty() && out.session.source == PipeSource::replay)
+        return fail(
+            "--keys does not apply to --replay: a capture holds the answers to its own keys");
     if (out.session.replay_speed && out.session.source != PipeSource::replay)
         return fail("--replay-speed applies to --replay only");
     out.session.headless = out.action == CommandLine::Action::snapshot;
@@ -216,7 +221,7 @@ std::string usage_text() {
            "                     recording at its last whole record\n"
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
-           "                     .gif .png) and exit\n"
+           "                     .gif .png) and exit; FILE is checked before the link starts\n"
            "  --export FILE      no window: mirror, write the last frame's waveform to FILE\n"
            "                     (.csv or .sr, a sigrok session) and exit; with --snapshot,\n"
            "                     of the same moment\n"
@@ -225,16 +230,18 @@ std::string usage_text() {
            "  --log-measurements FILE.csv  one CSV row of measurements per new waveform\n"
            "                     (with --replay: no window, to the end)\n"
            "  --wait SECONDS     with --snapshot or --export on a live source: mirror this\n"
-           "                     long before saving, counted from the last key of --keys\n"
-           "                     (default 2)\n"
+           "                     long before saving, counted from the start or from the last\n"
+           "                     key of --keys (default 2, decimal); the instrument must\n"
+           "                     answer within it (within 10 s with --wait 0 or --keys)\n"
            "  --keys LIST        key codes 0..255, comma-separated, posted one per exchange\n"
-           "                     once synchronised (5 CH1 MENU, 15 DISPLAY, 0..4 F1..F5)\n"
+           "                     once synchronised (5 CH1 MENU, 15 DISPLAY, 0..4 F1..F5);\n"
+           "                     not with --replay\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
-           "Exit status: 0 success, 1 the snapshot, export or a log could not be written or\n"
-           "the recording stopped short, 2 bad options or files, 128+N a snapshot stopped by\n"
-           "signal N.\n";
+           "Exit status: 0 success, 1 the snapshot, export or a log could not be written, no\n"
+           "KR-730 answered or the recording stopped short, 2 bad options or files, 128+N a\n"
+           "snapshot stopped by signal N.\n";
 }
 
 }  // namespace glintdeck

@@ -3,9 +3,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
-#include <memory>
-
 #include "app/app_icon.h"
 #include "app/main_window.h"
 
@@ -18,18 +15,21 @@ CglintdeckApp::CglintdeckApp(int& argc, char** argv) : QApplication(argc, argv) 
     setWindowIcon(app_icon());
 }
 
+std::unique_ptr<QSocketNotifier> end_on_termination_signal(int signal_fd, CglintdeckDlg& dialog) {
+    auto watch = std::make_unique<QSocketNotifier>(signal_fd, QSocketNotifier::Read);
+    QObject::connect(watch.get(), &QSocketNotifier::activated, &dialog, [&dialog, signal_fd] {
+        signalfd_siginfo info;
+        while (::read(signal_fd, &info, sizeof info) == sizeof info) {
+        }
+        dialog.end_now();
+    });
+    return watch;
+}
+
 int CglintdeckApp::run(PanelBackend& backend, int signal_fd) {
     CglintdeckDlg dialog(backend);
     std::unique_ptr<QSocketNotifier> signal_watch;
-    if (signal_fd >= 0) {
-        signal_watch = std::make_unique<QSocketNotifier>(signal_fd, QSocketNotifier::Read);
-        connect(signal_watch.get(), &QSocketNotifier::activated, &dialog, [&dialog, signal_fd] {
-            signalfd_siginfo info;
-            while (::read(signal_fd, &info, sizeof info) == sizeof info) {
-            }
-            dialog.reject();
-        });
-    }
+    if (signal_fd >= 0) signal_watch = end_on_termination_signal(signal_fd, dialog);
     dialog.exec();
     return 0;
 }

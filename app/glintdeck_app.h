@@ -3,10 +3,18 @@
 // when the window closes. Nothing is saved between runs.
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <memory>
 
 #include "app/panel_backend.h"
 
 namespace glintdeck {
+
+class CglintdeckDlg;
+
+// Ends `dialog` (and every dialog open over it) when `signal_fd`, a signalfd from
+// block_termination_signals, becomes readable; the signals are read and dropped.
+std::unique_ptr<QSocketNotifier> end_on_termination_signal(int signal_fd, CglintdeckDlg& dialog);
 
 class CglintdeckApp : public QApplication {
     Q_OBJECT

@@ -1,9 +1,9 @@
 #include "app/image_export.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <optional>
 
 #include "app/gif_encoder.h"
@@ -39,7 +39,20 @@ std::optional<QByteArray> encode(Encoder encoder, const QImage& picture) {
     return bytes;
 }
 
+SaveResult unknown_extension() {
+    return {SaveError::unknown_extension, 0, "no image encoder for this file type"};
+}
+
+SaveResult file_system_failure(const FileWriteResult& written) {
+    return {SaveError::file_system, written.error_number, QString::fromStdString(written.reason())};
+}
+
 }  // namespace
+
+uint32_t SaveResult::code() const {
+    if (error == SaveError::file_system) return static_cast<uint32_t>(error_number);
+    return error == SaveError::none ? 0 : kSaveGeneralFailure;
+}
 
 QString path_with_filter_extension(const QString& chosen, int filter_index) {
     if (filter_index < 1 || filter_index > 4) return chosen;
@@ -49,29 +62,34 @@ QString path_with_filter_extension(const QString& chosen, int filter_index) {
     return chosen + dot + kSaveFilterExtensions[filter_index - 1];
 }
 
-SaveResult save_screen_image(const QString& path, const QImage& picture) {
+bool has_image_extension(const QString& path) {
+    return encoder_for(path).has_value();
+}
+
+SaveResult check_image_target(const QString& path) {
+    if (!has_image_extension(path)) return unknown_extension();
+    const FileWriteResult writable = check_writable_target(QFile::encodeName(path).toStdString());
+    if (!writable.ok()) return file_system_failure(writable);
+    return {};
+}
+
+SaveResult save_screen_image(const QString& path, const QImage& picture, FileSystemCalls& calls) {
     const auto encoder = encoder_for(path);
-    if (!encoder) return {SaveError::unknown_extension, "no image encoder for this file type"};
+    if (!encoder) return unknown_extension();
     // Encode fully in memory first: nothing touches the disk unless the picture is whole.
     const auto bytes = encode(*encoder, picture);
-    if (!bytes) return {SaveError::encoder_failed, "the image encoder failed"};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return {SaveError::cannot_write, file.errorString()};
-    if (file.write(*bytes) != bytes->size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return {SaveError::cannot_write, reason};
-    }
-    if (!file.commit()) return {SaveError::cannot_replace, file.errorString()};
+    if (!bytes) return {SaveError::encoder_failed, 0, "the image encoder failed"};
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
+    const FileWriteResult written = write_file_safely(
+        QFile::encodeName(path).toStdString(),
+        std::span<const std::uint8_t>(data, static_cast<size_t>(bytes->size())), calls);
+    if (!written.ok()) return file_system_failure(written);
     return {};
 }
 
 QString save_failure_message(const SaveResult& result) {
-    const uint32_t code = static_cast<uint32_t>(result.error);
-    const QString text = result.detail.isEmpty()
-                             ? "Unknown error 0x" + QString::number(code, 16).toUpper()
-                             : result.detail;
-    return QString("Save image failed:\n%1 - %2").arg(QString::number(code, 16), text);
+    return QString("Save image failed:\n%1 - %2")
+        .arg(QString::number(result.code(), 16), result.detail);
 }
 
 }  // namespace glintdeck

@@ -1,11 +1,14 @@
 #pragma once
 // Saving the mirrored screen to a picture file. The format follows the file's extension;
-// a file is written beside the target under a temporary name and renamed over it only
-// when complete, so a failed save neither leaves half a file nor destroys the old one.
+// the picture is encoded whole in memory and then written by write_file_safely, so a
+// failed save neither leaves half a file nor destroys the old one, and every failure of
+// the file system is reported with the system's own reason.
 
 #include <QImage>
 #include <QString>
 #include <cstdint>
+
+#include "export/safe_file.h"
 
 namespace glintdeck {
 
@@ -14,19 +17,24 @@ inline constexpr const char* kSaveFilterNames[] = {"Bitmap image (*.bmp)", "JPEG
                                                    "GIF image (*.gif)", "PNG image (*.png)"};
 inline constexpr const char* kSaveFilterExtensions[] = {"bmp", "jpg", "gif", "png"};
 
-// Our own failure codes, shown in hexadecimal in the message.
 enum class SaveError : uint32_t {
     none = 0,
-    unknown_extension = 0x1,  // no encoder claims the extension
-    encoder_failed = 0x2,     // the encoder could not make the file's contents
-    cannot_write = 0x3,       // the temporary file could not be created or written
-    cannot_replace = 0x4,     // the finished file could not be renamed onto the target
+    unknown_extension,  // no encoder claims the extension
+    encoder_failed,     // the encoder could not make the file's contents
+    file_system,        // a step of writing the file failed: see error_number
 };
+
+// The code shown for failures that are not the file system's (an unknown extension, an
+// encoder that fails): the general failure code E_FAIL, as Windows programs show it.
+inline constexpr uint32_t kSaveGeneralFailure = 0x80004005;
 
 struct SaveResult {
     SaveError error = SaveError::none;
-    QString detail;  // the system's reason, empty when there is none
+    int error_number = 0;  // errno, with SaveError::file_system
+    QString detail;        // the reason in words
     bool ok() const { return error == SaveError::none; }
+    // The code of the failure message: errno for the file system, else kSaveGeneralFailure.
+    uint32_t code() const;
 };
 
 // The path as the file dialog returned it, with "." and the selected filter's extension
@@ -34,9 +42,18 @@ struct SaveResult {
 // name is left as it is.
 QString path_with_filter_extension(const QString& chosen, int filter_index);
 
-// Writes `picture` to `path` in the format of its extension (bmp dib; jpg jpeg jpe jfif;
-// gif; png; any case). BMP is 24 bits per pixel, GIF an 8-bit palette.
-SaveResult save_screen_image(const QString& path, const QImage& picture);
+// True when an encoder claims the path's extension (bmp dib; jpg jpeg jpe jfif; gif; png;
+// any case).
+bool has_image_extension(const QString& path);
+
+// Checks before anything is mirrored that `path` could be saved to: a known extension and
+// a target that check_writable_target accepts.
+SaveResult check_image_target(const QString& path);
+
+// Writes `picture` to `path` in the format of its extension. BMP is 24 bits per pixel,
+// GIF an 8-bit palette. `calls` is the file system's seam for tests.
+SaveResult save_screen_image(const QString& path, const QImage& picture,
+                             FileSystemCalls& calls = system_file_calls());
 
 // The text of the failure message: "Save image failed:\n%x - %s".
 QString save_failure_message(const SaveResult& result);

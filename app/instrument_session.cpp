@@ -50,9 +50,12 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
             s->source_ = std::move(replay);
             break;
         }
-        case PipeSource::usb:
-            s->source_ = std::make_unique<LibusbPipes>(link_clock, options.usb_id);
+        case PipeSource::usb: {
+            auto usb = std::make_unique<LibusbPipes>(link_clock, options.usb_id);
+            s->usb_ = usb.get();
+            s->source_ = std::move(usb);
             break;
+        }
     }
     UsbPipes* below_feeder = s->source_.get();
     if (!options.record_path.empty()) {
@@ -124,6 +127,10 @@ std::string InstrumentSession::recording_problem() const {
 bool InstrumentSession::finish_recording() {
     stop_link();
     return !recorder_ || recorder_->finish();
+}
+
+InstrumentPresence InstrumentSession::presence() const {
+    return usb_ != nullptr ? usb_->presence() : InstrumentPresence::open;
 }
 
 void InstrumentSession::stop_display_engine() {

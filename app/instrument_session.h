@@ -25,6 +25,7 @@ namespace glintdeck {
 
 class CaptureRecorder;
 class CaptureReplay;
+class LibusbPipes;
 
 enum class PipeSource { usb, demo, replay };
 
@@ -55,6 +56,7 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     void start_link(std::atomic<int32_t>* link_mode) override;
     void stop_link() override;
     void stop_display_engine() override;
+    InstrumentPresence presence() const override;
 
     ExportHub* export_hub() override { return &exports_; }
     // The program, the source, and for a replay the time its capture began (a live frame
@@ -68,6 +70,9 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     bool replaying() const override { return replay_ != nullptr; }
     bool all_keys_sent() const override { return feeder_->all_keys_sent(); }
     bool capture_used_up() const override { return feeder_->source_exhausted(); }
+    uint32_t sample_blocks() const override {
+        return shared_.sample_blocks.load(std::memory_order_acquire);
+    }
     // Brings the link to rest before its next request and stops it there; true when it
     // came to rest within `limit_ms` (it is stopped either way).
     bool stop_link_between_exchanges(int limit_ms);
@@ -91,6 +96,7 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     KeyPosting posting_;
     std::unique_ptr<UsbPipes> source_;           // the back end itself
     CaptureReplay* replay_ = nullptr;            // source_ when replaying
+    LibusbPipes* usb_ = nullptr;                 // source_ on the USB bus
     std::unique_ptr<CaptureRecorder> recorder_;  // between the feeder and the source, or null
     std::unique_ptr<KeyFeeder> feeder_;          // what the link calls
     std::unique_ptr<UsbLink> link_;

@@ -1,11 +1,14 @@
 #include "app/knob_widget.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QWheelEvent>
 #include <cmath>
 #include <numbers>
 
+#include "app/enter_key.h"
 #include "app/knob_geometry.h"
 
 namespace glintdeck {
@@ -33,6 +36,15 @@ int drag_steps(double from_degrees, double to_degrees) {
 KnobWidget::KnobWidget(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setCursor(Qt::OpenHandCursor);
+    // A click takes the focus, as a key button's does, so that Enter goes here and does
+    // nothing instead of reaching the window's default button. Not a tab stop: the spin
+    // control beside the knob is its keyboard.
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void KnobWidget::keyPressEvent(QKeyEvent* event) {
+    if (is_enter_key(*event)) return event->accept();
+    QWidget::keyPressEvent(event);
 }
 
 void KnobWidget::set_angle(int32_t angle) {
@@ -50,6 +62,11 @@ void KnobWidget::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRect(p.disc.left, p.disc.top, p.disc.width - 1, p.disc.height - 1));
     painter.drawPolygon(to_polygon(p.square));
     painter.drawPolygon(to_polygon(p.star));
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }
 
 void KnobWidget::wheelEvent(QWheelEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The picture of one knob. It shows the angle the window gives it and turns the knob in
 // its own right: a wheel notch or a drag of 15 degrees around its centre proposes a change
-// of one step, with the sign the spin control's up arrow uses for a clockwise turn.
+// of one step, with the sign the spin control's up arrow uses for a clockwise turn. A
+// click gives it the focus; Enter then does nothing.
 
 #include <QWidget>
 #include <cstdint>
@@ -23,6 +24,7 @@ class KnobWidget : public QWidget {
   protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
-#include <QFileDialog>
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -27,6 +27,7 @@
 #include "app/knob_widget.h"
 #include "app/print_screen.h"
 #include "app/repeat_key_button.h"
+#include "app/save_file_dialog.h"
 #include "app/screen_area.h"
 #include "app/screen_picture.h"
 #include "app/spin_widget.h"
@@ -67,6 +68,9 @@ CglintdeckDlg::CglintdeckDlg(PanelBackend& backend, QWidget* parent)
     setFixedSize(size.w, size.h);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // A click on the panel's background takes the focus from a key button, so Enter there
+    // does nothing.
+    setFocusPolicy(Qt::ClickFocus);
     build_template_controls();
     build_keys();
     build_knobs();
@@ -211,6 +215,8 @@ void CglintdeckDlg::on_init_dialog() {
     backend_.start_display_engine();
     backend_.start_link(&record_.link_mode);
     refresh_timer_.start(kRefreshTimerMs);
+    show_link_case(
+        link_case(backend_.presence(), record_.link_mode.load(std::memory_order_acquire)));
     // The framework centres the dialog on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !parentWidget())
         move(screen->availableGeometry().center() - rect().center());
@@ -225,6 +231,7 @@ void CglintdeckDlg::on_refresh_timer() {
         if (const std::string problem = backend_.recording_problem(); !problem.empty())
             show_recording_problem(problem);
     }
+    show_link_case(link_case(backend_.presence(), mode));
     const uint32_t count = backend_.layers().change_count.load(std::memory_order_acquire);
     if (count == last_change_count_) return;
     last_change_count_ = count;
@@ -248,6 +255,12 @@ void CglintdeckDlg::show_recording_problem(const std::string& problem) {
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+}
+
+void CglintdeckDlg::show_link_case(LinkCase link) {
+    if (shown_link_case_ == link) return;
+    shown_link_case_ = link;
+    setWindowTitle(window_caption(link));
 }
 
 void CglintdeckDlg::paintEvent(QPaintEvent*) {
@@ -295,22 +308,22 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Minus:
             event->isAutoRepeat() ? post_repeat(kMinusRepeatCode) : post(kMinusPressCode);
             return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Only a focused button acts on Enter (it takes the key itself); Enter on the
+            // panel, a knob or a spin control does not end the program through the
+            // default button "退出". Escape, the close box and "退出" still do.
+            return;
         default:
             QDialog::keyPressEvent(event);
     }
 }
 
 void CglintdeckDlg::on_save() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const char* name : kSaveFilterNames) filters << QString::fromLatin1(name);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.front());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const int filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    save_picture_to(dialog.selectedFiles().front(), filter_index);
+    SaveFileDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted || shut_down_ || dialog.chosen_path().isEmpty()) return;
+    // The extension is added already: save_picture_to leaves a name with one as it is.
+    save_picture_to(dialog.chosen_path(), dialog.filter_index());
 }
 
 void CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index) {
@@ -329,17 +342,37 @@ void CglintdeckDlg::on_print() {
     prepare_printer(printer);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, 0xFFFF);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted || shut_down_) return;
     print_on(printer);
 }
 
 void CglintdeckDlg::print_on(QPrinter& printer) {
-    print_screen(printer, backend_.layers());
+    const PrintResult result = print_screen(printer, backend_.layers());
+    // A printer that cannot start says nothing, as before; a PDF file that could not be
+    // written is data lost, and is said.
+    if (result.file.ok()) return;
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
+                    print_failure_message(result), QMessageBox::Ok, this);
+    box.exec();
 }
 
 void CglintdeckDlg::on_about() {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CglintdeckDlg::end_now() {
+    // The innermost dialog first; each one rejected leaves the stack of modal widgets. A
+    // bound, in case a modal widget will not go.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == this) break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    reject();
 }
 
 void CglintdeckDlg::done(int result) {

@@ -10,9 +10,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/dialog_units.h"
+#include "app/link_caption.h"
 #include "app/panel_backend.h"
 #include "app/screen_rect.h"
 
@@ -70,6 +72,10 @@ class CglintdeckDlg : public QDialog {
     QAction* export_action() const { return export_action_; }
     QAction* measurement_log_action() const { return log_action_; }
     QString last_export_folder() const { return last_export_folder_; }
+    // Ends the window now, from a termination signal: every dialog open over it (save,
+    // print, about, a message box) is rejected first, so that their exec() calls return
+    // and nothing is written after.
+    void end_now();
 
   signals:
     // Every key press or knob step the window acted on: queued for the link, or discarded
@@ -100,6 +106,7 @@ class CglintdeckDlg : public QDialog {
     void check_measurement_log();
     void show_message(const QString& text);
     void shut_down();
+    void show_link_case(LinkCase link);
     QRect place(DluRect r) const;
 
     PanelBackend& backend_;
@@ -117,6 +124,7 @@ class CglintdeckDlg : public QDialog {
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;
     bool recording_problem_shown_ = false;
+    std::optional<LinkCase> shown_link_case_;  // in the caption
     bool initialised_ = false;
     bool shut_down_ = false;
     QAction* export_action_ = nullptr;

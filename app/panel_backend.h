@@ -10,6 +10,7 @@
 #include "display/layer_store.h"
 #include "export/export_hub.h"
 #include "link/usb_link.h"
+#include "usb/instrument_presence.h"
 
 namespace glintdeck {
 
@@ -33,6 +34,9 @@ class PanelBackend {
     // Why the --record capture stopped short (one line), or empty while it is whole or
     // there is none. Read on the window thread while the link runs.
     virtual std::string recording_problem() const { return {}; }
+    // Whether the instrument is on the bus and ours to use; any thread. Sources that are
+    // not a bus (the simulated instrument, a capture) are always there.
+    virtual InstrumentPresence presence() const { return InstrumentPresence::open; }
 };
 
 }  // namespace glintdeck

@@ -1,5 +1,6 @@
 #include "app/snapshot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -41,10 +42,25 @@ struct Waiter {
         return true;
     }
     void sleep_seconds(double seconds) {
+        if (seconds <= 0) return;
         until([] { return false; },
               std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(seconds)));
     }
 };
+
+// A live snapshot shows a mirrored picture, never the blank start-up screen: the link
+// must synchronise within the wait (or, with --wait 0 or --keys, within 10 s).
+milliseconds synchronise_limit(double wait_seconds, bool has_keys) {
+    if (has_keys || wait_seconds == 0) return milliseconds(kSnapshotSyncTimeoutMs);
+    return std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(wait_seconds));
+}
+
+std::string no_answer_message(milliseconds limit, bool has_keys) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(limit.count()) / 1000.0);
+    return std::string("no KR-730 answered within ") + seconds + " s" +
+           (has_keys ? "; --keys were not sent" : "") + "; nothing was saved";
+}
 
 std::string mirror_with(Waiter& wait, const MirrorProgress& progress,
                         const std::atomic<int32_t>& link_mode, double wait_seconds, bool has_keys) {
@@ -55,16 +71,26 @@ std::string mirror_with(Waiter& wait, const MirrorProgress& progress,
         wait.sleep_seconds(kReplaySettleMs / 1000.0);
         return {};
     }
-    if (has_keys) {
-        if (!wait.until([&] { return mode() == kSynchronised; },
-                        milliseconds(kSnapshotSyncTimeoutMs)))
-            return "the instrument did not synchronise within 10 s; --keys were not sent";
-        // One key per exchange, about nine exchanges a second. Keys go out only while
-        // synchronised, and the link leaves that only for offline, so offline ends the feed.
-        wait.until([&] { return progress.all_keys_sent() || mode() == kOffline; }, std::nullopt);
-        if (!progress.all_keys_sent())
-            return "the link lost the instrument before every key was sent";
+    const auto start = steady_clock::now();
+    const milliseconds sync_limit = synchronise_limit(wait_seconds, has_keys);
+    if (!wait.until([&] { return mode() == kSynchronised; }, sync_limit))
+        return no_answer_message(sync_limit, has_keys);
+    if (!has_keys) {
+        // The traces come a block or two after the settings. An instrument that sends none
+        // within the limit is saved as it shows: settings and menus.
+        const auto left =
+            sync_limit - std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+        wait.until([&] { return progress.sample_blocks() > 0 || mode() == kOffline; },
+                   std::max(left, milliseconds(0)));
+        // The wait counts from the start, synchronising included.
+        wait.sleep_seconds(wait_seconds -
+                           std::chrono::duration<double>(steady_clock::now() - start).count());
+        return {};
     }
+    // One key per exchange, about nine exchanges a second. Keys go out only while
+    // synchronised, and the link leaves that only for offline, so offline ends the feed.
+    wait.until([&] { return progress.all_keys_sent() || mode() == kOffline; }, std::nullopt);
+    if (!progress.all_keys_sent()) return "the link lost the instrument before every key was sent";
     wait.sleep_seconds(wait_seconds);
     return {};
 }
@@ -129,6 +155,15 @@ MirrorEnd mirror_on_real_time(InstrumentSession& session, double wait_seconds, b
 }
 
 }  // namespace
+
+std::string snapshot_target_problem(const std::string& path) {
+    const SaveResult check = check_image_target(QString::fromStdString(path));
+    if (check.error == SaveError::unknown_extension)
+        return "--snapshot wants a .bmp, .jpg, .gif or .png file, not " + path;
+    if (!check.ok())
+        return "cannot save the snapshot to " + path + ": " + check.detail.toStdString();
+    return {};
+}
 
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
                              double wait_seconds, bool has_keys, int signal_fd,
@@ -212,6 +247,10 @@ std::string open_session_logs(SessionLogs& logs, const CommandLine& cl,
 }
 
 std::string check_output_files(const CommandLine& cl) {
+    if (!cl.snapshot_path.empty()) {
+        if (std::string problem = snapshot_target_problem(cl.snapshot_path); !problem.empty())
+            return problem;
+    }
     if (!cl.export_path.empty()) {
         if (const ExportResult r = check_export_target(cl.export_path); !r.ok())
             return "--export " + cl.export_path + ": " + r.detail;

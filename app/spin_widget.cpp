@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include "app/enter_key.h"
+
 namespace glintdeck {
 
 int spin_acceleration(qint64 held_ms) {
@@ -67,6 +69,9 @@ void SpinWidget::on_repeat() {
 }
 
 void SpinWidget::keyPressEvent(QKeyEvent* event) {
+    // Enter stays here rather than reaching the window's default button, which would end
+    // the program under a user who has just turned a knob.
+    if (is_enter_key(*event)) return event->accept();
     switch (event->key()) {
         case Qt::Key_Up:
         case Qt::Key_Right:

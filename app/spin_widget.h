@@ -5,8 +5,8 @@
 // "increment" runs toward the smaller maximum), the down and left arrows +1. Holding an
 // arrow repeats after 500 ms, every 50 ms, and the proposed change grows to 5 after two
 // seconds and to 20 after five, as the control's default acceleration does. The arrow
-// keys act the same while the control has the focus. A repeat is marked as one, so that
-// the window can skip it while the link has not yet taken the step before.
+// keys act the same while the control has the focus; Enter does nothing. A repeat is marked
+// as one, so that the window can skip it while the link has not yet taken the step before.
 
 #include <QElapsedTimer>
 #include <QTimer>

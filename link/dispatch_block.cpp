@@ -85,6 +85,8 @@ void UsbLink::dispatch_block(uint8_t block, const uint8_t* payload) {
         stored = store_block(shared_.data, block, payload);
     }
     if (stored) raise_own_flags(shared_.flags, block);
+    if (stored && block >= 4 && block <= 8)
+        shared_.sample_blocks.fetch_add(1, std::memory_order_release);
     raise_block_flags();
 }
 

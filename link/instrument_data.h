@@ -47,6 +47,9 @@ struct SharedInstrument {
     std::mutex lock;      // guards `data`; held only for copies
     InstrumentData data;  // guarded by lock
     EngineFlags flags;    // atomics, no lock
+    // Sample blocks (4 to 8) stored so far: counted by the dispatcher after the store
+    // (release), read by a snapshot waiting for its first mirrored picture (acquire).
+    std::atomic<uint32_t> sample_blocks{0};
 };
 
 }  // namespace glintdeck

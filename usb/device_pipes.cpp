@@ -5,6 +5,21 @@
 
 namespace glintdeck {
 
+namespace {
+
+// The most telling of the problems of the devices tried: a missing permission is what a
+// user can mend, so it wins.
+InstrumentPresence worst_of(InstrumentPresence a, OpenProblem problem) {
+    const InstrumentPresence b = problem == OpenProblem::no_permission
+                                     ? InstrumentPresence::not_permitted
+                                 : problem == OpenProblem::busy ? InstrumentPresence::busy
+                                                                : InstrumentPresence::unusable;
+    if (a == InstrumentPresence::not_found) return b;
+    return static_cast<uint8_t>(a) < static_cast<uint8_t>(b) ? a : b;
+}
+
+}  // namespace
+
 DevicePipes::DevicePipes(UsbBus& bus, Clock& clock, InstrumentMatch match, std::FILE* diagnostics)
     : bus_(bus), clock_(clock), match_(match), diagnostics_(diagnostics) {
     scan_for_instrument();
@@ -49,7 +64,8 @@ void DevicePipes::scan_for_instrument() {
     ++scan_count_;
     rescan_.scanned(clock_.tick_ms());
     std::vector<DeviceCandidate> listed;
-    if (!bus_.list(listed)) return;
+    if (!bus_.list(listed))
+        return presence_.store(InstrumentPresence::not_found, std::memory_order_release);
     std::vector<DeviceCandidate> matching;
     std::vector<size_t> bus_index;
     for (size_t i = 0; i < listed.size(); ++i) {
@@ -63,25 +79,30 @@ void DevicePipes::scan_for_instrument() {
         matching.push_back(std::move(device));
         bus_index.push_back(i);
     }
+    InstrumentPresence found = InstrumentPresence::not_found;
     for (size_t m : preference_order(matching)) {
         OpenResult opened = bus_.open(bus_index[m]);
         if (!opened.ok) {
             report_once(describe_open_problem(matching[m], opened.problem, opened.detail));
+            found = worst_of(found, opened.problem);
             continue;
         }
         open_ = true;
+        presence_.store(InstrumentPresence::open, std::memory_order_release);
         endpoints_ = opened.endpoints;
         read_stream_.clear();
         said_.clear();  // a later problem deserves a new word
         if (matching.size() > 1) report_once(describe_choice(matching[m], matching.size()));
         return;
     }
+    presence_.store(found, std::memory_order_release);
 }
 
 void DevicePipes::close_device() {
     if (!open_) return;
     bus_.close();
     open_ = false;
+    presence_.store(InstrumentPresence::not_found, std::memory_order_release);
     read_stream_.clear();
 }
 

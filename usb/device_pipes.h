@@ -6,8 +6,10 @@
 // (RescanSchedule), the bus is listed; the matching devices are tried by bus and address
 // and the first that opens is used. Problems the user can fix are said once.
 //
-// Threads: only the link thread calls the pipes; everything here belongs to it.
+// Threads: only the link thread calls the pipes; everything here belongs to it, apart from
+// presence(), which any thread may read.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,6 +19,7 @@
 #include "link/usb_pipes.h"
 #include "usb/bulk_read_stream.h"
 #include "usb/device_match.h"
+#include "usb/instrument_presence.h"
 #include "usb/rescan_schedule.h"
 #include "usb/usb_bus.h"
 
@@ -33,6 +36,8 @@ class DevicePipes final : public UsbPipes, private BulkInSource {
     int pipe_read(int pipe, uint8_t* buffer, int length, int timeout_ms) override;
 
     bool is_open() const { return open_; }
+    // What the last look at the bus found, or open; any thread.
+    InstrumentPresence presence() const { return presence_.load(std::memory_order_acquire); }
     // How often the bus has been listed so far.
     uint32_t scan_count() const { return scan_count_; }
 
@@ -49,6 +54,9 @@ class DevicePipes final : public UsbPipes, private BulkInSource {
     std::FILE* const diagnostics_;
 
     bool open_ = false;
+    // Written by the link thread after each look and when the device goes (release), read
+    // by the window thread (acquire).
+    std::atomic<InstrumentPresence> presence_{InstrumentPresence::not_found};
     PipeEndpoints endpoints_;
     BulkReadStream read_stream_;
     RescanSchedule rescan_;

@@ -36,6 +36,7 @@ class LibusbPipes final : public UsbPipes {
     }
 
     bool is_open() const { return pipes_.is_open(); }
+    InstrumentPresence presence() const { return pipes_.presence(); }
     uint32_t scan_count() const { return pipes_.scan_count(); }
 
   private:

@@ -52,6 +52,16 @@ TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(parse({"--demo", "--version"}).action, CommandLine::Action::version);
 }
 
+TEST(CommandLine, WaitTakesPlainDecimalSeconds) {
+    const std::vector<std::pair<std::string_view, double>> cases = {
+        {"0", 0.0}, {"2", 2.0}, {"0.5", 0.5}, {".25", 0.25}, {"3.", 3.0}, {"86400", 86400.0}};
+    for (const auto& [text, seconds] : cases) {
+        const CommandLine cl = parse({"--demo", "--snapshot", "s.png", "--wait", text});
+        ASSERT_EQ(cl.action, CommandLine::Action::snapshot) << text << ": " << cl.error;
+        EXPECT_EQ(cl.wait_seconds, seconds) << text;
+    }
+}
+
 class BadOptionTest : public ::testing::TestWithParam<std::vector<std::string_view>> {};
 
 TEST_P(BadOptionTest, IsAnErrorWithOneLine) {
@@ -72,6 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--demo", "--snapshot", "s.png", "--wait", "-1"},
                       Args{"--demo", "--snapshot", "s.png", "--wait", "nan"},
                       Args{"--demo", "--snapshot", "s.png", "--wait", "1e9"},
+                      // Decimal only: each of these was once taken as a number.
+                      Args{"--demo", "--snapshot", "s.png", "--wait", "0x10"},
+                      Args{"--demo", "--snapshot", "s.png", "--wait", "1e1"},
+                      Args{"--demo", "--snapshot", "s.png", "--wait", "inf"},
+                      Args{"--demo", "--snapshot", "s.png", "--wait", " 1"},
+                      Args{"--demo", "--snapshot", "s.png", "--wait", "."},
+                      Args{"--replay", "c", "--keys", "5", "--snapshot", "s.png"},
+                      Args{"--replay", "c", "--keys", "5"},
                       Args{"--replay", "c", "--record", "c"}, Args{"--demo", "--replay-speed", "2"},
                       Args{"--replay", "c", "--replay-speed", "-1"},
                       Args{"--replay", "c", "--replay-speed", "fast"},

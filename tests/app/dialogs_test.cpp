@@ -1,13 +1,20 @@
 // The modal dialogs behind the buttons and the context menu: the save-file dialog, the
 // print dialog and the about box, each driven as a user would.
+#include <fcntl.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -17,6 +24,7 @@
 
 #include "app/about_dialog.h"
 #include "app/dialog_template.h"
+#include "app/glintdeck_app.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -73,6 +81,48 @@ TEST_F(WindowTest, CancelledSaveWritesNothing) {
                                 });
     ASSERT_TRUE(shown);
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// Types `typed` into the save dialog with the BMP filter over an existing shot.bmp, says No
+// to the question, then accepts again and says Yes: the questions asked, in order.
+QStringList replace_existing_bitmap(QWidget* save_button, const QString& folder,
+                                    const QString& typed) {
+    QStringList questions;
+    int accepts = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            questions << box->text();
+            box->button(questions.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+        } else if (auto* d = qobject_cast<QFileDialog*>(modal); d && accepts == questions.size()) {
+            ++accepts;
+            d->setDirectory(folder);
+            d->selectNameFilter(d->nameFilters().value(0));
+            d->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start(20);
+    QTest::mouseClick(save_button, Qt::LeftButton);
+    return questions;
+}
+
+TEST_F(WindowTest, SaveDialogAsksBeforeReplacingAlsoWhenTheFilterAddsTheExtension) {
+    for (const QString typed : {"shot", "shot.bmp"}) {
+        QTemporaryDir dir;
+        QFile old(dir.filePath("shot.bmp"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const QStringList questions =
+            replace_existing_bitmap(control(kSaveButtonId), dir.path(), typed);
+        const QString asked = "shot.bmp 已存在。\n要替换它吗?";
+        EXPECT_EQ(questions, (QStringList{asked, asked})) << typed.toStdString();
+        EXPECT_EQ(QImage(dir.filePath("shot.bmp"), "bmp").size(), QSize(320, 234))
+            << typed.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
 }
 
 // Chooses "Print to File (PDF)" in the dialog's printer list and names the file.
@@ -136,6 +186,79 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
     EXPECT_EQ(text, "glintdeck 1.0 版");
     EXPECT_TRUE(window->isVisible());  // the about box ends, the window stays
 }
+
+// A termination signal while a dialog is open: the signalfd is stood in for by a
+// non-blocking pipe carrying one signalfd record, which is what the watch reads.
+struct OpenDialogCase {
+    const char* name;
+    std::function<void(CglintdeckDlg&, const QString& folder)> open;
+};
+
+void PrintTo(const OpenDialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SignalWhileDialogOpenTest : public WindowTest,
+                                  public ::testing::WithParamInterface<OpenDialogCase> {};
+
+TEST_P(SignalWhileDialogOpenTest, EndsEverythingWithinASecondAndWritesNothing) {
+    QTemporaryDir dir;
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC), 0);
+    auto watch = end_on_termination_signal(pipe_fds[0], *window);
+    QElapsedTimer since_signal;
+    QString open_type;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == window.get()) return;
+        if (since_signal.isValid()) {  // still open: close it, so that a failure ends the test
+            if (since_signal.elapsed() > 2000) static_cast<QDialog*>(modal)->reject();
+            return;
+        }
+        open_type = modal->metaObject()->className();
+        if (auto* d = qobject_cast<QFileDialog*>(modal)) {  // a name typed, not yet accepted
+            d->setDirectory(dir.path());
+            d->findChild<QLineEdit*>("fileNameEdit")->setText("shot.png");
+        }
+        const signalfd_siginfo record{};
+        ASSERT_EQ(::write(pipe_fds[1], &record, sizeof record), ssize_t(sizeof record));
+        since_signal.start();
+    });
+    poll.start(20);
+    GetParam().open(*window, dir.path());
+    const qint64 to_return = since_signal.isValid() ? since_signal.elapsed() : -1;
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    EXPECT_FALSE(open_type.isEmpty()) << "no dialog opened";
+    EXPECT_GE(to_return, 0);
+    EXPECT_LT(to_return, 1000) << open_type.toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(backend.link_stops, 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+void click(CglintdeckDlg& window, int id) {
+    QTest::mouseClick(window.findChild<QWidget*>(QString::number(id)), Qt::LeftButton);
+}
+
+void trigger_about(CglintdeckDlg& window, const QString&) {
+    for (QAction* a : window.actions())
+        if (a->objectName() == "16") a->trigger();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, SignalWhileDialogOpenTest,
+    ::testing::Values(
+        OpenDialogCase{"save", [](CglintdeckDlg& w, const QString&) { click(w, kSaveButtonId); }},
+        OpenDialogCase{"print", [](CglintdeckDlg& w, const QString&) { click(w, kPrintButtonId); }},
+        OpenDialogCase{"about", trigger_about},
+        OpenDialogCase{"message_box",
+                       [](CglintdeckDlg& w, const QString& folder) {
+                           w.save_picture_to(folder + "/missing/shot.png", 4);
+                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace glintdeck::test

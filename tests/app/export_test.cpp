@@ -6,14 +6,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 
 #include "app/image_export.h"
 #include "app/screen_picture.h"
 #include "display/frame_buffer.h"
+#include "full_tmpfs.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -91,7 +95,8 @@ TEST_P(SaveFormatTest, WritesTheFormatOfTheExtensionAtNativeSize) {
         EXPECT_NEAR(qBlue(block), 0xFF, 12);
         EXPECT_LT(qGray(back.pixel(100, 50)), 12);  // black stays black away from edges
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);  // no temporary left over
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+              1);  // no temporary left over
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SaveFormatTest,
@@ -141,6 +146,21 @@ TEST(SaveScreenImage, ReplacesAnExistingFileWhole) {
     EXPECT_EQ(QImage(path).size(), QSize(320, 234));
 }
 
+TEST(SaveScreenImage, OddTargetsAndTheLongestNames) {
+    QTemporaryDir dir;
+    LayerStore store;
+    const QImage picture = composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0));
+    const QString longest = dir.filePath(QString(251, 'a') + ".png");  // 255 bytes
+    EXPECT_TRUE(save_screen_image(longest, picture).ok());
+    EXPECT_EQ(QImage(longest).size(), QSize(320, 234));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    EXPECT_EQ(save_failure_message(save_screen_image(dir.filePath("folder.png"), picture)),
+              "Save image failed:\n15 - Is a directory");
+    ASSERT_TRUE(QFile::link(longest, dir.filePath("link.png")));
+    EXPECT_TRUE(save_screen_image(dir.filePath("link.png"), picture).ok());
+    EXPECT_TRUE(QFileInfo(dir.filePath("link.png")).isSymLink());
+}
+
 TEST(SaveScreenImage, GifOfManyColoursFailsRatherThanDithering) {
     QImage many(32, 32, QImage::Format_RGB32);
     for (int i = 0; i < 32 * 32; ++i) many.setPixel(i % 32, i / 32, qRgb(i % 256, i / 256, 7));
@@ -178,14 +198,52 @@ INSTANTIATE_TEST_SUITE_P(Table, FilterExtensionTest,
                                            ExtensionCase{"/tmp/shot", 0, "/tmp/shot"}));
 
 TEST(SaveFailureMessage, CodeInHexThenTheReason) {
-    EXPECT_EQ(save_failure_message({SaveError::cannot_write, "No such file or directory"}),
-              "Save image failed:\n3 - No such file or directory");
-    EXPECT_EQ(save_failure_message({SaveError::unknown_extension, ""}),
-              "Save image failed:\n1 - Unknown error 0x1");
+    EXPECT_EQ(save_failure_message({SaveError::file_system, ENOSPC, "No space left on device"}),
+              "Save image failed:\n1c - No space left on device");
+    EXPECT_EQ(save_failure_message({SaveError::unknown_extension, 0, "no image encoder"}),
+              "Save image failed:\n80004005 - no image encoder");
 }
 
-// Saves through the window and returns the text of the message box it showed, if any.
-QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int filter) {
+// Fails the n-th write of the file with ENOSPC, as a full disk does after a partial write.
+class DiskFullAfter : public FileSystemCalls {
+  public:
+    explicit DiskFullAfter(size_t bytes) : room_(bytes) {}
+    ssize_t write(int fd, const void* data, size_t size) override {
+        if (room_ == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        const size_t n = std::min(size, room_);
+        room_ -= n;
+        return FileSystemCalls::write(fd, data, n);
+    }
+
+  private:
+    size_t room_;
+};
+
+TEST(SaveScreenImage, FullDiskKeepsTheOldPictureAndSaysWhy) {
+    LayerStore store;
+    commit_sample_screen(store);
+    const QImage picture = composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0));
+    for (const char* name : {"shot.png", "shot.gif", "shot.bmp", "shot.jpg"}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+        old.close();
+        DiskFullAfter full(100);
+        const SaveResult r = save_screen_image(path, picture, full);
+        EXPECT_EQ(save_failure_message(r), "Save image failed:\n1c - No space left on device")
+            << name;
+        EXPECT_EQ(file_head(path, 100), "old picture") << name;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << name;
+    }
+}
+
+// Runs `act` and returns the text of the message box it showed, if any.
+QString message_shown_by(const std::function<void()>& act) {
     QString seen;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -195,8 +253,13 @@ QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int
         }
     });
     poll.start(10);
-    window.save_picture_to(chosen, filter);
+    act();
     return seen;
+}
+
+// Saves through the window and returns the text of the message box it showed, if any.
+QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int filter) {
+    return message_shown_by([&] { window.save_picture_to(chosen, filter); });
 }
 
 TEST_F(WindowTest, SaveButtonLogicTypedExtensionWins) {
@@ -217,15 +280,41 @@ TEST_F(WindowTest, FailedSaveShowsTheMessageAndKeepsTheOldFile) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("keep me");
     old.close();
-    EXPECT_TRUE(
-        save_and_catch_message(*window, old_path, 4).startsWith("Save image failed:\n1 - "));
+    EXPECT_EQ(save_and_catch_message(*window, old_path, 4),
+              "Save image failed:\n80004005 - no image encoder for this file type");
     EXPECT_EQ(file_head(old_path, 100), "keep me");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
     const QString unwritable = dir.filePath("no-such-folder/shot.png");
-    EXPECT_TRUE(
-        save_and_catch_message(*window, unwritable, 4).startsWith("Save image failed:\n3 - "));
+    EXPECT_EQ(save_and_catch_message(*window, unwritable, 4),
+              "Save image failed:\n2 - No such file or directory");
     EXPECT_FALSE(QFile::exists(unwritable));
+}
+
+TEST_F(WindowTest, SaveOntoAFullDiskShowsTheReasonAndKeepsTheOldPicture) {
+    commit_sample_screen(backend.store);
+    const QByteArray old_picture(5000, 'o');
+    FullTmpfs disk("shot.png", old_picture);
+    if (!disk.ready()) GTEST_SKIP() << disk.why_not.toStdString();
+    EXPECT_EQ(save_and_catch_message(*window, disk.path("shot.png"), 4),
+              "Save image failed:\n1c - No space left on device");
+    EXPECT_EQ(file_head(disk.path("shot.png"), 10000), old_picture);
+    EXPECT_EQ(disk.names(), (QStringList{"filler", "shot.png"}));
+}
+
+TEST_F(WindowTest, PrintToAPdfFileOnAFullDiskSaysSoAndLeavesNoFile) {
+    FullTmpfs disk("old.pdf", "old document");
+    if (!disk.ready()) GTEST_SKIP() << disk.why_not.toStdString();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    for (const char* name : {"page.pdf", "old.pdf"}) {
+        printer.setOutputFileName(disk.path(name));
+        EXPECT_EQ(message_shown_by([&] { window->print_on(printer); }),
+                  "Print failed:\n1c - No space left on device")
+            << name;
+    }
+    EXPECT_EQ(file_head(disk.path("old.pdf"), 100), "old document");
+    EXPECT_EQ(disk.names(), (QStringList{"filler", "old.pdf"}));
 }
 
 TEST(SaveScreenImage, ReadOnlyFolderKeepsTheOldPicture) {
@@ -241,7 +330,7 @@ TEST(SaveScreenImage, ReadOnlyFolderKeepsTheOldPicture) {
     const SaveResult r = save_screen_image(
         path, composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0)));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(r.error, SaveError::cannot_write);
+    EXPECT_EQ(save_failure_message(r), "Save image failed:\nd - Permission denied");
     EXPECT_EQ(file_head(path, 100), "old picture");
 }
 

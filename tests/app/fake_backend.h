@@ -52,6 +52,8 @@ struct FakeBackend final : PanelBackend {
         ++engine_stops;
         calls += 'e';
     }
+    InstrumentPresence presence() const override { return presence_now.load(); }
+    std::atomic<InstrumentPresence> presence_now{InstrumentPresence::open};
 };
 
 }  // namespace glintdeck::test

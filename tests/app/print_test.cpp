@@ -56,15 +56,20 @@ bool yellowish(QRgb p) {
     return qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80;
 }
 
+// A printer as the dialog leaves it when "Print to File (PDF)" is chosen.
+void print_to_pdf_file(QPrinter& printer, const QString& pdf) {
+    prepare_printer(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+}
+
 TEST(PrintScreen, PdfPageCarriesThePictureOnTheTargetRectangle) {
     LayerStore store;
     commit_corner_blocks(store);
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
-    prepare_printer(printer);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("screen.pdf"));
-    ASSERT_TRUE(print_screen(printer, store));
+    print_to_pdf_file(printer, dir.filePath("screen.pdf"));
+    ASSERT_TRUE(print_screen(printer, store).ok());
     EXPECT_EQ(printer.docName(), "FormFeed");
     EXPECT_EQ(printer.resolution(), 600);
 
@@ -85,6 +90,27 @@ TEST(PrintScreen, PdfPageCarriesThePictureOnTheTargetRectangle) {
     // Pixels no layer owns print white, as does the page around the picture.
     EXPECT_EQ(page.pixel(target.center()), qRgb(255, 255, 255));
     EXPECT_EQ(page.pixel(target.left() - 20, target.top() - 20), qRgb(255, 255, 255));
+}
+
+class NoRoomForWrites : public FileSystemCalls {
+  public:
+    ssize_t write(int, const void*, size_t) override {
+        errno = ENOSPC;
+        return -1;
+    }
+};
+
+TEST(PrintScreen, PdfFileOnAFullDiskIsReportedAndLeavesNoFile) {
+    LayerStore store;
+    commit_corner_blocks(store);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    print_to_pdf_file(printer, dir.filePath("screen.pdf"));
+    NoRoomForWrites full;
+    const PrintResult result = print_screen(printer, store, full);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(print_failure_message(result), "Print failed:\n1c - No space left on device");
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // A CUPS scheduler of our own (unless one runs already) with a cups-pdf queue.
@@ -140,7 +166,7 @@ TEST(PrintScreen, ThroughACupsQueueTheJobIsFormFeedWithThePicture) {
     prepare_printer(printer);
     printer.setPrinterName(CupsQueue::kQueue);
     ASSERT_EQ(printer.printerName(), CupsQueue::kQueue);
-    ASSERT_TRUE(print_screen(printer, store));
+    ASSERT_TRUE(print_screen(printer, store).ok());
 
     QString produced;
     const bool arrived = QTest::qWaitFor(

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "app/dialog_font.h"
+#include "full_tmpfs.h"
 #include "link/link_protocol.h"
 #include "program_runner.h"
 #include "usb/capture_format.h"
@@ -68,12 +70,37 @@ INSTANTIATE_TEST_SUITE_P(
             {"--demo", "--record", "@/no/such/dir.pcap", "--snapshot", "@/s.png"}, 2, "dir.pcap"},
         // Without a display the window cannot open: said at once, not a crash in Qt.
         OptionCase{{"--demo"}, 2, "no display"},
-        // Saving can fail only after mirroring: that is exit status 1.
-        OptionCase{{"--demo", "--wait", "0", "--snapshot", "@/no/such/dir/s.png"},
-                   1,
-                   "Save image failed:\n3 - "},
+        // The target is checked before the link starts: a typo costs no mirroring.
         OptionCase{
-            {"--demo", "--wait", "0", "--snapshot", "@/s.txt"}, 1, "Save image failed:\n1 - "}));
+            {"--demo", "--snapshot", "@/no/such/dir/s.png"}, 2, "cannot save the snapshot to"},
+        OptionCase{{"--demo", "--snapshot", "@/s.txt"}, 2, "wants a .bmp, .jpg, .gif or .png"},
+        OptionCase{{"--replay", "@/c.pcap", "--keys", "5"}, 2, "--keys does not apply"},
+        OptionCase{{"--demo", "--snapshot", "@/s.png", "--wait", "0x10"}, 2, "--wait wants"}));
+
+TEST_F(ProgramTest, SnapshotTargetIsCheckedBeforeAnyMirroring) {
+    const ProgramRun run = run_glintdeck({"--demo", "--snapshot", path("missing/s.png")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.err.contains("No such file or directory")) << run.err.toStdString();
+    EXPECT_LT(run.elapsed_ms, 1500) << "the default wait is 2 s";
+}
+
+TEST_F(ProgramTest, SnapshotOntoAFullDiskExitsOneAndKeepsTheOldPicture) {
+    const QByteArray old_picture(5000, 'o');
+    FullTmpfs disk("s.png", old_picture);
+    if (!disk.ready()) GTEST_SKIP() << disk.why_not.toStdString();
+    const ProgramRun run =
+        run_glintdeck({"--demo", "--wait", "0", "--snapshot", disk.path("s.png")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_TRUE(run.err.contains("Save image failed:\n1c - No space left on device"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    QFile kept(disk.path("s.png"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), old_picture);
+    EXPECT_EQ(disk.names(), (QStringList{"filler", "s.png"}));
+}
 
 QImage snapshot_of(const QString& file) {
     return QImage(file).convertToFormat(QImage::Format_RGB32);
@@ -97,23 +124,30 @@ TEST_F(ProgramTest, DemoSnapshotPrintsThePathAndSavesTheScreen) {
     EXPECT_GT(ch2, 100);
 }
 
-TEST_F(ProgramTest, WithoutAnInstrumentTheSnapshotIsTheStartUpPicture) {
-    // An id nothing on this machine has: the link stays offline.
-    const ProgramRun run =
-        run_glintdeck({"--usb", "ffff:fffe", "--wait", "0.3", "--snapshot", path("s.png")});
+// No instrument on the bus (this machine has no USB bus at all): the snapshot says so and
+// saves nothing, rather than a blank picture with exit status 0.
+TEST_F(ProgramTest, WithoutAnInstrumentNoKr730AnsweredAndNothingIsSaved) {
+    for (const QStringList& source : {QStringList{}, QStringList{"--usb", "ffff:fffe"}}) {
+        const ProgramRun run =
+            run_glintdeck(source + QStringList{"--wait", "0.3", "--snapshot", path("s.png")});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exit_code, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("no KR-730 answered within 0.3 s")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFile::exists(path("s.png")));
+    }
+}
+
+// --wait 0 on a live source: the first mirrored picture, not the blank start-up screen.
+TEST_F(ProgramTest, WaitZeroSavesTheFirstMirroredPicture) {
+    const ProgramRun run = run_glintdeck({"--demo", "--wait", "0", "--snapshot", path("s.png")});
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
     const QImage shot = snapshot_of(path("s.png"));
     ASSERT_EQ(shot.size(), QSize(320, 234));
-    std::set<QRgb> colours;
-    for (int y = 0; y < 234; ++y)
-        for (int x = 0; x < 320; ++x) colours.insert(shot.pixel(x, y));
-    // Frame, graticule and status lines of the start-up picture, and no trace.
-    EXPECT_TRUE(colours.count(qRgb(0x30, 0x63, 0x9C))) << "no frame";
-    EXPECT_TRUE(colours.count(qRgb(0xFF, 0xFF, 0xFF))) << "no graticule";
-    int ch2_in_window = 0;
+    int ch1 = 0;
     for (int y = 18; y < 219; ++y)
-        for (int x = 20; x < 264; ++x) ch2_in_window += shot.pixel(x, y) == qRgb(0x6F, 0xDE, 0xFF);
-    EXPECT_LT(ch2_in_window, 30) << "a CH2 trace without an instrument";
+        for (int x = 13; x < 264; ++x) ch1 += shot.pixel(x, y) == qRgb(0xFF, 0xFF, 0x00);
+    EXPECT_GT(ch1, 100) << "no CH1 trace: the start-up screen was saved";
 }
 
 TEST_F(ProgramTest, RecordingReplaysToTheSameScreen) {
@@ -255,6 +289,50 @@ TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
     QFile status(path("status"));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     EXPECT_EQ(status.readAll().trimmed(), "0");
+}
+
+// SIGTERM while the save dialog is open, for real: the program, a real X server, a click
+// on "存为文件" and the signal. It must end within a second.
+TEST_F(ProgramTest, SigtermWithTheSaveDialogOpenEndsTheProgramWithinASecond) {
+    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "xvfb-run or xdotool missing";
+    const PixelRect save =
+        dlu_to_pixels(DluRect{192, 12, 42, 18}, dialog_base_units(dialog_font()));
+    const QString script = path("dialog.sh");
+    QFile s(script);
+    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+    s.write(
+        QString(
+            "\"%1\" --demo & pid=$!\n"
+            "windows() { xdotool search --onlyvisible --class glintdeck | wc -l; }\n"
+            "for i in $(seq 100); do [ \"$(windows)\" -ge 1 ] && break; sleep 0.1; done\n"
+            "sleep 1; before=$(windows)\n"
+            "xdotool mousemove --window \"$(xdotool search --onlyvisible --class "
+            "glintdeck | head -1)\" %2 %3 click 1\n"
+            "for i in $(seq 50); do [ \"$(windows)\" -gt \"$before\" ] && break; sleep 0.1; done\n"
+            "echo \"$before $(windows)\" > \"%4\"\n"
+            "start=$(date +%s%N); kill -TERM $pid\n"
+            "(sleep 3; kill -KILL $pid 2>/dev/null) & watchdog=$!\n"
+            "wait $pid; status=$?; kill $watchdog 2>/dev/null\n"
+            "echo \"$status $(( ($(date +%s%N) - start) / 1000000 ))\" >> \"%4\"\n")
+            .arg(glintdeck_binary())
+            .arg(save.x + save.w / 2)
+            .arg(save.y + save.h / 2)
+            .arg(path("status"))
+            .toUtf8());
+    s.close();
+    const ProgramRun run = run_program(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", script},
+                                       headless_environment(), 30000);
+    ASSERT_TRUE(run.finished) << "the program did not end: " << run.err.toStdString();
+    QFile status(path("status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly)) << run.err.toStdString();
+    const QList<QByteArray> lines = status.readAll().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    const QList<QByteArray> windows = lines[0].split(' '), end = lines[1].split(' ');
+    EXPECT_GT(windows.value(1).toInt(), windows.value(0).toInt()) << "the save dialog did not open";
+    EXPECT_EQ(end.value(0), "0");
+    EXPECT_LT(end.value(1).toInt(), 1000) << "ms from SIGTERM to the end of the process";
 }
 
 }  // namespace

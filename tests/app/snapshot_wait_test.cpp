@@ -15,18 +15,22 @@ struct FakeProgress final : MirrorProgress {
     bool replaying() const override { return false; }
     bool capture_used_up() const override { return false; }
     bool all_keys_sent() const override { return keys_sent.load(); }
+    uint32_t sample_blocks() const override { return samples.load(); }
     std::atomic<bool> keys_sent{false};
+    std::atomic<uint32_t> samples{0};
 };
 
 using Clock = std::chrono::steady_clock;
 
 // Runs mirror_until_due while `script` moves the link and the keys on another thread.
 template <typename Script>
-std::pair<std::string, Clock::duration> mirror_with(FakeProgress& progress, Script script) {
+std::pair<std::string, Clock::duration> mirror_with(FakeProgress& progress, Script script,
+                                                    double wait_seconds = 0.0,
+                                                    bool has_keys = true) {
     std::atomic<int32_t> link_mode{kOffline};
     std::thread mover([&] { script(link_mode); });
     const auto start = Clock::now();
-    const std::string said = mirror_until_due(progress, link_mode, 0.0, true);
+    const std::string said = mirror_until_due(progress, link_mode, wait_seconds, has_keys);
     const auto took = Clock::now() - start;
     mover.join();
     return {said, took};
@@ -56,6 +60,47 @@ TEST(SnapshotWait, ALinkLostBeforeTheLastKeyEndsTheWaitAtOnce) {
     });
     EXPECT_NE(said.find("lost the instrument"), std::string::npos) << said;
     EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST(SnapshotWait, NoAnswerWithinTheWaitIsSaidNotSavedBlank) {
+    FakeProgress progress;
+    const auto [said, took] = mirror_with(
+        progress, [](std::atomic<int32_t>&) {}, 0.3, false);
+    EXPECT_EQ(said, "no KR-730 answered within 0.3 s; nothing was saved");
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+}
+
+TEST(SnapshotWait, WaitZeroWaitsForTheFirstMirroredPicture) {
+    FakeProgress progress;
+    const auto [said, took] = mirror_with(
+        progress,
+        [&](std::atomic<int32_t>& mode) {
+            pause_ms(300);
+            mode.store(kOnline);
+            pause_ms(100);
+            mode.store(kSynchronised);
+            pause_ms(100);
+            progress.samples.store(1);
+        },
+        0.0, false);
+    EXPECT_EQ(said, "");
+    EXPECT_GE(took, std::chrono::milliseconds(500));
+    EXPECT_LT(took, std::chrono::milliseconds(1500)) << "due once synchronised";
+}
+
+TEST(SnapshotWait, TheWaitCountsFromTheStartSynchronisingIncluded) {
+    FakeProgress progress;
+    const auto [said, took] = mirror_with(
+        progress,
+        [](std::atomic<int32_t>& mode) {
+            pause_ms(200);
+            mode.store(kSynchronised);
+        },
+        0.6, false);
+    EXPECT_EQ(said, "");
+    EXPECT_GE(took, std::chrono::milliseconds(600));
+    EXPECT_LT(took, std::chrono::milliseconds(780));
 }
 
 }  // namespace

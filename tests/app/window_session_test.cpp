@@ -51,6 +51,7 @@ TEST(WindowSession, DemoSynchronisesAndTakesKeys) {
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return checked(window, kSynchronisedIndicatorId); }, 5000));
     EXPECT_TRUE(checked(window, kOnlineIndicatorId));
+    EXPECT_EQ(window.windowTitle(), "KR-730 - 同步");
     const uint32_t before = session->keys().key_counter();
     QTest::mouseClick(window.findChild<QWidget*>("1007"), Qt::LeftButton);  // DISPLAY
     EXPECT_EQ(session->keys().key_counter(), before + 1);
@@ -81,6 +82,8 @@ TEST(WindowSession, WithoutAnInstrumentIndicatorsStayClearAndKeysAreDiscarded) {
     QTest::qWait(700);
     EXPECT_FALSE(checked(window, kOnlineIndicatorId));
     EXPECT_FALSE(checked(window, kSynchronisedIndicatorId));
+    // The caption says why, where the blank screen does not.
+    EXPECT_EQ(window.windowTitle(), "KR-730 - 未找到 KR-730");
     QTest::mouseClick(window.findChild<QWidget*>("1004"), Qt::LeftButton);  // F3
     EXPECT_EQ(session->keys().key_counter(), 0u);
     window.reject();

@@ -1,5 +1,6 @@
 // The front-panel window: its controls, the link indicators, the repaint rule, start-up
 // and shut-down.
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <functional>
 #include <random>
 
 #include "app/dialog_template.h"
@@ -25,7 +27,8 @@ QRect expected_place(const CglintdeckDlg& w, DluRect r) {
 }
 
 TEST_F(WindowTest, TemplateControlsSitWhereTheTemplatePutsThem) {
-    EXPECT_EQ(window->windowTitle(), "KR-730");
+    EXPECT_TRUE(window->windowTitle().startsWith("KR-730 - "))
+        << window->windowTitle().toStdString();
     const PixelRect size = dlu_to_pixels(kMainDialogSize, window->base_units());
     EXPECT_EQ(window->size(), QSize(size.w, size.h));
     for (const TemplateControl& c : main_dialog_controls()) {
@@ -88,6 +91,125 @@ TEST_F(WindowTest, ExitButtonEndsTheDialog) {
     QTest::mouseClick(control(kExitButtonId), Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_EQ(backend.link_stops, 1);
+}
+
+// Where a user clicks before pressing Enter: the widget clicked and the one that must
+// then have the focus.
+struct EnterCase {
+    const char* name;
+    std::function<QWidget*(CglintdeckDlg&)> clicked;
+    bool focus_on_clicked;  // else on the window itself
+};
+
+void PrintTo(const EnterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EnterTest : public WindowTest, public ::testing::WithParamInterface<EnterCase> {};
+
+QWidget* by_id(CglintdeckDlg& w, int id) {
+    return w.findChild<QWidget*>(QString::number(id));
+}
+
+TEST_P(EnterTest, DoesNothingAfterAClickOnAKnobASpinControlOrThePanel) {
+    const EnterCase c = GetParam();
+    QPushButton* key = control<QPushButton>(front_panel_keys()[0].id);
+    key->setFocus(Qt::TabFocusReason);  // a key button had the focus before
+    QWidget* target = c.clicked(*window);
+    ASSERT_NE(target, nullptr);
+    // Off the arrows' middle, the knobs' drag centre: a plain click.
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(QApplication::focusWidget(), c.focus_on_clicked ? target : window.get());
+    const uint32_t before = counter();
+    for (const auto enter : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(QApplication::focusWidget(), enter);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(backend.link_stops, 0);
+    EXPECT_EQ(counter(), before) << "Enter posted a key";
+    EXPECT_TRUE(control<QPushButton>(kExitButtonId)->isDefault());
+    // Escape still ends the program, wherever the focus is.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(backend.link_stops, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, EnterTest,
+    ::testing::Values(
+        EnterCase{"knob",
+                  [](CglintdeckDlg& w) { return by_id(w, front_panel_knobs()[0].picture_id); },
+                  true},
+        EnterCase{"spin_control",
+                  [](CglintdeckDlg& w) { return by_id(w, front_panel_knobs()[6].spin_id); }, true},
+        // Inside a labelling group box, away from its keys, and the outer frame.
+        EnterCase{"group_box",
+                  [](CglintdeckDlg& w) { return w.childAt(w.width() - 4, w.height() - 4); }, false},
+        EnterCase{"label",
+                  [](CglintdeckDlg& w) {
+                      for (QLabel* l : w.findChildren<QLabel*>())
+                          if (l->text() == "KR-730数字示波器") return static_cast<QWidget*>(l);
+                      return static_cast<QWidget*>(nullptr);
+                  },
+                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, EnterOnTheFocusedExitButtonStillEndsTheProgram) {
+    auto* exit = control<QPushButton>(kExitButtonId);
+    exit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(exit, Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
+struct CaptionCase {
+    const char* name;
+    InstrumentPresence presence;
+    int32_t link_mode;
+    const char* caption;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CaptionTest : public WindowTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(CaptionTest, SaysWhichLinkCaseHoldsAtTheNextTick) {
+    const CaptionCase c = GetParam();
+    backend.presence_now.store(c.presence);
+    window->link_mode().store(c.link_mode);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaptionTest,
+    ::testing::Values(
+        CaptionCase{"no_instrument", InstrumentPresence::not_found, kOffline,
+                    "KR-730 - 未找到 KR-730"},
+        CaptionCase{"not_permitted", InstrumentPresence::not_permitted, kOffline,
+                    "KR-730 - 找到 KR-730，但无权访问：请安装 udev 规则 60-glintdeck.rules，"
+                    "然后重新插入仪器"},
+        CaptionCase{"busy", InstrumentPresence::busy, kOffline,
+                    "KR-730 - 找到 KR-730，但它被其他程序占用"},
+        CaptionCase{"unusable", InstrumentPresence::unusable, kOffline,
+                    "KR-730 - 找到 KR-730，但无法打开"},
+        CaptionCase{"offline", InstrumentPresence::open, kOffline, "KR-730 - 脱机"},
+        CaptionCase{"online", InstrumentPresence::open, kOnline, "KR-730 - 联机"},
+        CaptionCase{"synchronised", InstrumentPresence::open, kSynchronised, "KR-730 - 同步"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, CaptionFollowsTheLinkBothWays) {
+    backend.presence_now.store(InstrumentPresence::not_found);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->windowTitle(), "KR-730 - 未找到 KR-730");
+    backend.presence_now.store(InstrumentPresence::open);  // plugged in
+    window->link_mode().store(kSynchronised);
+    window->on_refresh_timer();
+    EXPECT_EQ(window->windowTitle(), "KR-730 - 同步");
+    window->link_mode().store(kOffline);  // it stopped answering
+    window->on_refresh_timer();
+    EXPECT_EQ(window->windowTitle(), "KR-730 - 脱机");
 }
 
 struct IndicatorCase {

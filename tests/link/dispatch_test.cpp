@@ -153,6 +153,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{{8, 9}, 0xF1, 0xF1, 1}, ViewCase{{8, 9, 7}, 0xF1, 0xF1, 1},
                       ViewCase{{6, 10, 20, 9}, 1, 1, 0xF1}));
 
+TEST_F(Dispatch, OnlySampleBlocksAreCountedAsSamples) {
+    const auto payload = nonzero_payload();
+    for (uint8_t block : {9, 10, 20, 3, 30}) link.dispatch_block(block, payload.data());
+    EXPECT_EQ(shared.sample_blocks.load(), 0u);
+    for (uint8_t block : {4, 5, 6, 7, 8}) link.dispatch_block(block, payload.data());
+    EXPECT_EQ(shared.sample_blocks.load(), 5u);
+}
+
 // --- handle_response -----------------------------------------------------------------
 
 struct KindCase {

@@ -183,6 +183,52 @@ TEST(DevicePipes, OfSeveralInstrumentsTakesTheFirstByBusAndAddressAndSaysSo) {
               "1a2b:3c4d).\n");
 }
 
+struct PresenceCase {
+    const char* name;
+    std::vector<FakeDevice> devices;
+    InstrumentPresence presence;
+};
+
+void PrintTo(const PresenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PresenceTest : public ::testing::TestWithParam<PresenceCase> {};
+
+TEST_P(PresenceTest, SaysWhatTheLookAtTheBusFound) {
+    FakeClock clock;
+    FakeBus bus;
+    bus.devices = GetParam().devices;
+    DevicePipes pipes(bus, clock, kDefaultMatch, nullptr);
+    EXPECT_EQ(pipes.presence(), GetParam().presence);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buses, PresenceTest,
+    ::testing::Values(
+        PresenceCase{"empty", {}, InstrumentPresence::not_found},
+        PresenceCase{"keyboard_only", {keyboard()}, InstrumentPresence::not_found},
+        PresenceCase{"instrument", {keyboard(), instrument(1, 4)}, InstrumentPresence::open},
+        PresenceCase{"no_permission",
+                     {instrument(1, 4, fails(OpenProblem::no_permission, "Access denied"))},
+                     InstrumentPresence::not_permitted},
+        PresenceCase{"busy",
+                     {instrument(1, 4, fails(OpenProblem::busy, "Resource busy"))},
+                     InstrumentPresence::busy},
+        PresenceCase{"no_pipes",
+                     {instrument(1, 4, fails(OpenProblem::no_bulk_pipes, ""))},
+                     InstrumentPresence::unusable},
+        // The problem a user can mend is the one said.
+        PresenceCase{"busy_and_no_permission",
+                     {instrument(1, 3, fails(OpenProblem::busy, "Resource busy")),
+                      instrument(1, 4, fails(OpenProblem::no_permission, "Access denied"))},
+                     InstrumentPresence::not_permitted},
+        PresenceCase{
+            "busy_then_free",
+            {instrument(1, 3, fails(OpenProblem::busy, "Resource busy")), instrument(1, 4)},
+            InstrumentPresence::open}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DevicePipes, WhenTheFirstIsBusyTheNextIsTaken) {
     FakeClock clock;
     FakeBus bus;
@@ -211,12 +257,14 @@ TEST(DevicePipes, APermissionProblemIsSaidOnceAndMendedWithoutARestart) {
         clock.advance(RescanSchedule::kIntervalMs);
     }
     EXPECT_EQ(bus.open_calls, 10) << "tried on every look";
+    EXPECT_EQ(pipes.presence(), InstrumentPresence::not_permitted);
     EXPECT_EQ(said.lines(), 1) << said.text();
     EXPECT_NE(said.text().find("60-glintdeck.rules"), std::string::npos);
 
     bus.devices[0].open_result = opens();  // the user installed the rule and replugged
     EXPECT_EQ(write(pipes, packet), 128);
     EXPECT_TRUE(pipes.is_open());
+    EXPECT_EQ(pipes.presence(), InstrumentPresence::open);
 }
 
 TEST(DevicePipes, UnpluggingFailsAtOnceAndPluggingInAgainReopens) {
@@ -233,6 +281,7 @@ TEST(DevicePipes, UnpluggingFailsAtOnceAndPluggingInAgainReopens) {
     const uint32_t unplugged_at = clock.tick_ms();
     EXPECT_EQ(write(pipes, packet), 0);
     EXPECT_FALSE(pipes.is_open());
+    EXPECT_EQ(pipes.presence(), InstrumentPresence::not_found);
     EXPECT_EQ(bus.close_calls, 1);
     EXPECT_EQ(clock.tick_ms(), unplugged_at) << "no waiting";
     const uint32_t looks = pipes.scan_count();
@@ -265,6 +314,7 @@ TEST(DevicePipes, AReadNoticesTheUnpluggingToo) {
     bus.devices[0].plugged = false;
     EXPECT_EQ(read(pipes, 128).size(), 0u);
     EXPECT_FALSE(pipes.is_open());
+    EXPECT_EQ(pipes.presence(), InstrumentPresence::not_found);
     EXPECT_EQ(bus.close_calls, 1);
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+// The link's case in words, shown in the window's caption where the eye falls: with no
+// instrument the screen shows only its blank start-up picture, and the two indicators
+// alone cannot tell a missing instrument from one the user may not open.
+
+#include <QString>
+#include <cstdint>
+
+#include "usb/instrument_presence.h"
+
+namespace glintdeck {
+
+enum class LinkCase : uint8_t {
+    no_instrument,  // nothing on the bus
+    not_permitted,  // found, but the udev rule is missing
+    busy,           // found, but another program holds it
+    unusable,       // found, but it cannot be opened
+    offline,        // there, but not answering
+    online,         // answering, not yet synchronised
+    synchronised,   // the screen is mirrored
+};
+
+LinkCase link_case(InstrumentPresence presence, int32_t link_mode);
+
+// The words for a case, with the fix where the user can make one.
+QString link_case_text(LinkCase link);
+
+// "KR-730 - " and the words.
+QString window_caption(LinkCase link);
+
+}  // namespace glintdeck
