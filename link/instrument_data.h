@@ -21,12 +21,15 @@ inline constexpr int kStoredRowSize = 248;
 inline constexpr int kStoredEmptyFlag = 497;   // non-zero: the slot holds nothing
 inline constexpr int kStoredMarkerByte = 247;  // row of the slot's marker
 
+// One channel's ten stored-waveform slots.
+using StoredRecords = uint8_t[kStoredSlots][kStoredRecordSize];
+
 struct InstrumentData {
     uint8_t ch1_samples[kSampleRecordSize] = {};
     uint8_t ch2_samples[kSampleRecordSize] = {};
     uint8_t spectrum_input[kSpectrumInputSize] = {};
-    uint8_t stored_ch1[kStoredSlots][kStoredRecordSize] = {};
-    uint8_t stored_ch2[kStoredSlots][kStoredRecordSize] = {};
+    StoredRecords stored_ch1 = {};
+    StoredRecords stored_ch2 = {};
     StateRecord state;
     MeasChanged meas_changed;
 };

@@ -90,12 +90,6 @@ void write_no_value(uint8_t* buf, uint8_t mask) {
 
 }  // namespace
 
-uint8_t* channel_readouts(ReadoutBuffers& readouts, int channel) {
-    if (channel == 1) return readouts.ch1_readouts;
-    if (channel == 2) return readouts.ch2_readouts;
-    return nullptr;
-}
-
 void format_voltage_readout(const StateRecord& state, ReadoutBuffers& readouts, int channel,
                             uint8_t level, uint8_t sign, uint8_t mask) {
     uint8_t* buf = channel_readouts(readouts, channel);

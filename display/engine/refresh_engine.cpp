@@ -6,20 +6,20 @@
 #include "display/engine/engine_drawing.h"
 #include "display/engine/engine_sync.h"
 #include "display/engine/layer_blanking.h"
+#include "display/engine/layer_passes.h"
 #include "display/engine/menu_pass.h"
 #include "display/engine/view_mapping.h"
 #include "measure/measurements.h"
 #include "measure/readouts.h"
-#include "wave/graticule.h"
-#include "wave/status_lines.h"
 
 namespace glintdeck {
 
 namespace {
 
-constexpr uint8_t kDisplayKindOnce = 7;   // shown until the next data arrive
-constexpr uint8_t kDisplayKindAfter = 8;  // what 7 becomes then
-constexpr int kClearedReadoutRows = 218;  // rows 0..217
+constexpr uint8_t kDisplayKindOnce = 7;             // shown until the next data arrive
+constexpr uint8_t kDisplayKindAfter = 8;            // what 7 becomes then
+constexpr int kClearedReadoutRows = 218;            // rows 0..217
+constexpr uint8_t kLastStartUpLayer = kFrameLayer;  // start-up blanks layers 0..12
 
 bool is_spectrum(uint8_t math_mode) {
     return math_mode == 3 || math_mode == 4;
@@ -39,11 +39,6 @@ void clear_readout_rows(ReadoutBuffers& readouts) {
     const size_t bytes = static_cast<size_t>(kClearedReadoutRows) * kColumnBufferWidth;
     std::memset(readouts.ch1_readouts, 0, bytes);
     std::memset(readouts.ch2_readouts, 0, bytes);
-}
-
-void draw_status_layers(TurnContext& ctx) {
-    draw_ch1_status(ctx);
-    draw_ch2_status(ctx);
 }
 
 }  // namespace
@@ -89,8 +84,8 @@ void RefreshEngine::start_up() {
     shared_.flags.new_data.store(0, std::memory_order_relaxed);
 
     draw_menu_layer(ctx);
-    draw_screen_frame(ctx);
-    draw_graticule(ctx);
+    draw_frame_layer(ctx);
+    draw_graticule_layer(ctx);
     draw_status_layers(ctx);
     take_snapshot(ctx.engine, ctx.state());
     ctx.engine.view = ViewMapping{};
@@ -139,11 +134,11 @@ void RefreshEngine::handle_state_record(bool full_redraw) {
     if (full_redraw) blank_unused_layers(ctx);
     if (state.display_kind != engine.display_kind_copy) {
         engine.display_kind_copy = state.display_kind;
-        draw_graticule(ctx);
+        draw_graticule_layer(ctx);
     }
     for (int slot = 0; slot < kReadoutSlots; ++slot) {
         if (ctx.data.meas_changed.flags[slot] == 0) continue;
-        clear_readout_slot(ctx, slot);
+        clear_readout_slot(ctx.readouts, slot);
         ctx.data.meas_changed.flags[slot] = 0;
     }
     engine.hpos = horizontal_position(state);
@@ -151,7 +146,7 @@ void RefreshEngine::handle_state_record(bool full_redraw) {
     draw_status_layers(ctx);
     engine.view = compute_view_mapping(engine, state);
     clock_.sleep_ms(kStateSleepMs);
-    reset_measurements(ctx);
+    reset_measurements(ctx.measure, ctx.state());
 }
 
 // The samples in the stores are new: they are drawn as they are, and the settings now in
@@ -168,7 +163,7 @@ bool RefreshEngine::handle_new_samples() {
         ctx.data.state.display_kind = kDisplayKindAfter;
         engine.display_kind_copy = kDisplayKindAfter;
         write_back_display_kind_8(shared_);
-        draw_graticule(ctx);
+        draw_graticule_layer(ctx);
     }
     return true;
 }

@@ -179,7 +179,7 @@ TEST(WaveScreens, SpectrumOfAnotherTimebase) {
         s.fft_zoom = 2;
         s.fft_hpos = -108;
     });
-    EXPECT_EQ(screen.engine->context().engine.spectrum_start, 20);
+    EXPECT_EQ(screen.engine->context().engine.spectrum.start, 20);
     EXPECT_TRUE(screen.matches("wave_spectrum_other_timebase"));
 }
 
