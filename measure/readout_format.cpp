@@ -120,7 +120,7 @@ void format_voltage_readout(const StateRecord& state, ReadoutBuffers& readouts, 
 void format_frequency_readout(const StateRecord& state, ReadoutBuffers& readouts, int channel,
                               uint16_t cycles, uint16_t span, uint8_t mask) {
     uint8_t* buf = channel_readouts(readouts, channel);
-    if (buf == nullptr || state.timebase > kLastReadoutTimebase) return;
+    if (buf == nullptr || is_roll_timebase(state.timebase)) return;
     if (span == 0) return write_no_value(buf, mask);
     const TimebaseReadout& tb = timebase_readouts[state.timebase];
     // 64 bits: the product of any two 16-bit sums and K never wraps.
@@ -140,7 +140,7 @@ void format_frequency_readout(const StateRecord& state, ReadoutBuffers& readouts
 void format_time_readout(const StateRecord& state, ReadoutBuffers& readouts, int channel,
                          uint16_t numerator, uint16_t denominator, uint8_t mask) {
     uint8_t* buf = channel_readouts(readouts, channel);
-    if (buf == nullptr || state.timebase > kLastReadoutTimebase) return;
+    if (buf == nullptr || is_roll_timebase(state.timebase)) return;
     if (denominator == 0) return write_no_value(buf, mask);
     const TimebaseReadout& tb = timebase_readouts[state.timebase];
     const uint64_t v = uint64_t{numerator} * tb.time_factor / denominator;

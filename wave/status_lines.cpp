@@ -109,7 +109,7 @@ void draw_vdiv(FrameBuffer& fb, const StatusColumns& cols, uint8_t range, uint16
 }
 
 bool trigger_marker_allowed(const StateRecord& s) {
-    return s.xy_mode == 0 && s.timebase <= 21;
+    return s.xy_mode == 0 && !is_roll_timebase(s.timebase);
 }
 
 }  // namespace

@@ -47,10 +47,6 @@ Channel channel(TurnContext& ctx, int number, ViewFlags flags) {
             view.ch2_bottom};
 }
 
-bool measure_page_shown(const StateRecord& state) {
-    return state.menu_id == kMeasurePage || state.menu_id == kMeasurePageShifted;
-}
-
 void draw_spectrum_view(TurnContext& ctx) {
     uint8_t* work = ctx.engine.work;
     // An unknown window computes nothing; the math layer then keeps its last picture.
@@ -93,7 +89,7 @@ void draw_math(TurnContext& ctx) {
 void draw_channel_trace(TurnContext& ctx, const Channel& ch, const uint8_t* record) {
     clear_shown_rows(ctx.fb);
     draw_trace(ctx.fb, record, kRowDistance);
-    if (measure_page_shown(ctx.state())) overlay_readouts(ctx.fb, ctx.readouts, ch.number);
+    if (is_measure_page(ctx.state().menu_id)) overlay_readouts(ctx.fb, ctx.readouts, ch.number);
     ctx.commit(ch.layer);
 }
 
@@ -102,7 +98,7 @@ void draw_new_traces(TurnContext& ctx, ViewFlags flags) {
     for (int number : {1, 2}) {
         const Channel ch = channel(ctx, number, flags);
         if (ch.on == 0) continue;
-        if (measure_page_shown(ctx.state())) {
+        if (is_measure_page(ctx.state().menu_id)) {
             run_channel_measurements(ctx.measure, ctx.readouts, ctx.state(), ch.number, ch.samples);
         }
         draw_channel_trace(ctx, ch, ch.samples);
@@ -128,7 +124,7 @@ void draw_by_mode(TurnContext& ctx, bool drawn, ViewFlags flags) {
         if (drawn || flags.fft == 1) draw_spectrum_view(ctx);
     } else if (state.xy_mode != 0) {
         if (drawn) xy_cycle_step(ctx);
-    } else if (state.timebase > kLastFastTimebase) {
+    } else if (is_roll_timebase(state.timebase)) {
         draw_roll_traces(ctx, drawn, flags);
     } else if (drawn) {
         draw_new_traces(ctx, flags);

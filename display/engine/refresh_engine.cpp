@@ -21,10 +21,6 @@ constexpr uint8_t kDisplayKindAfter = 8;            // what 7 becomes then
 constexpr int kClearedReadoutRows = 218;            // rows 0..217
 constexpr uint8_t kLastStartUpLayer = kFrameLayer;  // start-up blanks layers 0..12
 
-bool is_spectrum(uint8_t math_mode) {
-    return math_mode == 3 || math_mode == 4;
-}
-
 // The start-up state of the shared stores: no samples, every stored-waveform slot empty.
 void clear_shared_stores(InstrumentData& data) {
     std::memset(data.ch2_samples, 0, sizeof data.ch2_samples);
@@ -130,7 +126,7 @@ void RefreshEngine::handle_state_record(bool full_redraw) {
     EngineState& engine = ctx.engine;
     const StateRecord& state = ctx.state();
     engine.state_seen = 1;
-    engine.fft_mode = is_spectrum(state.math_mode) ? 1 : 0;
+    engine.fft_mode = shows_spectrum(state.math_mode) ? 1 : 0;
     if (full_redraw) blank_unused_layers(ctx);
     if (state.display_kind != engine.display_kind_copy) {
         engine.display_kind_copy = state.display_kind;
