@@ -6,34 +6,25 @@
 #include <cstring>
 
 #include "display/refresh_engine.h"
-#include "link/usb_link.h"
+#include "link/dispatch_block.h"
 
 namespace {
 
 using namespace glintdeck;
 
-class NoPipes final : public UsbPipes {
-public:
-    int pipe_write(int, const uint8_t*, int, int) override { return 0; }
-    int pipe_read(int, uint8_t*, int, int) override { return 0; }
-};
-
 class InstantClock final : public Clock {
-public:
+  public:
     uint32_t tick_ms() override { return now_; }
     void sleep_ms(uint32_t ms) override { now_ += ms; }
 
-private:
+  private:
     uint32_t now_ = 0;
 };
 
 struct Screen {
-    NoPipes pipes;
     InstantClock clock;
     SharedInstrument shared;
-    KeyPosting keys;
     LayerStore layers;
-    UsbLink link{pipes, clock, shared, keys};
     RefreshEngine engine{shared, layers, clock};
     Screen() { engine.start_up(); }
 };
@@ -50,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t take = size - 1 < kLargestBlock ? size - 1 : kLargestBlock;
         std::memset(payload, 0, sizeof payload);
         std::memcpy(payload, data + 1, take);
-        screen->link.dispatch_block(block, payload);
+        dispatch_block(screen->shared, block, payload);
         screen->engine.engine_turn();
         data += 1 + take;
         size -= 1 + take;

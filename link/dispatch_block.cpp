@@ -1,3 +1,5 @@
+#include "link/dispatch_block.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -16,9 +18,9 @@ void copy_sample_pair(InstrumentData& data, const uint8_t* payload) {
     std::memcpy(data.ch2_samples, payload + kSampleRecordSize, kSampleRecordSize);
 }
 
-// Copies the block's fixed number of bytes into its store. Returns false for a block
-// number that carries nothing.
-bool store_block(InstrumentData& data, uint8_t block, const uint8_t* payload) {
+// Copies the block's fixed number of bytes into its store; a block number that carries
+// nothing stores nothing.
+void store_block(InstrumentData& data, uint8_t block, const uint8_t* payload) {
     if (block == 4) {
         std::memcpy(data.ch1_samples, payload, kSampleRecordSize);
     } else if (block == 5) {
@@ -33,10 +35,7 @@ bool store_block(InstrumentData& data, uint8_t block, const uint8_t* payload) {
         std::memcpy(data.stored_ch1[block - 10], payload, kStoredRecordSize);
     } else if (block >= 20 && block <= 29) {
         std::memcpy(data.stored_ch2[block - 20], payload, kStoredRecordSize);
-    } else {
-        return false;
     }
-    return true;
 }
 
 // The block's own flags, raised after the store is written.
@@ -78,27 +77,26 @@ void raise_own_flags(EngineFlags& f, uint8_t block) {
 
 }  // namespace
 
-void UsbLink::dispatch_block(uint8_t block, const uint8_t* payload) {
-    bool stored;
-    {
-        std::lock_guard<std::mutex> hold(shared_.lock);
-        stored = store_block(shared_.data, block, payload);
-    }
-    if (stored) raise_own_flags(shared_.flags, block);
-    raise_block_flags();
+void raise_dispatch_flags(EngineFlags& flags, uint8_t block) {
+    raise_own_flags(flags, block);
+    flags.full_redraw.store(1, std::memory_order_release);
+    flags.new_data.store(1, std::memory_order_release);
 }
 
-void UsbLink::raise_block_flags() {
-    shared_.flags.full_redraw.store(1, std::memory_order_release);
-    shared_.flags.new_data.store(1, std::memory_order_release);
+void dispatch_block(SharedInstrument& shared, uint8_t block, const uint8_t* payload) {
+    {
+        std::lock_guard<std::mutex> hold(shared.lock);
+        store_block(shared.data, block, payload);
+    }
+    raise_dispatch_flags(shared.flags, block);
 }
 
 void UsbLink::dispatch_frame_block() {
     const uint8_t block = rx_buffer_[1];
     if (block >= 4 && block <= 29) {
-        dispatch_block(block, rx_buffer_ + kFrameHeaderSize);
+        dispatch_block(shared_, block, rx_buffer_ + kFrameHeaderSize);
     } else {
-        raise_block_flags();
+        raise_dispatch_flags(shared_.flags, block);
     }
 }
 

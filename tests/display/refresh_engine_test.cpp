@@ -7,8 +7,8 @@
 #include <cstring>
 #include <set>
 
-#include "engine_fixture.h"
 #include "support/ascii_picture.h"
+#include "support/engine_fixture.h"
 #include "wave/trace_plot.h"
 
 namespace glintdeck {

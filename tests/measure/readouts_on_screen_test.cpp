@@ -6,9 +6,9 @@
 #include <mutex>
 
 #include "display/engine/layer_blanking.h"
-#include "display/engine_fixture.h"
 #include "measure/meas_kind.h"
 #include "readout_text.h"
+#include "support/engine_fixture.h"
 #include "wave_records.h"
 
 namespace glintdeck::test {

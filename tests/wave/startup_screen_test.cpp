@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "display/engine/layer_passes.h"
-#include "display/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "support/golden.h"
 
 namespace glintdeck {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "screen_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // was taken at and still follows the channel's position, instead of being mapped through
 // an infinity or a NaN.
 TEST(StoppedPicture, SavedZeroMillivoltsKeepsTheScaleAndFollowsThePosition) {
-    test::Screen screen;
+    test::EngineFixture screen;
     screen.arrive([](InstrumentData& d) {
         d.state.ch1_on = d.state.ch2_on = 1;
         d.state.ch1_position = 127;
@@ -52,7 +52,7 @@ TEST(StoppedPicture, SavedZeroMillivoltsKeepsTheScaleAndFollowsThePosition) {
 // A roll stopped before it filled the record, then moved down by 100 rows: the part it
 // filled moves down, the part it never reached stays empty.
 TEST(StoppedPicture, UnfilledPartOfARollStaysEmptyWhenMovedDown) {
-    test::Screen screen;
+    test::EngineFixture screen;
     screen.arrive([](InstrumentData& d) {
         d.state.ch1_on = 1;
         d.state.ch1_position = 127;
@@ -73,7 +73,7 @@ TEST(StoppedPicture, UnfilledPartOfARollStaysEmptyWhenMovedDown) {
 }
 
 TEST(StoppedPicture, UnchangedSettingsRedrawTheSamePicture) {
-    test::Screen screen;
+    test::EngineFixture screen;
     screen.arrive([](InstrumentData& d) {
         d.state.ch1_on = 1;
         for (int i = 0; i < kSampleRowSize; ++i) {
