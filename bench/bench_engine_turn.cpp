@@ -173,7 +173,7 @@ void status_by_pixels(TurnContext& ctx, bool ch1) {
 
 void reference_turn(SharedInstrument& shared, TurnContext& ctx) {
     {
-        std::lock_guard<std::mutex> hold(shared.lock);
+        MutexLock hold(shared.lock);
         std::memcpy(&ctx.data, &shared.data, sizeof ctx.data);
     }
     draw_menu_layer(ctx);

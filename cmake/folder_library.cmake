@@ -40,6 +40,10 @@ function(glintdeck_folder_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   set_target_properties(${name} PROPERTIES GLINTDECK_LEVEL ${ARG_LEVEL})
+  # clang checks the GUARDED_BY / REQUIRES annotations of link/thread_annotations.h.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -Wthread-safety)
+  endif()
 
   glintdeck_folder_level(${ARG_LEVEL} ${ARG_FOLDERS} ${ARG_FACES})
 

@@ -57,7 +57,8 @@ struct CommittedLayers {
     int count = 0;
 };
 
-CommittedLayers committed_layers(const LayerStore& store, ColourColumn column) {
+CommittedLayers committed_layers(const LayerStore& store, ColourColumn column)
+    REQUIRES(store.screen_lock) {
     CommittedLayers out;
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if (store.committed[layer] == 0) continue;
@@ -153,7 +154,7 @@ void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column,
         uint32_t* row = surface.pixels + static_cast<ptrdiff_t>(y) * surface.stride;
         for (int x = 0; x < kScreenWidth; ++x) row[x] = background;
     }
-    std::lock_guard<std::mutex> hold(store.screen_lock);
+    MutexLock hold(store.screen_lock);
     composite_into(store, surface, column);
 }
 

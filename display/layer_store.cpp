@@ -6,7 +6,7 @@ void commit_layer(LayerStore& store, const FrameBuffer& fb, uint8_t layer) {
     if (layer >= kLayerCount) return;
     uint8_t any = 0;
     {
-        std::lock_guard<std::mutex> hold(store.screen_lock);
+        MutexLock hold(store.screen_lock);
         uint8_t* slot = store.layers[layer];
         for (int i = 0; i < kShownBytes; ++i) {
             slot[i] = fb.bytes[i];

@@ -85,7 +85,7 @@ void raise_dispatch_flags(EngineFlags& flags, uint8_t block) {
 
 void dispatch_block(SharedInstrument& shared, uint8_t block, const uint8_t* payload) {
     {
-        std::lock_guard<std::mutex> hold(shared.lock);
+        MutexLock hold(shared.lock);
         store_block(shared.data, block, payload);
     }
     raise_dispatch_flags(shared.flags, block);

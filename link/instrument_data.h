@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "link/state_record.h"
+#include "link/thread_annotations.h"
 
 namespace glintdeck {
 
@@ -47,9 +47,9 @@ struct EngineFlags {
 };
 
 struct SharedInstrument {
-    std::mutex lock;      // guards `data`; held only for copies
-    InstrumentData data;  // guarded by lock
-    EngineFlags flags;    // atomics, no lock
+    Mutex lock;  // held only for copies
+    InstrumentData data GUARDED_BY(lock);
+    EngineFlags flags;  // atomics, no lock
 };
 
 }  // namespace glintdeck

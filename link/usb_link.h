@@ -1,6 +1,8 @@
 #pragma once
 // The link to the instrument: the request packet, the response frames and their dispatch,
-// and the link thread's state machine. Everything except post_key runs on the link thread.
+// and the link thread's state machine. The owner's thread constructs the link and calls
+// start, stop and attach; the window thread calls post_key; everything else runs on the
+// link thread (or on a test's thread that drives the steps while no link thread runs).
 
 #include <atomic>
 #include <cstdint>

@@ -19,7 +19,6 @@ constexpr uint8_t kPowerOnTimebase = 14;
 constexpr uint8_t kPowerOnCh1Position = 102;
 constexpr uint8_t kPowerOnCh2Position = 177;
 constexpr uint8_t kAcquireSampleBit = 0x80;
-constexpr uint8_t kAcquireAverageBit = 0x20;
 
 // Grid labels that tell the acquisition state ("Scan", "Single", "Wait", "Trig'd",
 // "Stop"). A running instrument that has no trigger says "Wait"; the PC shows "Trig'd" as

@@ -65,7 +65,7 @@ void RefreshEngine::run() {
 void RefreshEngine::start_up() {
     TurnContext& ctx = *ctx_;
     {
-        std::lock_guard<std::mutex> hold(shared_.lock);
+        MutexLock hold(shared_.lock);
         clear_shared_stores(shared_.data);
     }
     take_instrument_data(shared_, ctx.data);

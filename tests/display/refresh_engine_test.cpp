@@ -68,7 +68,7 @@ TEST(EngineTurn, SleepsTwentyAndThirtyMoreAfterAStateRecord) {
 TEST(EngineTurn, CopiesTheLinkDataOnlyWhenNewDataIsRaised) {
     EngineFixture f;
     {
-        std::lock_guard<std::mutex> hold(f.shared->lock);
+        MutexLock hold(f.shared->lock);
         f.shared->data.state.ch1_position = 55;
         f.shared->data.spectrum_input[7] = 3;
     }
@@ -481,7 +481,7 @@ TEST(EngineMenuMark, ClearedAfterTheTurnWhetherOrNotAnythingWasDrawn) {
     });
     f.turn();
     {
-        std::lock_guard<std::mutex> hold(f.shared->lock);
+        MutexLock hold(f.shared->lock);
         f.shared->data.state.menu_mark = 2;
     }
     uint8_t record[kSampleRecordSize] = {};
@@ -495,7 +495,7 @@ TEST(EngineReadouts, ChangedSlotIsErasedWhenTheRecordIsHandled) {
     EngineFixture f;
     std::memset(f.ctx().readouts.ch1_readouts, 0xFF, sizeof f.ctx().readouts.ch1_readouts);
     {
-        std::lock_guard<std::mutex> hold(f.shared->lock);
+        MutexLock hold(f.shared->lock);
         f.shared->data.meas_changed.flags[1] = 1;
     }
     // The flag comes with a copy taken for samples; the record is handled a turn later.

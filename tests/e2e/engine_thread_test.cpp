@@ -23,7 +23,7 @@ constexpr uint32_t kYellow = 0xFFFF00;
 
 void store_state(SharedInstrument& shared, uint8_t ch1_position) {
     {
-        std::lock_guard<std::mutex> hold(shared.lock);
+        MutexLock hold(shared.lock);
         shared.data.state.ch1_position = ch1_position;
         shared.data.state.menu_mark = 1;
     }
@@ -32,7 +32,7 @@ void store_state(SharedInstrument& shared, uint8_t ch1_position) {
 
 void store_samples(SharedInstrument& shared, uint8_t value) {
     {
-        std::lock_guard<std::mutex> hold(shared.lock);
+        MutexLock hold(shared.lock);
         std::memset(shared.data.ch1_samples, value, kSampleRecordSize);
     }
     raise_dispatch_flags(shared.flags, 4);  // CH1 samples
@@ -84,7 +84,7 @@ TEST(EngineThread, DrawsWhatALinkThreadStoresAndStopsOnRequest) {
         return p.at(200, 101) == kYellow && p.at(200, 91) != kYellow;
     }));
     EXPECT_TRUE(composite_until(*store, [&](const test::ScreenPicture&) {
-        std::lock_guard<std::mutex> hold(shared->lock);
+        MutexLock hold(shared->lock);
         return shared->data.state.menu_mark == 0;
     }));
 

@@ -43,7 +43,7 @@ class ReadoutsOnScreen : public ::testing::Test {
             for (; i < kReadoutSlots; ++i) s.meas_type[i] = 0;
         });
         if (changed) {
-            std::lock_guard<std::mutex> hold(f.shared->lock);
+            MutexLock hold(f.shared->lock);
             for (uint8_t& flag : f.shared->data.meas_changed.flags) flag = 1;
         }
         f.turn();
@@ -51,7 +51,7 @@ class ReadoutsOnScreen : public ::testing::Test {
     void change_slot_source(int slot, uint8_t source) {
         f.arrive_state([&](StateRecord& s) { s.meas_source[slot] = source; });
         {
-            std::lock_guard<std::mutex> hold(f.shared->lock);
+            MutexLock hold(f.shared->lock);
             f.shared->data.meas_changed.flags[slot] = 1;
         }
         f.turn();

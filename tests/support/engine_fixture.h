@@ -52,7 +52,7 @@ struct EngineFixture {
     void feed(const std::function<void(InstrumentData&)>& edit,
               std::initializer_list<uint8_t> blocks) {
         {
-            std::lock_guard<std::mutex> hold(shared->lock);
+            MutexLock hold(shared->lock);
             edit(shared->data);
         }
         for (uint8_t block : blocks) raise_dispatch_flags(shared->flags, block);
