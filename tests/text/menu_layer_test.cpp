@@ -21,8 +21,6 @@ using test::blank;
 using test::holds;
 using test::small;
 
-constexpr uint8_t kMenuLayer = 11;
-
 struct Pass {
     std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
     std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(*store);
