@@ -111,8 +111,7 @@ void format_voltage_readout(const StateRecord& state, ReadoutBuffers& readouts, 
             no_value_at(buf, row);
             continue;
         }
-        put_glyph(buf, kReadoutRows, row, kSignColumn, sign);
-        const int col = put_number(style.layout, buf, row, static_cast<uint16_t>(x));
+        const int col = put_signed(style.layout, buf, row, static_cast<uint16_t>(x), sign);
         finish_text(buf, row, col, style.units, style.unit_count);
     }
 }

@@ -93,7 +93,10 @@ void RefreshEngine::engine_turn() {
     if (shared_.flags.new_data.load(std::memory_order_acquire) == 1) {
         const TakenFlags taken = take_new_data();
         if (taken.state_arrived) handle_state_record(taken.full_redraw);
-        if (taken.new_waveform) drawn = handle_new_samples();
+        if (taken.new_waveform) {
+            handle_new_samples();
+            drawn = true;
+        }
     }
     clear_menu_mark();
     const EngineFlags& flags = shared_.flags;
@@ -147,7 +150,7 @@ void RefreshEngine::handle_state_record(bool full_redraw) {
 
 // The samples in the stores are new: they are drawn as they are, and the settings now in
 // force become those the view mapping follows from.
-bool RefreshEngine::handle_new_samples() {
+void RefreshEngine::handle_new_samples() {
     TurnContext& ctx = *ctx_;
     EngineState& engine = ctx.engine;
     if (engine.state_seen != 0) {
@@ -161,7 +164,6 @@ bool RefreshEngine::handle_new_samples() {
         write_back_display_kind_8(shared_);
         draw_graticule_layer(ctx);
     }
-    return true;
 }
 
 void RefreshEngine::clear_menu_mark() {
