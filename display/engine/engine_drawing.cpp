@@ -1,6 +1,5 @@
 #include "display/engine/engine_drawing.h"
 
-#include "display/engine/layer_blanking.h"
 #include "display/engine/xy_display.h"
 #include "measure/measurements.h"
 #include "measure/readouts.h"
