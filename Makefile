@@ -1,37 +1,45 @@
-# make run   - set up, build and start the window on the simulated instrument
-# make test  - set up, build and run every test: the plain build, the core again under
-#              AddressSanitizer + UndefinedBehaviorSanitizer, and the end-to-end tests
-#              under ThreadSanitizer
+# make run   - set up, build the program and start the window on the simulated instrument
+# make test  - set up (with the test packages), build and run every test: the plain build
+#              with gcc and with clang, the core again under AddressSanitizer +
+#              UndefinedBehaviorSanitizer, the end-to-end tests under ThreadSanitizer, and
+#              the fuzzers
+# make bench - build and run the benchmarks
 # make deb   - build the Debian package into build-deb/, check it with lintian and run the
 #              packaged program once
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup build test run bench deb format clean
+.PHONY: all setup setup-test build test run bench deb format clean
 
 all: build
 
 setup:
 	@bash scripts/setup
 
-build: setup
-	@cmake -S . -B build $(CMAKE_FLAGS) >/dev/null
-	@cmake --build build -j $(JOBS)
+setup-test:
+	@bash scripts/setup --test
 
-test: setup
+# The program alone: no tests, no benchmarks.
+build: setup
+	@cmake -S . -B build $(CMAKE_FLAGS) -DBUILD_TESTING=OFF -DGLINTDECK_BUILD_BENCH=OFF >/dev/null
+	@cmake --build build -j $(JOBS) --target glintdeck
+
+test: setup-test
 	@bash scripts/test
 
 run: build
 	@bash scripts/run
 
-deb: setup
+deb: setup-test
 	@bash scripts/deb
 
-bench: build
+bench: setup-test
+	@cmake -S . -B build $(CMAKE_FLAGS) -DBUILD_TESTING=ON -DGLINTDECK_BUILD_BENCH=ON >/dev/null
+	@cmake --build build -j $(JOBS) --target benchmarks
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf build build-asan build-tsan build-deb
+	rm -rf build build-asan build-tsan build-clang build-fuzz build-deb

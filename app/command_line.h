@@ -36,6 +36,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args);
 std::optional<std::vector<uint8_t>> parse_key_list(std::string_view text);
 
 std::string usage_text();
-inline constexpr const char* kVersionText = "glintdeck 1.0";
+// "glintdeck" and the version of project() in the top CMakeLists.txt.
+inline constexpr const char* kVersionText = "glintdeck " GLINTDECK_VERSION;
 
 }  // namespace glintdeck

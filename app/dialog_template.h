@@ -38,7 +38,8 @@ inline constexpr DluRect kAboutDialogSize = {0, 0, 235, 55};
 inline constexpr const char* kAboutCaption = "关于 glintdeck";
 // Position only: an icon control shows the icon at its own size (32 x 32 pixels).
 inline constexpr DluRect kAboutIconRect = {11, 17, 0, 0};
-inline constexpr const char* kAboutText = "glintdeck 1.0 版";
+// The version is project()'s, as --version prints it.
+inline constexpr const char* kAboutText = "glintdeck " GLINTDECK_VERSION " 版";
 inline constexpr DluRect kAboutTextRect = {40, 10, 119, 8};
 inline constexpr const char* kAboutOkText = "确定";
 inline constexpr DluRect kAboutOkRect = {178, 7, 50, 16};

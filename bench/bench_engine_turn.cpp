@@ -168,12 +168,12 @@ void status_by_pixels(TurnContext& ctx, bool ch1) {
         for (int i = 0; i < 4; ++i)
             glyph_by_pixels(fb, font_8x9[text_unit_volt_per_div[i]], 222, 21 + i);
     }
-    ctx.commit(ch1 ? 0 : 5);
+    ctx.commit(ch1 ? kCh1StatusLayer : kCh2StatusLayer);
 }
 
 void reference_turn(SharedInstrument& shared, TurnContext& ctx) {
     {
-        std::lock_guard<std::mutex> hold(shared.lock);
+        MutexLock hold(shared.lock);
         std::memcpy(&ctx.data, &shared.data, sizeof ctx.data);
     }
     draw_menu_layer(ctx);
@@ -184,17 +184,17 @@ void reference_turn(SharedInstrument& shared, TurnContext& ctx) {
         work[i] = math_point(ctx.data.ch1_samples[i], ctx.data.ch2_samples[i], 0);
     clear_by_pixels(ctx.fb);
     math_by_pixels(ctx.fb, work);
-    ctx.commit(4);
+    ctx.commit(kMathLayer);
     clear_by_pixels(ctx.fb);
     trace_by_pixels(ctx.fb, ctx.data.ch1_samples);
-    ctx.commit(1);
+    ctx.commit(kCh1TraceLayer);
     clear_by_pixels(ctx.fb);
     trace_by_pixels(ctx.fb, ctx.data.ch2_samples);
-    ctx.commit(6);
+    ctx.commit(kCh2TraceLayer);
 }
 
 bool same_layers(const LayerStore& a, const LayerStore& b) {
-    for (int layer : {0, 1, 4, 5, 6})
+    for (int layer : {kCh1StatusLayer, kCh1TraceLayer, kMathLayer, kCh2StatusLayer, kCh2TraceLayer})
         if (std::memcmp(a.layers[layer], b.layers[layer], kShownBytes) != 0) return false;
     return true;
 }

@@ -10,29 +10,32 @@
 #include <memory>
 #include <vector>
 
+#include "link/instrument_data.h"
 #include "support/allocation_counter.h"
 #include "wave/spectrum.h"
+#include "wave/trace_plot.h"
 
 namespace glintdeck {
 namespace {
 
 struct SpectrumSetup {
-    LayerStore store;
-    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(store);
+    std::unique_ptr<SpectrumState> spectrum = std::make_unique<SpectrumState>();
+    StateRecord record;
+    uint8_t input[kSpectrumInputSize] = {};
     uint8_t work[kWorkBufferSize] = {};
 
     SpectrumSetup() {
         for (int n = 0; n < 1024; ++n) {
             const double v = 128 + 60 * std::sin(2 * M_PI * 37 * n / 1024) +
                              40 * std::cos(2 * M_PI * 201.5 * n / 1024);
-            ctx->data.spectrum_input[n] = static_cast<uint8_t>(v);
+            input[n] = static_cast<uint8_t>(v);
         }
-        StateRecord& s = ctx->data.state;
+        StateRecord& s = record;
         s.fft_window = 1;
         s.fft_vscale = 2;
         s.fft_vpos = 150;
         s.fft_zoom = 1;
-        update_spectrum_window(ctx->engine, s);
+        update_spectrum_window(*spectrum, s);
     }
 };
 
@@ -45,7 +48,7 @@ void BM_compute_spectrum(benchmark::State& state) {
     SpectrumSetup s;
     const uint64_t before = test::allocation_count();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(compute_spectrum(*s.ctx, s.work));
+        benchmark::DoNotOptimize(compute_spectrum(*s.spectrum, s.record, s.input, s.work));
         benchmark::ClobberMemory();
     }
     report_allocations(state, before);
@@ -61,15 +64,14 @@ void BM_compute_spectrum_reference(benchmark::State& state) {
         cos_table[i] = static_cast<float>(std::cos(2 * M_PI * i / 1024));
         sin_table[i] = static_cast<float>(std::sin(2 * M_PI * i / 1024));
     }
-    const StateRecord& st = s.ctx->data.state;
-    const EngineState& e = s.ctx->engine;
+    const StateRecord& st = s.record;
+    const SpectrumState& e = *s.spectrum;
     uint8_t expected[kWorkBufferSize] = {};
-    compute_spectrum(*s.ctx, expected);
+    compute_spectrum(*s.spectrum, s.record, s.input, expected);
     bool checked = false;
     const uint64_t before = test::allocation_count();
     for (auto _ : state) {
-        for (int n = 0; n < 1024; ++n)
-            windowed[n] = s.ctx->data.spectrum_input[n] * (0.5f - 0.5f * cos_table[n]);
+        for (int n = 0; n < 1024; ++n) windowed[n] = s.input[n] * (0.5f - 0.5f * cos_table[n]);
         for (int k = 0; k <= 512; ++k) {
             float re = 0, im = 0;
             for (int n = 0; n < 1024; ++n) {
@@ -80,9 +82,9 @@ void BM_compute_spectrum_reference(benchmark::State& state) {
             y[k] = std::sqrt(re * re + im * im) / 1024.0f;
             if (k > 0 && k < 512) y[1024 - k] = y[k];
         }
-        int prev = e.spectrum_start;
+        int prev = e.start;
         for (int n = 0; n < 251; ++n) {
-            const int d = e.spectrum_start + (n * e.spectrum_step) / 250;
+            const int d = e.start + (n * e.step) / 250;
             uint8_t v = 0;
             if (d >= 0 && d <= 512) {
                 float c = y[d];

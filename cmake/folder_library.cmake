@@ -7,17 +7,21 @@
 #   5  export/, remote/, history/
 #   6  app/
 #
-#   glintdeck_folder_library(<name> LEVEL <n> FOLDERS <folder>... [LINKS <target>...])
+#   glintdeck_folder_library(<name> LEVEL <n> FOLDERS <folder>... [LINKS <target>...]
+#                            [FACES <header>...])
 #
 # A library may link only libraries of its own level or below; configuring fails on a link
 # upwards. Every library also gets <name>_link_check, a program that takes in all of the
 # library's objects and nothing but the libraries it declares, so a call from a lower level
 # into a higher one fails to link even when a program that links everything would hide it.
-# New folders add one line to the top CMakeLists.txt and one to GLINTDECK_CORE_LIBRARIES.
+# Includes are checked too (the include_levels test): no file includes a header of a higher
+# level. FACES names headers that live outside the library's folders but belong to it
+# (display/refresh_engine.h, the engine's face). New folders add one line to the top
+# CMakeLists.txt and one to GLINTDECK_CORE_LIBRARIES.
 include(${CMAKE_CURRENT_LIST_DIR}/glob_folder.cmake)
 
 function(glintdeck_folder_library name)
-  cmake_parse_arguments(ARG "" "LEVEL" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LEVEL" "FOLDERS;LINKS;FACES" ${ARGN})
   if(NOT ARG_LEVEL OR NOT ARG_FOLDERS)
     message(FATAL_ERROR "glintdeck_folder_library(${name}): LEVEL and FOLDERS are required")
   endif()
@@ -36,7 +40,31 @@ function(glintdeck_folder_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   set_target_properties(${name} PROPERTIES GLINTDECK_LEVEL ${ARG_LEVEL})
+  # clang checks the GUARDED_BY / REQUIRES annotations of link/thread_annotations.h.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -Wthread-safety)
+  endif()
+
+  glintdeck_folder_level(${ARG_LEVEL} ${ARG_FOLDERS} ${ARG_FACES})
 
   add_executable(${name}_link_check ${CMAKE_SOURCE_DIR}/cmake/link_check_main.cpp)
   target_link_libraries(${name}_link_check PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${name}>")
+endfunction()
+
+# Records the level of folders (or single headers) for the include_levels test; for code
+# that is not a folder library, such as app/.
+function(glintdeck_folder_level level)
+  foreach(path ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY GLINTDECK_FOLDER_LEVELS "${path}=${level}")
+  endforeach()
+endfunction()
+
+# The include_levels test over every folder recorded so far.
+function(glintdeck_add_include_levels_test)
+  get_property(levels GLOBAL PROPERTY GLINTDECK_FOLDER_LEVELS)
+  string(REPLACE ";" "," levels "${levels}")
+  add_test(NAME include_levels
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DLEVELS=${levels}"
+                   -P ${CMAKE_SOURCE_DIR}/cmake/check_include_levels.cmake)
+  set_tests_properties(include_levels PROPERTIES LABELS layout)
 endfunction()

@@ -60,7 +60,8 @@ struct CommittedLayers {
     int count = 0;
 };
 
-CommittedLayers committed_layers(const LayerStore& store, ColourColumn column) {
+CommittedLayers committed_layers(const LayerStore& store, ColourColumn column)
+    REQUIRES(store.screen_lock) {
     CommittedLayers out;
     for (int layer = 0; layer < kLayerCount; ++layer) {
         if (store.committed[layer] == 0) continue;
@@ -330,7 +331,7 @@ void composite_into_reference(const LayerStore& store, RgbSurface surface, Colou
 // The background goes in with the layers, so that every pixel is written once.
 void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column,
                    uint32_t background) {
-    std::lock_guard<std::mutex> hold(store.screen_lock);
+    MutexLock hold(store.screen_lock);
     composite_all(store, surface, column, Unowned{true, pixel_pair(background, background)});
 }
 

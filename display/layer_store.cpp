@@ -26,7 +26,7 @@ void commit_layer(LayerStore& store, const FrameBuffer& fb, uint8_t layer) {
     const bool any = any_shown_pixel(fb);
     bool picture_changed = false;
     {
-        std::lock_guard<std::mutex> hold(store.screen_lock);
+        MutexLock hold(store.screen_lock);
         uint8_t* slot = store.layers[layer];
         const bool differs = std::memcmp(slot, fb.bytes, kShownBytes) != 0;
         if (differs) std::memcpy(slot, fb.bytes, kShownBytes);

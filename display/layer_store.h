@@ -4,18 +4,18 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "display/frame_buffer.h"
 #include "display/palette.h"
+#include "link/thread_annotations.h"
 
 namespace glintdeck {
 
 struct LayerStore {
     // Guards `layers` and `committed`. Taken by commit_layer and around every composite.
-    std::mutex screen_lock;
-    uint8_t layers[kLayerCount][kFrameBufferBytes] = {};  // guarded by screen_lock
-    uint8_t committed[kLayerCount] = {};                  // guarded by screen_lock
+    Mutex screen_lock;
+    uint8_t layers[kLayerCount][kFrameBufferBytes] GUARDED_BY(screen_lock) = {};
+    uint8_t committed[kLayerCount] GUARDED_BY(screen_lock) = {};
     // Advanced (release) by every commit whose picture has a set pixel; the window polls
     // it (acquire) to know when to repaint.
     std::atomic<uint32_t> change_count{0};
@@ -30,6 +30,7 @@ struct LayerStore {
 // Copies rows 0..233 of `fb` into layer `layer`, marks it committed and advances
 // change_count when the picture is not blank, picture_count when the shown picture
 // differs. A layer above 15 changes nothing.
-void commit_layer(LayerStore& store, const FrameBuffer& fb, uint8_t layer);
+void commit_layer(LayerStore& store, const FrameBuffer& fb, uint8_t layer)
+    EXCLUDES(store.screen_lock);
 
 }  // namespace glintdeck

@@ -50,7 +50,7 @@ class RefreshEngine {
     void run();
     TakenFlags take_new_data();
     void handle_state_record(bool full_redraw);
-    bool handle_new_samples();
+    void handle_new_samples();
     void clear_menu_mark();
 
     SharedInstrument& shared_;

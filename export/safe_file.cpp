@@ -105,7 +105,13 @@ std::string temporary_name(const std::string& name, std::mt19937& random) {
            (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
         --keep;
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string result = "." + name.substr(0, keep) + ".";
+    // Appended piece by piece: GCC 12 at -O2 warns (-Wrestrict, falsely) about
+    // "." + name.substr(0, keep).
+    std::string result;
+    result.reserve(keep + kSuffix + 1);
+    result += '.';
+    result.append(name, 0, keep);
+    result += '.';
     std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
     for (size_t i = 0; i < 6; ++i) result += kLetters[pick(random)];
     return result;

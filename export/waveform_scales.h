@@ -13,7 +13,6 @@
 namespace glintdeck {
 
 inline constexpr int kUnitsPerDivision = 25;
-inline constexpr int kLastTriggeredTimebase = 21;  // above: roll mode
 inline constexpr int kLastTimebase = 30;
 // Times are counted in tenths of a nanosecond: the finest step of the horizontal position.
 inline constexpr int kTimeExponent = -10;
@@ -45,10 +44,6 @@ std::optional<int64_t> sample_interval_tenth_ns(uint8_t timebase);
 // The horizontal position (time of the screen centre from the trigger point), in tenths of
 // a nanosecond, signed as the engine computes it.
 int64_t horizontal_position_tenth_ns(const StateRecord& state);
-
-inline bool is_roll_timebase(uint8_t timebase) {
-    return timebase > kLastTriggeredTimebase;
-}
 
 // Column 125 is the screen centre. Triggered timebases: the time of column i from the
 // trigger point is (125 - i) intervals plus the horizontal position. Roll timebases have

@@ -17,17 +17,11 @@
 #include <memory>
 
 #include "display/refresh_engine.h"
-#include "link/usb_link.h"
+#include "link/dispatch_block.h"
 
 namespace {
 
 using namespace glintdeck;
-
-class NoPipes final : public UsbPipes {
-  public:
-    int pipe_write(int, const uint8_t*, int, int) override { return 0; }
-    int pipe_read(int, uint8_t*, int, int) override { return 0; }
-};
 
 class InstantClock final : public Clock {
   public:
@@ -39,12 +33,9 @@ class InstantClock final : public Clock {
 };
 
 struct Screen {
-    NoPipes pipes;
     InstantClock clock;
     SharedInstrument shared;
-    KeyPosting keys;
     LayerStore layers;
-    UsbLink link{pipes, clock, shared, keys};
     RefreshEngine engine{shared, layers, clock};
     Screen() { engine.start_up(); }
 };
@@ -70,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(payload, data, take);
         data += take;
         size -= take;
-        screen->link.dispatch_block(block, payload);
+        dispatch_block(screen->shared, block, payload);
         if (!(kind & kNoTurnAfter)) screen->engine.engine_turn();
     }
     screen->engine.engine_turn();  // whatever the last blocks left for it

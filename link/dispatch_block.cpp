@@ -1,3 +1,5 @@
+#include "link/dispatch_block.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -78,29 +80,29 @@ void raise_own_flags(EngineFlags& f, uint8_t block) {
 
 }  // namespace
 
-void UsbLink::dispatch_block(uint8_t block, const uint8_t* payload) {
-    bool stored;
-    {
-        std::lock_guard<std::mutex> hold(shared_.lock);
-        stored = store_block(shared_.data, block, payload);
-    }
-    if (stored) raise_own_flags(shared_.flags, block);
-    if (stored && block >= 4 && block <= 8)
-        shared_.sample_blocks.fetch_add(1, std::memory_order_release);
-    raise_block_flags();
+void raise_dispatch_flags(EngineFlags& flags, uint8_t block) {
+    raise_own_flags(flags, block);
+    flags.full_redraw.store(1, std::memory_order_release);
+    flags.new_data.store(1, std::memory_order_release);
 }
 
-void UsbLink::raise_block_flags() {
-    shared_.flags.full_redraw.store(1, std::memory_order_release);
-    shared_.flags.new_data.store(1, std::memory_order_release);
+void dispatch_block(SharedInstrument& shared, uint8_t block, const uint8_t* payload) {
+    bool stored;
+    {
+        MutexLock hold(shared.lock);
+        stored = store_block(shared.data, block, payload);
+    }
+    if (stored && block >= 4 && block <= 8)
+        shared.sample_blocks.fetch_add(1, std::memory_order_release);
+    raise_dispatch_flags(shared.flags, block);
 }
 
 void UsbLink::dispatch_frame_block() {
     const uint8_t block = rx_buffer_[1];
     if (block >= 4 && block <= 29) {
-        dispatch_block(block, rx_buffer_ + kFrameHeaderSize);
+        dispatch_block(shared_, block, rx_buffer_ + kFrameHeaderSize);
     } else {
-        raise_block_flags();
+        raise_dispatch_flags(shared_.flags, block);
     }
 }
 

@@ -6,9 +6,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "link/state_record.h"
+#include "link/thread_annotations.h"
 
 namespace glintdeck {
 
@@ -21,12 +21,15 @@ inline constexpr int kStoredRowSize = 248;
 inline constexpr int kStoredEmptyFlag = 497;   // non-zero: the slot holds nothing
 inline constexpr int kStoredMarkerByte = 247;  // row of the slot's marker
 
+// One channel's ten stored-waveform slots.
+using StoredRecords = uint8_t[kStoredSlots][kStoredRecordSize];
+
 struct InstrumentData {
     uint8_t ch1_samples[kSampleRecordSize] = {};
     uint8_t ch2_samples[kSampleRecordSize] = {};
     uint8_t spectrum_input[kSpectrumInputSize] = {};
-    uint8_t stored_ch1[kStoredSlots][kStoredRecordSize] = {};
-    uint8_t stored_ch2[kStoredSlots][kStoredRecordSize] = {};
+    StoredRecords stored_ch1 = {};
+    StoredRecords stored_ch2 = {};
     StateRecord state;
     MeasChanged meas_changed;
 };
@@ -44,9 +47,9 @@ struct EngineFlags {
 };
 
 struct SharedInstrument {
-    std::mutex lock;      // guards `data`; held only for copies
-    InstrumentData data;  // guarded by lock
-    EngineFlags flags;    // atomics, no lock
+    Mutex lock;  // held only for copies
+    InstrumentData data GUARDED_BY(lock);
+    EngineFlags flags;  // atomics, no lock
     // Sample blocks (4 to 8) stored so far: counted by the dispatcher after the store
     // (release), read by a snapshot waiting for its first mirrored picture (acquire).
     std::atomic<uint32_t> sample_blocks{0};

@@ -73,6 +73,27 @@ struct MeasChanged {
     bool operator==(const MeasChanged&) const = default;
 };
 
+// What the values of some fields mean, named once for every reader of the record.
+
+// Timebases 0..21 are triggered: their traces come as sample pairs and show the trigger and
+// position markers and the time readouts. Above 21 the instrument rolls the trace.
+inline constexpr uint8_t kLastTriggeredTimebase = 21;
+constexpr bool is_roll_timebase(uint8_t timebase) {
+    return timebase > kLastTriggeredTimebase;
+}
+
+// math_mode 3 and 4 show the FFT spectrum (of CH1 and of CH2) in place of the traces.
+constexpr bool shows_spectrum(uint8_t math_mode) {
+    return math_mode == 3 || math_mode == 4;
+}
+
+// The measure page has two menu_ids: 116 highlights the readout types, 216 the sources.
+inline constexpr uint8_t kMeasureTypesPage = 116;
+inline constexpr uint8_t kMeasureSourcesPage = 216;
+constexpr bool is_measure_page(uint8_t menu_id) {
+    return menu_id == kMeasureTypesPage || menu_id == kMeasureSourcesPage;
+}
+
 // Decodes the 96 payload bytes of a block 9 into `record`, raising `changed` for every
 // readout slot whose type or source differs from the record's previous values.
 void decode_state_record(StateRecord& record, MeasChanged& changed, const uint8_t* payload);

@@ -1,7 +1,8 @@
 #pragma once
 // The link to the instrument: the request packet, the response frames and their dispatch,
-// and the link thread's state machine. Everything except the posting of keys runs on the
-// link thread.
+// and the link thread's state machine. The owner's thread constructs the link and calls
+// start, stop and attach; the window thread calls post_key; everything else runs on the
+// link thread (or on a test's thread that drives the steps while no link thread runs).
 
 #include <atomic>
 #include <cstdint>
@@ -54,11 +55,9 @@ class UsbLink {
     // 5 rejected, 3 first read timed out, 8 a read failed at once (size_limit := 0 for all
     // these). A size_limit above 8192 is treated as 8192, the room behind the first piece.
     int receive_response(int& size_limit);
-    // Acts on the frame receive_response accepted; returns the state to send from next.
+    // Acts on the frame receive_response accepted (dispatching its block through
+    // link/dispatch_block.h); returns the state to send from next.
     int handle_response();
-    // Copies one block into its store and raises the engine flags. `payload` must hold the
-    // block's fixed size (up to 1024 bytes) whatever the frame's length said.
-    void dispatch_block(uint8_t block, const uint8_t* payload);
 
     uint16_t sequence() const { return sequence_; }
     uint16_t last_sent_sequence() const { return last_sent_sequence_; }
@@ -76,7 +75,6 @@ class UsbLink {
     int32_t link_mode_value() const;
     uint32_t elapsed_since(uint32_t start_ms);
     void dispatch_frame_block();
-    void raise_block_flags();
 
     UsbPipes& pipes_;
     Clock& clock_;

@@ -1,7 +1,8 @@
 #pragma once
 // What the measurements keep between refreshes: per channel the extremes of the current
 // record, which readout slots show each kind, and the four-frame sums and frame counters
-// of every kind. Owned by the display-engine thread (a member of TurnContext); no lock.
+// of every kind. Owned by the display-engine thread, which keeps it with the turn's data; no
+// lock.
 
 #include <cstdint>
 
@@ -17,8 +18,8 @@ inline constexpr uint16_t kRoundingStart = 2;
 struct ChannelMeasState {
     uint8_t max_sample = 0;
     uint8_t min_sample = 0;
-    // By MeasKind code (index 0 unused): bit i set when readout slot i + 1 shows the kind
-    // for this channel; 0 means the kind is not computed.
+    // By MeasKind code (index 0 unused): bit i set when readout slot i (0..4) shows the
+    // kind for this channel; 0 means the kind is not computed.
     uint8_t kind_mask[kMeasKindCount + 1] = {};
     uint8_t volt_phase = 0;  // frame counter 0..3 shared by the five voltage kinds
     uint16_t acc_peak_to_peak = kRoundingStart;

@@ -42,11 +42,9 @@ void run_kind(MeasurePass& pass, MeasKind kind) {
 
 }  // namespace
 
-void reset_measurements(TurnContext& ctx) {
-    MeasureState& m = ctx.measure;
+void reset_measurements(MeasureState& m, const StateRecord& state) {
     m.ch1 = ChannelMeasState{};
     m.ch2 = ChannelMeasState{};
-    const StateRecord& state = ctx.state();
     for (int slot = 0; slot < kReadoutSlots; ++slot) {
         const uint8_t type = state.meas_type[slot];
         const uint8_t source = state.meas_source[slot];
@@ -56,15 +54,14 @@ void reset_measurements(TurnContext& ctx) {
     }
 }
 
-void run_channel_measurements(TurnContext& ctx, int channel) {
+void run_channel_measurements(MeasureState& measure, ReadoutBuffers& readouts,
+                              const StateRecord& state, int channel, const uint8_t* samples) {
     if (channel != 1 && channel != 2) return;
-    const StateRecord& state = ctx.state();
-    ChannelMeasState& ch = channel == 1 ? ctx.measure.ch1 : ctx.measure.ch2;
-    const uint8_t* samples = channel == 1 ? ctx.data.ch1_samples : ctx.data.ch2_samples;
+    ChannelMeasState& ch = channel == 1 ? measure.ch1 : measure.ch2;
     find_extremes(ch, samples);
     MeasurePass pass{state,
-                     ctx.readouts,
-                     ctx.measure,
+                     readouts,
+                     measure,
                      ch,
                      channel,
                      samples,

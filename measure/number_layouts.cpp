@@ -90,4 +90,16 @@ int put_number(NumberLayout layout, uint8_t* buf, uint16_t row, uint16_t value) 
     return put_number_3_1(buf, row, value);
 }
 
+int put_signed(NumberLayout layout, uint8_t* buf, uint16_t row, uint16_t value, uint8_t sign) {
+    switch (layout) {
+        case NumberLayout::one_three:
+            return put_signed_1_3(buf, row, value, sign);
+        case NumberLayout::two_two:
+            return put_signed_2_2(buf, row, value, sign);
+        case NumberLayout::three_one:
+            break;
+    }
+    return put_signed_3_1(buf, row, value, sign);
+}
+
 }  // namespace glintdeck

@@ -22,6 +22,8 @@ int put_signed_3_1(uint8_t* buf, uint16_t row, uint16_t value, uint8_t sign);
 
 enum class NumberLayout : uint8_t { one_three, two_two, three_one };
 
+// The layout of `layout`, unsigned (frequencies and times) or signed (voltages).
 int put_number(NumberLayout layout, uint8_t* buf, uint16_t row, uint16_t value);
+int put_signed(NumberLayout layout, uint8_t* buf, uint16_t row, uint16_t value, uint8_t sign);
 
 }  // namespace glintdeck

@@ -15,4 +15,16 @@ struct ReadoutBuffers {
     uint8_t ch2_readouts[kReadoutRows * kColumnBufferWidth] = {};
 };
 
+// The buffer of channel 1 or 2; null for any other channel.
+inline uint8_t* channel_readouts(ReadoutBuffers& readouts, int channel) {
+    if (channel == 1) return readouts.ch1_readouts;
+    if (channel == 2) return readouts.ch2_readouts;
+    return nullptr;
+}
+inline const uint8_t* channel_readouts(const ReadoutBuffers& readouts, int channel) {
+    if (channel == 1) return readouts.ch1_readouts;
+    if (channel == 2) return readouts.ch2_readouts;
+    return nullptr;
+}
+
 }  // namespace glintdeck

@@ -90,12 +90,6 @@ void write_no_value(uint8_t* buf, uint8_t mask) {
 
 }  // namespace
 
-uint8_t* channel_readouts(ReadoutBuffers& readouts, int channel) {
-    if (channel == 1) return readouts.ch1_readouts;
-    if (channel == 2) return readouts.ch2_readouts;
-    return nullptr;
-}
-
 void format_voltage_readout(const StateRecord& state, ReadoutBuffers& readouts, int channel,
                             uint8_t level, uint8_t sign, uint8_t mask) {
     uint8_t* buf = channel_readouts(readouts, channel);
@@ -117,8 +111,7 @@ void format_voltage_readout(const StateRecord& state, ReadoutBuffers& readouts, 
             no_value_at(buf, row);
             continue;
         }
-        put_glyph(buf, kReadoutRows, row, kSignColumn, sign);
-        const int col = put_number(style.layout, buf, row, static_cast<uint16_t>(x));
+        const int col = put_signed(style.layout, buf, row, static_cast<uint16_t>(x), sign);
         finish_text(buf, row, col, style.units, style.unit_count);
     }
 }
@@ -126,7 +119,7 @@ void format_voltage_readout(const StateRecord& state, ReadoutBuffers& readouts, 
 void format_frequency_readout(const StateRecord& state, ReadoutBuffers& readouts, int channel,
                               uint16_t cycles, uint16_t span, uint8_t mask) {
     uint8_t* buf = channel_readouts(readouts, channel);
-    if (buf == nullptr || state.timebase > kLastReadoutTimebase) return;
+    if (buf == nullptr || is_roll_timebase(state.timebase)) return;
     if (span == 0) return write_no_value(buf, mask);
     const TimebaseReadout& tb = timebase_readouts[state.timebase];
     // 64 bits: the product of any two 16-bit sums and K never wraps.
@@ -146,7 +139,7 @@ void format_frequency_readout(const StateRecord& state, ReadoutBuffers& readouts
 void format_time_readout(const StateRecord& state, ReadoutBuffers& readouts, int channel,
                          uint16_t numerator, uint16_t denominator, uint8_t mask) {
     uint8_t* buf = channel_readouts(readouts, channel);
-    if (buf == nullptr || state.timebase > kLastReadoutTimebase) return;
+    if (buf == nullptr || is_roll_timebase(state.timebase)) return;
     if (denominator == 0) return write_no_value(buf, mask);
     const TimebaseReadout& tb = timebase_readouts[state.timebase];
     const uint64_t v = uint64_t{numerator} * tb.time_factor / denominator;

@@ -11,9 +11,6 @@
 
 namespace glintdeck {
 
-// The channel's buffer, or nullptr for a channel other than 1 or 2.
-uint8_t* channel_readouts(ReadoutBuffers& readouts, int channel);
-
 // `level` in sample units (25 a division), scaled by the channel's volts/div and probe.
 // `sign` is glyph_minus or glyph_blank. Writes nothing for an unknown range or probe.
 void format_voltage_readout(const StateRecord& state, ReadoutBuffers& readouts, int channel,

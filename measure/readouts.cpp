@@ -13,19 +13,19 @@ constexpr int kFirstShownRow = 19;
 constexpr int kLastShownRow = 217;
 }  // namespace
 
-void clear_readout_slot(TurnContext& ctx, int slot) {
+void clear_readout_slot(ReadoutBuffers& readouts, int slot) {
     if (slot < 0 || slot >= kReadoutSlots) return;
     const int first = slot_row(slot) * kColumnBufferWidth;
     const int bytes = kSlotClearRows * kColumnBufferWidth;
-    std::memset(ctx.readouts.ch1_readouts + first, 0, bytes);
-    std::memset(ctx.readouts.ch2_readouts + first, 0, bytes);
+    std::memset(readouts.ch1_readouts + first, 0, bytes);
+    std::memset(readouts.ch2_readouts + first, 0, bytes);
 }
 
-void overlay_readouts(TurnContext& ctx, int channel) {
-    const uint8_t* buf = channel_readouts(ctx.readouts, channel);
+void overlay_readouts(FrameBuffer& fb, const ReadoutBuffers& readouts, int channel) {
+    const uint8_t* buf = channel_readouts(readouts, channel);
     if (buf == nullptr) return;
     for (int row = kFirstShownRow; row <= kLastShownRow; ++row) {
-        std::memcpy(&ctx.fb.byte_at(row, kFirstBufferColumn), buf + row * kColumnBufferWidth,
+        std::memcpy(&fb.byte_at(row, kFirstBufferColumn), buf + row * kColumnBufferWidth,
                     kColumnBufferWidth);
     }
 }

@@ -5,12 +5,11 @@
 
 #include <cstdint>
 
+#include "link/state_record.h"
 #include "measure/number_layouts.h"
 #include "text/texts.h"
 
 namespace glintdeck {
-
-inline constexpr uint8_t kLastReadoutTimebase = 21;
 
 struct TimebaseReadout {
     // Reciprocal of one sample interval in the frequency base unit of the row.
@@ -51,7 +50,7 @@ constexpr TimebaseReadout row(uint32_t k, uint8_t kt, L tl, uint8_t prefix, int 
 
 }  // namespace timebase_detail
 
-inline constexpr TimebaseReadout timebase_readouts[kLastReadoutTimebase + 1] = {
+inline constexpr TimebaseReadout timebase_readouts[kLastTriggeredTimebase + 1] = {
     timebase_detail::row(500000, 20, NumberLayout::two_two, glyph_nano, 0),     // 0.2 ns
     timebase_detail::row(250000, 40, NumberLayout::two_two, glyph_nano, 0),     // 0.4 ns
     timebase_detail::row(100000, 10, NumberLayout::three_one, glyph_nano, 0),   // 1 ns

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "link/state_record.h"
+
 namespace glintdeck::sim {
 
 enum KeyCode : uint8_t {
@@ -72,7 +74,7 @@ inline constexpr uint8_t kPageDisplay = 15;
 inline constexpr uint8_t kPageAcquire = 17;
 inline constexpr uint8_t kPageReference = 21;
 inline constexpr uint8_t kPageSaveRecall = 22;
-inline constexpr uint8_t kPageMeasureTypes = 116;
-inline constexpr uint8_t kPageMeasureSources = 216;
+inline constexpr uint8_t kPageMeasureTypes = kMeasureTypesPage;
+inline constexpr uint8_t kPageMeasureSources = kMeasureSourcesPage;
 
 }  // namespace glintdeck::sim

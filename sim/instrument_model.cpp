@@ -129,7 +129,7 @@ int InstrumentModel::average_count() const {
 }
 
 bool InstrumentModel::roll_mode() const {
-    return rec_.timebase > kLastTriggeredTimebase;
+    return is_roll_timebase(rec_.timebase);
 }
 
 int InstrumentModel::trigger_channel() const {

@@ -71,7 +71,7 @@ class InstrumentModel {
     VerticalScale scale(int channel) const;
     AcquireKind acquire_kind() const;
     int average_count() const;
-    bool spectrum_on() const { return rec_.math_mode == 3 || rec_.math_mode == 4; }
+    bool spectrum_on() const { return shows_spectrum(rec_.math_mode); }
     bool roll_mode() const;
     // Which channel feeds the trigger: 0 CH1, 1 CH2, -1 a source without a signal here.
     int trigger_channel() const;

@@ -10,7 +10,6 @@ namespace glintdeck::sim {
 inline constexpr int kMinRange = 1;
 inline constexpr int kMaxRange = 11;
 inline constexpr int kMaxTimebase = 30;
-inline constexpr int kLastTriggeredTimebase = 21;  // above: roll mode
 inline constexpr int kLastSpectrumTimebase = 20;
 
 struct VoltsPerDiv {

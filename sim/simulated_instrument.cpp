@@ -34,7 +34,7 @@ void SimulatedInstrument::plug_in() {
 }
 
 StateRecord SimulatedInstrument::state() const {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     return model_.record();
 }
 
@@ -52,7 +52,7 @@ int SimulatedInstrument::pipe_write(int pipe, const uint8_t* buffer, int length,
     if (fault_blocks(timeout_ms)) return 0;
     if (pipe != kWritePipe || buffer == nullptr || length <= 0) return 0;
     const sim::Request request = sim::parse_request(buffer, length);
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     tx_size_ = tx_read_ = 0;  // a new request replaces an answer nobody read
     if (request.valid) answer(request);
     return length;
@@ -63,7 +63,7 @@ int SimulatedInstrument::pipe_read(int pipe, uint8_t* buffer, int length, int ti
     if (pipe != kReadPipe || buffer == nullptr || length <= 0) return 0;
     int count = 0;
     {
-        std::lock_guard lock(mutex_);
+        MutexLock lock(mutex_);
         count = std::min(length, tx_size_ - tx_read_);
         if (count > 0) {
             std::memcpy(buffer, tx_ + tx_read_, static_cast<size_t>(count));

@@ -11,11 +11,11 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "link/clock.h"
 #include "link/instrument_data.h"
 #include "link/state_record.h"
+#include "link/thread_annotations.h"
 #include "link/usb_pipes.h"
 #include "sim/acquisition.h"
 #include "sim/instrument_model.h"
@@ -38,23 +38,24 @@ class SimulatedInstrument : public UsbPipes {
     void plug_in();
 
     // For tests and the demo window: a copy of the settings as the next record will say.
-    StateRecord state() const;
+    StateRecord state() const EXCLUDES(mutex_);
     uint32_t exchanges() const { return exchanges_.load(std::memory_order_acquire); }
 
     static constexpr int kTxCapacity = 8 + 8192;
 
   private:
     bool fault_blocks(int timeout_ms);
-    void answer(const sim::Request& request);
-    void answer_poll(uint16_t sequence);
-    void answer_running(uint16_t sequence);
-    void send_record(uint8_t kind, uint16_t sequence);
-    void send_pending_block(uint16_t sequence);
-    void send_samples(uint8_t kind, uint16_t sequence);
-    void send(uint8_t kind, uint8_t block, const uint8_t* payload, int length, uint16_t sequence);
-    void damage_frame();
-    bool record_changed() const;
-    void queue_filled_slots();
+    void answer(const sim::Request& request) REQUIRES(mutex_);
+    void answer_poll(uint16_t sequence) REQUIRES(mutex_);
+    void answer_running(uint16_t sequence) REQUIRES(mutex_);
+    void send_record(uint8_t kind, uint16_t sequence) REQUIRES(mutex_);
+    void send_pending_block(uint16_t sequence) REQUIRES(mutex_);
+    void send_samples(uint8_t kind, uint16_t sequence) REQUIRES(mutex_);
+    void send(uint8_t kind, uint8_t block, const uint8_t* payload, int length, uint16_t sequence)
+        REQUIRES(mutex_);
+    void damage_frame() REQUIRES(mutex_);
+    bool record_changed() const REQUIRES(mutex_);
+    void queue_filled_slots() REQUIRES(mutex_);
 
     Clock& clock_;
     // Fault switches: set by any thread (release), read by the link thread (acquire).
@@ -63,21 +64,22 @@ class SimulatedInstrument : public UsbPipes {
     std::atomic<bool> noisy_{false};
     std::atomic<uint32_t> exchanges_{0};  // well-formed requests received (release)
 
-    mutable std::mutex mutex_;  // guards everything below (the link thread and state())
-    sim::InstrumentModel model_;
-    sim::Acquisition acquisition_;
-    uint32_t pending_blocks_ = 0;  // bit b: block b still to be sent in the rotation
-    uint32_t frame_ = 0;           // acquisitions made; keys the deterministic noise
-    uint32_t damage_turn_ = 0;
-    bool spectrum_turn_ = false;
-    uint8_t ch1_[kSampleRecordSize] = {};
-    uint8_t ch2_[kSampleRecordSize] = {};
-    uint8_t spectrum_[kSpectrumInputSize] = {};
-    uint8_t payload_[1024] = {};
-    uint8_t last_record_[kStateRecordSize] = {};
-    uint8_t tx_[kTxCapacity] = {};
-    int tx_size_ = 0;  // bytes of the answer waiting to be read
-    int tx_read_ = 0;  // bytes of it already read
+    // Everything below is shared by the link thread (the pipe calls) and state().
+    mutable Mutex mutex_;
+    sim::InstrumentModel model_ GUARDED_BY(mutex_);
+    sim::Acquisition acquisition_ GUARDED_BY(mutex_);
+    uint32_t pending_blocks_ GUARDED_BY(mutex_) = 0;  // bit b: block b still to be sent
+    uint32_t frame_ GUARDED_BY(mutex_) = 0;  // acquisitions made; keys the deterministic noise
+    uint32_t damage_turn_ GUARDED_BY(mutex_) = 0;
+    bool spectrum_turn_ GUARDED_BY(mutex_) = false;
+    uint8_t ch1_[kSampleRecordSize] GUARDED_BY(mutex_) = {};
+    uint8_t ch2_[kSampleRecordSize] GUARDED_BY(mutex_) = {};
+    uint8_t spectrum_[kSpectrumInputSize] GUARDED_BY(mutex_) = {};
+    uint8_t payload_[1024] GUARDED_BY(mutex_) = {};
+    uint8_t last_record_[kStateRecordSize] GUARDED_BY(mutex_) = {};
+    uint8_t tx_[kTxCapacity] GUARDED_BY(mutex_) = {};
+    int tx_size_ GUARDED_BY(mutex_) = 0;  // bytes of the answer waiting to be read
+    int tx_read_ GUARDED_BY(mutex_) = 0;  // bytes of it already read
 };
 
 }  // namespace glintdeck

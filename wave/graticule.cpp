@@ -1,5 +1,3 @@
-// The screen's two fixed layers: the frame around the waveform window (layer 12) and the
-// grid with its border, the soft-key dividers and the grid label (layer 10).
 #include "wave/graticule.h"
 
 #include <cstring>
@@ -95,8 +93,7 @@ void draw_grid_label(FrameBuffer& fb, uint8_t display_kind) {
 
 }  // namespace
 
-void draw_screen_frame(TurnContext& ctx) {
-    FrameBuffer& fb = ctx.fb;
+void draw_screen_frame(FrameBuffer& fb) {
     clear_frame_buffer(fb);
     fill_rows(fb, 0, kWindowTop - 1, 0xFF);
     for (int y = kWindowTop; y <= kWindowBottom; ++y) {
@@ -104,17 +101,14 @@ void draw_screen_frame(TurnContext& ctx) {
         set_span(fb, y, kPanelLeft, kScreenWidth - 1);
     }
     fill_rows(fb, kWindowBottom + 1, kScreenHeight - 1, 0xFF);
-    ctx.commit(12);
 }
 
-void draw_graticule(TurnContext& ctx) {
-    FrameBuffer& fb = ctx.fb;
+void draw_graticule(FrameBuffer& fb, uint8_t display_kind) {
     clear_shown_rows(fb);
     draw_border_and_ticks(fb);
     draw_divisions(fb);
     for (int y : kDividerRows) set_span(fb, y, kPanelLeft, kScreenWidth - 1);
-    draw_grid_label(fb, ctx.engine.display_kind_copy);
-    ctx.commit(10);
+    draw_grid_label(fb, display_kind);
 }
 
 }  // namespace glintdeck

@@ -1,12 +1,17 @@
 #pragma once
-#include "display/engine/turn_context.h"
+// The screen's two fixed pictures. The engine commits the frame to the frame layer (12) and
+// the graticule to the graticule layer (10).
+
+#include <cstdint>
+
+#include "display/frame_buffer.h"
 
 namespace glintdeck {
 
-// Frame layer (12): everything outside the waveform window.
-void draw_screen_frame(TurnContext& ctx);
-// Graticule layer (10): grid, border, soft-key dividers and the grid label chosen by
-// ctx.engine.display_kind_copy.
-void draw_graticule(TurnContext& ctx);
+// Everything outside the waveform window, over a cleared frame buffer.
+void draw_screen_frame(FrameBuffer& fb);
+// Over cleared rows 0..233: grid, border, soft-key dividers and the grid label of
+// `display_kind` (the engine's copy of the record's display_kind).
+void draw_graticule(FrameBuffer& fb, uint8_t display_kind);
 
 }  // namespace glintdeck

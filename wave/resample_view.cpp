@@ -7,10 +7,10 @@
 // channel simply shows nothing until the next snapshot instead of converting a NaN or an
 // infinity to an integer.
 
+#include "wave/resample_view.h"
+
 #include <cmath>
 #include <cstring>
-
-#include "wave/trace_plot.h"
 
 namespace glintdeck {
 

@@ -185,12 +185,12 @@ float column_magnitude(const float* y, int prev, int d) {
     return c;
 }
 
-void fill_columns(uint8_t* row, const float* y, const EngineState& engine,
+void fill_columns(uint8_t* row, const float* y, const SpectrumState& spectrum,
                   const StateRecord& state) {
     const float decade = pixels_per_decade(state.fft_vscale);
-    int prev = engine.spectrum_start;
+    int prev = spectrum.start;
     for (int n = 0; n < kSpectrumColumns; ++n) {
-        const int d = engine.spectrum_start + (n * engine.spectrum_step) / 250;
+        const int d = spectrum.start + (n * spectrum.step) / 250;
         uint8_t value = 0;
         if (d >= 0 && d <= kLastBin)
             value = spectrum_value(column_magnitude(y, prev, d), state.fft_vpos, decade);
@@ -207,30 +207,29 @@ int16_t saturate_to_int16(int32_t v) {
 
 }  // namespace
 
-bool compute_spectrum(TurnContext& ctx, uint8_t* work) {
-    const StateRecord& state = ctx.state();
+bool compute_spectrum(SpectrumState& spectrum, const StateRecord& state, const uint8_t* input,
+                      uint8_t* work) {
     if (state.fft_window > 3) return false;
-    float* a = ctx.engine.magnitudes;
-    window_into(a, ctx.data.spectrum_input, state.fft_window);
+    float* a = spectrum.magnitudes;
+    window_into(a, input, state.fft_window);
     transform_512(a, a + kHalf);
     bit_reverse_512(a, a + kHalf);
     split_into_magnitudes(a);
-    fill_columns(work, a, ctx.engine, state);
+    fill_columns(work, a, spectrum, state);
     return true;
 }
 
-void update_spectrum_window(EngineState& engine, const StateRecord& state) {
+void update_spectrum_window(SpectrumState& spectrum, const StateRecord& state) {
     // Zoom 0 has no step of its own (512 / 0); it shows the whole spectrum, as zoom 1.
     const int zoom = state.fft_zoom == 0 ? 1 : state.fft_zoom;
     const int32_t start = int32_t{state.fft_hpos} + 256 - 256 / zoom;
     const uint8_t tb = state.fft_timebase;
     if (tb == 5 || tb == 6 || tb == 8) {
-        engine.spectrum_step = static_cast<int16_t>(410 / zoom);
-        engine.spectrum_start =
-            saturate_to_int16(static_cast<int32_t>(0.8f * static_cast<float>(start)));
+        spectrum.step = static_cast<int16_t>(410 / zoom);
+        spectrum.start = saturate_to_int16(static_cast<int32_t>(0.8f * static_cast<float>(start)));
     } else {
-        engine.spectrum_step = static_cast<int16_t>(512 / zoom);
-        engine.spectrum_start = saturate_to_int16(start);
+        spectrum.step = static_cast<int16_t>(512 / zoom);
+        spectrum.start = saturate_to_int16(start);
     }
 }
 

@@ -102,16 +102,14 @@ void draw_value_and_unit(FrameBuffer& fb, const StatusColumns& cols, const VdivF
     for (int i = 0; i < 4; ++i) draw_glyph(fb, text_unit_volt_per_div[i], kStatusRow, col + i);
 }
 
-// Value, unit and the millivolt value of one channel's volts-per-division setting.
-void draw_vdiv(TurnContext& ctx, const StatusColumns& cols, uint8_t range, uint16_t value,
-               uint8_t alt, float& mv) {
-    const VdivFormat f = vdiv_format(range, alt);
-    draw_value_and_unit(ctx.fb, cols, f, value);
-    vdiv_millivolts(range, value, alt, mv);
+// Value and unit of one channel's volts-per-division setting.
+void draw_vdiv(FrameBuffer& fb, const StatusColumns& cols, uint8_t range, uint16_t value,
+               uint8_t alt) {
+    draw_value_and_unit(fb, cols, vdiv_format(range, alt), value);
 }
 
 bool trigger_marker_allowed(const StateRecord& s) {
-    return s.xy_mode == 0 && s.timebase <= 21;
+    return s.xy_mode == 0 && !is_roll_timebase(s.timebase);
 }
 
 }  // namespace
@@ -123,55 +121,47 @@ bool vdiv_millivolts(uint8_t range, uint16_t value, uint8_t alt, float& mv) {
     return true;
 }
 
-void draw_stored_traces(TurnContext& ctx, ChannelId channel) {
-    const auto& records = channel == ChannelId::ch1 ? ctx.data.stored_ch1 : ctx.data.stored_ch2;
-    const uint8_t* shown = ctx.state().ref_shown;
-    auto visible = [&](int j) { return shown[j] != 0 && records[j][kStoredEmptyFlag] == 0; };
+void draw_stored_traces(FrameBuffer& fb, const StateRecord& state, const StoredRecords& stored) {
+    const uint8_t* shown = state.ref_shown;
+    auto visible = [&](int j) { return shown[j] != 0 && stored[j][kStoredEmptyFlag] == 0; };
     for (int j = 0; j < kStoredSlots; ++j)
-        if (visible(j)) draw_slot_marker(ctx.fb, j, records[j][kStoredMarkerByte]);
+        if (visible(j)) draw_slot_marker(fb, j, stored[j][kStoredMarkerByte]);
     for (int j = 0; j < kStoredSlots; ++j)
-        if (visible(j)) draw_trace(ctx.fb, records[j], kStoredRowSize);
+        if (visible(j)) draw_trace(fb, stored[j], kStoredRowSize);
 }
 
-void draw_ch1_status(TurnContext& ctx) {
-    const StateRecord& s = ctx.state();
-    const bool spectrum = ctx.engine.fft_mode != 0;
-    clear_shown_rows(ctx.fb);
-    draw_stored_traces(ctx, ChannelId::ch1);
-    draw_label(ctx.fb, kCh1Columns, text_ch1_label);
-    if (s.ch1_on != 0 && !spectrum)
-        draw_marker(ctx.fb, kCh1ZeroMarker, s.ch1_position, kLeftMarkerColumn);
-    draw_vdiv(ctx, kCh1Columns, s.ch1_vdiv_range, s.ch1_vdiv_value, s.ch1_vdiv_alt,
-              ctx.engine.ch1_vdiv_mv);
-    if (spectrum) {
-        draw_marker(ctx.fb, kMathMarker, s.fft_vpos, kLeftMarkerColumn);
-        ctx.commit(0);
+void draw_ch1_status(FrameBuffer& fb, const StateRecord& s, const StoredRecords& stored,
+                     bool spectrum_shown) {
+    clear_shown_rows(fb);
+    draw_stored_traces(fb, s, stored);
+    draw_label(fb, kCh1Columns, text_ch1_label);
+    if (s.ch1_on != 0 && !spectrum_shown)
+        draw_marker(fb, kCh1ZeroMarker, s.ch1_position, kLeftMarkerColumn);
+    draw_vdiv(fb, kCh1Columns, s.ch1_vdiv_range, s.ch1_vdiv_value, s.ch1_vdiv_alt);
+    if (spectrum_shown) {
+        draw_marker(fb, kMathMarker, s.fft_vpos, kLeftMarkerColumn);
         return;
     }
     // The math trace's zero line lies where the math point of the two zero levels falls.
     const uint8_t op = math_operation(s.math_mode);
     if (is_math_trace(op)) {
-        draw_marker(ctx.fb, kMathMarker, math_point(s.ch1_position, s.ch2_position, op),
+        draw_marker(fb, kMathMarker, math_point(s.ch1_position, s.ch2_position, op),
                     kLeftMarkerColumn);
     }
     if (trigger_marker_allowed(s) && s.trig_channel == 0 && s.ch1_on == 1)
-        draw_marker(ctx.fb, kTriggerMarker, s.ch1_trig_level, kTriggerMarkerColumn);
-    ctx.commit(0);
+        draw_marker(fb, kTriggerMarker, s.ch1_trig_level, kTriggerMarkerColumn);
 }
 
-void draw_ch2_status(TurnContext& ctx) {
-    const StateRecord& s = ctx.state();
-    const bool spectrum = ctx.engine.fft_mode != 0;
-    clear_shown_rows(ctx.fb);
-    draw_stored_traces(ctx, ChannelId::ch2);
-    draw_label(ctx.fb, kCh2Columns, text_ch2_label);
-    if (s.ch2_on != 0 && !spectrum)
-        draw_marker(ctx.fb, kCh2ZeroMarker, s.ch2_position, kLeftMarkerColumn);
-    draw_vdiv(ctx, kCh2Columns, s.ch2_vdiv_range, s.ch2_vdiv_value, s.ch2_vdiv_alt,
-              ctx.engine.ch2_vdiv_mv);
-    if (!spectrum && trigger_marker_allowed(s) && s.trig_channel == 1 && s.ch2_on == 1)
-        draw_marker(ctx.fb, kTriggerMarker, s.ch2_trig_level, kTriggerMarkerColumn);
-    ctx.commit(5);
+void draw_ch2_status(FrameBuffer& fb, const StateRecord& s, const StoredRecords& stored,
+                     bool spectrum_shown) {
+    clear_shown_rows(fb);
+    draw_stored_traces(fb, s, stored);
+    draw_label(fb, kCh2Columns, text_ch2_label);
+    if (s.ch2_on != 0 && !spectrum_shown)
+        draw_marker(fb, kCh2ZeroMarker, s.ch2_position, kLeftMarkerColumn);
+    draw_vdiv(fb, kCh2Columns, s.ch2_vdiv_range, s.ch2_vdiv_value, s.ch2_vdiv_alt);
+    if (!spectrum_shown && trigger_marker_allowed(s) && s.trig_channel == 1 && s.ch2_on == 1)
+        draw_marker(fb, kTriggerMarker, s.ch2_trig_level, kTriggerMarkerColumn);
 }
 
 }  // namespace glintdeck

@@ -1,13 +1,18 @@
 #pragma once
 // Turning sample records into trace pixels: the pair drawer, the single-value column drawer
-// and its members, the clean-up that orders each column's two values, and the resampler
-// that lets a stopped picture follow the view mapping.
+// and its members, and the clean-up that orders each column's two values. The drawers only
+// draw into the frame buffer; the engine commits the trace, math or spectrum layer.
 
 #include <cstdint>
 
-#include "display/engine/turn_context.h"
+#include "display/frame_buffer.h"
+#include "link/instrument_data.h"
 
 namespace glintdeck {
+
+// The work buffer the engine lends the wave drawers (math points, resampled rows, spectrum
+// columns): two rows, row 2 at work + 256.
+inline constexpr int kWorkBufferSize = 2 * kSampleRowSize;
 
 enum class Joins : uint8_t { solid, dotted };
 
@@ -22,15 +27,11 @@ void draw_trace(FrameBuffer& fb, const uint8_t* record, int row_distance);
 // clears rows 0..233 first and stores its columns into rows 19..217. Commits nothing.
 void draw_columns(FrameBuffer& fb, const uint8_t* values, int count, Joins joins);
 
-// Members of the column drawer.
-void draw_roll_trace(TurnContext& ctx, uint8_t layer, const uint8_t* values);
+// Members of the column drawer: a roll trace and the math trace on 248 solid columns, the
+// spectrum on 251 columns, solid at the timebase of its samples and dotted at another.
+void draw_roll_trace(FrameBuffer& fb, const uint8_t* values);
 void draw_math_trace(FrameBuffer& fb, const uint8_t* points);
-void draw_spectrum_current(TurnContext& ctx, const uint8_t* points);
-void draw_spectrum_other(TurnContext& ctx, const uint8_t* points);
-
-// Resamples `record` through the view mapping's x window and the channel's top and bottom
-// into columns 0..250 of both rows of `work` (row 2 at work + 256).
-void resample_view(uint8_t* work, const uint8_t* record, float top, float bottom,
-                   const ViewMapping& view);
+void draw_spectrum_current(FrameBuffer& fb, const uint8_t* points);
+void draw_spectrum_other(FrameBuffer& fb, const uint8_t* points);
 
 }  // namespace glintdeck

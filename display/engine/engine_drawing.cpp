@@ -1,10 +1,10 @@
 #include "display/engine/engine_drawing.h"
 
-#include "display/engine/layer_blanking.h"
 #include "display/engine/xy_display.h"
 #include "measure/measurements.h"
 #include "measure/readouts.h"
 #include "wave/math_points.h"
+#include "wave/resample_view.h"
 #include "wave/spectrum.h"
 #include "wave/trace_plot.h"
 
@@ -46,19 +46,21 @@ Channel channel(TurnContext& ctx, int number, ViewFlags flags) {
             view.ch2_bottom};
 }
 
-bool measure_page_shown(const StateRecord& state) {
-    return state.menu_id == kMeasurePage || state.menu_id == kMeasurePageShifted;
-}
-
 void draw_spectrum_view(TurnContext& ctx) {
     uint8_t* work = ctx.engine.work;
     // An unknown window computes nothing; the math layer then keeps its last picture.
-    if (!compute_spectrum(ctx, work)) return;
+    if (!compute_spectrum(ctx.engine.spectrum, ctx.state(), ctx.data.spectrum_input, work)) return;
     if (ctx.state().fft_timebase == ctx.engine.fft_timebase_saved) {
-        draw_spectrum_current(ctx, work);
+        draw_spectrum_current(ctx.fb, work);
     } else {
-        draw_spectrum_other(ctx, work);
+        draw_spectrum_other(ctx.fb, work);
     }
+    ctx.commit(kMathLayer);
+}
+
+void draw_roll_trace_layer(TurnContext& ctx, uint8_t layer, const uint8_t* values) {
+    draw_roll_trace(ctx.fb, values);
+    ctx.commit(layer);
 }
 
 void draw_roll_traces(TurnContext& ctx, bool drawn, ViewFlags flags) {
@@ -66,10 +68,10 @@ void draw_roll_traces(TurnContext& ctx, bool drawn, ViewFlags flags) {
         const Channel ch = channel(ctx, number, flags);
         if (ch.on == 0) continue;
         if (drawn) {
-            draw_roll_trace(ctx, ch.layer, ch.samples);
+            draw_roll_trace_layer(ctx, ch.layer, ch.samples);
         } else if (ch.view_flag == 1) {
             resample_view(ctx.engine.work, ch.samples, ch.top, ch.bottom, ctx.engine.view);
-            draw_roll_trace(ctx, ch.layer, ctx.engine.work);
+            draw_roll_trace_layer(ctx, ch.layer, ctx.engine.work);
         }
     }
 }
@@ -86,7 +88,7 @@ void draw_math(TurnContext& ctx) {
 void draw_channel_trace(TurnContext& ctx, const Channel& ch, const uint8_t* record) {
     clear_shown_rows(ctx.fb);
     draw_trace(ctx.fb, record, kRowDistance);
-    if (measure_page_shown(ctx.state())) overlay_readouts(ctx, ch.number);
+    if (is_measure_page(ctx.state().menu_id)) overlay_readouts(ctx.fb, ctx.readouts, ch.number);
     ctx.commit(ch.layer);
 }
 
@@ -95,7 +97,9 @@ void draw_new_traces(TurnContext& ctx, ViewFlags flags) {
     for (int number : {1, 2}) {
         const Channel ch = channel(ctx, number, flags);
         if (ch.on == 0) continue;
-        if (measure_page_shown(ctx.state())) run_channel_measurements(ctx, ch.number);
+        if (is_measure_page(ctx.state().menu_id)) {
+            run_channel_measurements(ctx.measure, ctx.readouts, ctx.state(), ch.number, ch.samples);
+        }
         draw_channel_trace(ctx, ch, ch.samples);
     }
 }
@@ -119,7 +123,7 @@ void draw_by_mode(TurnContext& ctx, bool drawn, ViewFlags flags) {
         if (drawn || flags.fft == 1) draw_spectrum_view(ctx);
     } else if (state.xy_mode != 0) {
         if (drawn) xy_cycle_step(ctx);
-    } else if (state.timebase > kLastFastTimebase) {
+    } else if (is_roll_timebase(state.timebase)) {
         draw_roll_traces(ctx, drawn, flags);
     } else if (drawn) {
         draw_new_traces(ctx, flags);

@@ -17,10 +17,6 @@ struct ViewFlags {
     uint8_t fft = 0xF0;
 };
 
-inline constexpr uint8_t kLastFastTimebase = 21;
-inline constexpr uint8_t kMeasurePage = 116;
-inline constexpr uint8_t kMeasurePageShifted = 216;
-
 // `drawn`: new samples came this turn.
 void draw_by_mode(TurnContext& ctx, bool drawn, ViewFlags flags);
 

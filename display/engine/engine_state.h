@@ -5,21 +5,10 @@
 #include <cstdint>
 
 #include "display/frame_buffer.h"
+#include "wave/resample_view.h"
+#include "wave/spectrum.h"
 
 namespace glintdeck {
-
-// The resampling window that lets a stopped picture follow later setting changes.
-struct ViewMapping {
-    float x_left = 0.0f;
-    float x_right = 250.0f;
-    float ch1_top = 27.0f;
-    float ch1_bottom = 227.0f;
-    float ch2_top = 27.0f;
-    float ch2_bottom = 227.0f;
-};
-
-inline constexpr int kSpectrumBins = 1024;
-inline constexpr int kWorkBufferSize = 512;  // two 256-byte rows
 
 struct EngineState {
     uint8_t state_seen = 0;
@@ -42,11 +31,9 @@ struct EngineState {
     uint8_t ch2_position_saved = 0;
     uint8_t fft_timebase_saved = 0;
     ViewMapping view;
-    // Spectrum bin window, recomputed by the top-line pass while the FFT spectrum is shown.
-    int16_t spectrum_start = 0;
-    int16_t spectrum_step = 0;
-    // Magnitude spectrum, kept between calls; the transform works in place here.
-    float magnitudes[kSpectrumBins] = {};
+    // Bin window (recomputed by the menu pass while the FFT spectrum is shown) and
+    // magnitude spectrum, kept between calls.
+    SpectrumState spectrum;
     // Math points, resampled rows and spectrum rows: row 1 at 0, row 2 at 256.
     uint8_t work[kWorkBufferSize] = {};
 };

@@ -7,7 +7,7 @@ namespace glintdeck {
 
 void take_instrument_data(SharedInstrument& shared, InstrumentData& copy) {
     const MeasChanged pending = copy.meas_changed;
-    std::lock_guard<std::mutex> hold(shared.lock);
+    MutexLock hold(shared.lock);
     copy = shared.data;
     for (int slot = 0; slot < kReadoutSlots; ++slot) {
         copy.meas_changed.flags[slot] =
@@ -17,12 +17,12 @@ void take_instrument_data(SharedInstrument& shared, InstrumentData& copy) {
 }
 
 void write_back_display_kind_8(SharedInstrument& shared) {
-    std::lock_guard<std::mutex> hold(shared.lock);
+    MutexLock hold(shared.lock);
     if (shared.data.state.display_kind == 7) shared.data.state.display_kind = 8;
 }
 
 void write_back_menu_mark_cleared(SharedInstrument& shared, uint8_t taken) {
-    std::lock_guard<std::mutex> hold(shared.lock);
+    MutexLock hold(shared.lock);
     if (shared.data.state.menu_mark == taken) shared.data.state.menu_mark = 0;
 }
 

@@ -1,14 +1,11 @@
 #pragma once
+// Blank pictures for the layers a display mode leaves unused: the trace layers (1, 6), the
+// math layer (4), the XY layers (7, 8) and the spare layer (9), chosen by the engine's
+// fft_mode and the record's xy_mode, ch1_on and ch2_on.
+
 #include "display/engine/turn_context.h"
 
 namespace glintdeck {
-
-// Layer numbers of the roles the engine draws or blanks itself.
-inline constexpr uint8_t kCh1TraceLayer = 1;
-inline constexpr uint8_t kMathLayer = 4;
-inline constexpr uint8_t kCh2TraceLayer = 6;
-inline constexpr uint8_t kSpareLayer = 9;
-inline constexpr uint8_t kLastStartUpLayer = 12;
 
 // On a full redraw: commits a blank picture to every layer the display mode does not use,
 // so that a trace of an earlier mode or of a channel now off disappears. Spectrum: the

@@ -4,16 +4,11 @@
 #include "wave/spectrum.h"
 
 namespace glintdeck {
-namespace {
-
-constexpr uint8_t kMenuLayer = 11;
-
-}  // namespace
 
 void draw_menu_layer(TurnContext& ctx) {
     StateRecord& state = ctx.data.state;
     const bool spectrum_shown = ctx.engine.fft_mode != 0;
-    if (spectrum_shown) update_spectrum_window(ctx.engine, state);
+    if (spectrum_shown) update_spectrum_window(ctx.engine.spectrum, state);
     ctx.engine.time_factor = time_factor_for(state.timebase, ctx.engine.time_factor);
     draw_menu_picture(ctx.fb, state, spectrum_shown);
     ctx.commit(kMenuLayer);

@@ -6,24 +6,20 @@
 #include "display/engine/engine_drawing.h"
 #include "display/engine/engine_sync.h"
 #include "display/engine/layer_blanking.h"
+#include "display/engine/layer_passes.h"
 #include "display/engine/menu_pass.h"
 #include "display/engine/view_mapping.h"
 #include "measure/measurements.h"
 #include "measure/readouts.h"
-#include "wave/graticule.h"
-#include "wave/status_lines.h"
 
 namespace glintdeck {
 
 namespace {
 
-constexpr uint8_t kDisplayKindOnce = 7;   // shown until the next data arrive
-constexpr uint8_t kDisplayKindAfter = 8;  // what 7 becomes then
-constexpr int kClearedReadoutRows = 218;  // rows 0..217
-
-bool is_spectrum(uint8_t math_mode) {
-    return math_mode == 3 || math_mode == 4;
-}
+constexpr uint8_t kDisplayKindOnce = 7;             // shown until the next data arrive
+constexpr uint8_t kDisplayKindAfter = 8;            // what 7 becomes then
+constexpr int kClearedReadoutRows = 218;            // rows 0..217
+constexpr uint8_t kLastStartUpLayer = kFrameLayer;  // start-up blanks layers 0..12
 
 // The start-up state of the shared stores: no samples, every stored-waveform slot empty.
 void clear_shared_stores(InstrumentData& data) {
@@ -39,11 +35,6 @@ void clear_readout_rows(ReadoutBuffers& readouts) {
     const size_t bytes = static_cast<size_t>(kClearedReadoutRows) * kColumnBufferWidth;
     std::memset(readouts.ch1_readouts, 0, bytes);
     std::memset(readouts.ch2_readouts, 0, bytes);
-}
-
-void draw_status_layers(TurnContext& ctx) {
-    draw_ch1_status(ctx);
-    draw_ch2_status(ctx);
 }
 
 }  // namespace
@@ -74,7 +65,7 @@ void RefreshEngine::run() {
 void RefreshEngine::start_up() {
     TurnContext& ctx = *ctx_;
     {
-        std::lock_guard<std::mutex> hold(shared_.lock);
+        MutexLock hold(shared_.lock);
         clear_shared_stores(shared_.data);
     }
     take_instrument_data(shared_, ctx.data);
@@ -89,8 +80,8 @@ void RefreshEngine::start_up() {
     shared_.flags.new_data.store(0, std::memory_order_relaxed);
 
     draw_menu_layer(ctx);
-    draw_screen_frame(ctx);
-    draw_graticule(ctx);
+    draw_frame_layer(ctx);
+    draw_graticule_layer(ctx);
     draw_status_layers(ctx);
     take_snapshot(ctx.engine, ctx.state());
     ctx.engine.view = ViewMapping{};
@@ -103,7 +94,8 @@ void RefreshEngine::engine_turn() {
         const TakenFlags taken = take_new_data();
         if (taken.state_arrived) handle_state_record(taken.full_redraw);
         if (taken.new_waveform) {
-            drawn = handle_new_samples();
+            handle_new_samples();
+            drawn = true;
             if (frame_tap_ != nullptr) frame_tap_->take_frame(ctx_->data, clock_.tick_ms());
         }
     }
@@ -138,15 +130,15 @@ void RefreshEngine::handle_state_record(bool full_redraw) {
     EngineState& engine = ctx.engine;
     const StateRecord& state = ctx.state();
     engine.state_seen = 1;
-    engine.fft_mode = is_spectrum(state.math_mode) ? 1 : 0;
+    engine.fft_mode = shows_spectrum(state.math_mode) ? 1 : 0;
     if (full_redraw) blank_unused_layers(ctx);
     if (state.display_kind != engine.display_kind_copy) {
         engine.display_kind_copy = state.display_kind;
-        draw_graticule(ctx);
+        draw_graticule_layer(ctx);
     }
     for (int slot = 0; slot < kReadoutSlots; ++slot) {
         if (ctx.data.meas_changed.flags[slot] == 0) continue;
-        clear_readout_slot(ctx, slot);
+        clear_readout_slot(ctx.readouts, slot);
         ctx.data.meas_changed.flags[slot] = 0;
     }
     engine.hpos = horizontal_position(state);
@@ -154,12 +146,12 @@ void RefreshEngine::handle_state_record(bool full_redraw) {
     draw_status_layers(ctx);
     engine.view = compute_view_mapping(engine, state);
     clock_.sleep_ms(kStateSleepMs);
-    reset_measurements(ctx);
+    reset_measurements(ctx.measure, ctx.state());
 }
 
 // The samples in the stores are new: they are drawn as they are, and the settings now in
 // force become those the view mapping follows from.
-bool RefreshEngine::handle_new_samples() {
+void RefreshEngine::handle_new_samples() {
     TurnContext& ctx = *ctx_;
     EngineState& engine = ctx.engine;
     if (engine.state_seen != 0) {
@@ -171,9 +163,8 @@ bool RefreshEngine::handle_new_samples() {
         ctx.data.state.display_kind = kDisplayKindAfter;
         engine.display_kind_copy = kDisplayKindAfter;
         write_back_display_kind_8(shared_);
-        draw_graticule(ctx);
+        draw_graticule_layer(ctx);
     }
-    return true;
 }
 
 void RefreshEngine::clear_menu_mark() {

@@ -1,7 +1,9 @@
 #pragma once
-// Everything the drawers of one engine turn work on: the frame buffer, the engine's own copy
-// of the instrument data, the engine state and the readout buffers, plus the layer store
-// they commit to. One instance lives on the display-engine thread; tests make their own.
+// Everything the engine's passes work on in one turn: the frame buffer, the engine's own
+// copy of the instrument data, the engine state, the measurements and the readout buffers,
+// plus the layer store the passes commit to. The passes hand the drawers only the parts
+// they read and write. One instance lives on the display-engine thread; tests make their
+// own.
 
 #include "display/engine/engine_state.h"
 #include "display/frame_buffer.h"

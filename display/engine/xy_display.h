@@ -9,9 +9,6 @@
 
 namespace glintdeck {
 
-inline constexpr uint8_t kFirstXyLayer = 7;
-inline constexpr uint8_t kSecondXyLayer = 8;
-
 // Adds the 512 points (ch1[i], ch2[i] - 10) to the frame buffer. A CH1 value of 0 is no
 // sample; CH2 values below 10 wrap to rows 246..255 and are not shown.
 void plot_xy(FrameBuffer& fb, const uint8_t* ch1, const uint8_t* ch2);

@@ -183,7 +183,7 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
                                              });
     ASSERT_TRUE(shown);
     EXPECT_EQ(caption, "关于 glintdeck");
-    EXPECT_EQ(text, "glintdeck 1.0 版");
+    EXPECT_EQ(text, "glintdeck " GLINTDECK_VERSION " 版");
     EXPECT_TRUE(window->isVisible());  // the about box ends, the window stays
 }
 

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OptionTest,
     ::testing::Values(
         OptionCase{{"--help"}, 0, "Usage: glintdeck"},
-        OptionCase{{"--version"}, 0, "glintdeck 1.0\n"},
+        OptionCase{{"--version"}, 0, "glintdeck " GLINTDECK_VERSION "\n"},
         OptionCase{{"--bogus"}, 2, "unknown option --bogus"},
         OptionCase{{"--demo", "--replay", "@/c.pcap"}, 2, "only one of"},
         OptionCase{{"--demo", "--keys", "300", "--snapshot", "@/s.png"}, 2, "--keys"},
@@ -239,8 +239,14 @@ TEST_F(ProgramTest, EachPageKeyShowsItsOwnMenuColumn) {
     std::string same;
     for (size_t i = 0; i < columns.size(); ++i)
         for (size_t j = i + 1; j < columns.size(); ++j)
-            if (columns[i] == columns[j])
-                same += " " + std::to_string(page_keys[i]) + "=" + std::to_string(page_keys[j]);
+            if (columns[i] == columns[j]) {
+                // Appended piece by piece: GCC 12 at -O2 warns (-Wrestrict, falsely) about
+                // " " + std::to_string(...).
+                same += ' ';
+                same += std::to_string(page_keys[i]);
+                same += '=';
+                same += std::to_string(page_keys[j]);
+            }
     EXPECT_TRUE(same.empty()) << "pages with the same menu column:" << same;
 }
 

@@ -21,7 +21,8 @@ constexpr uint32_t kLightGrey = 0xDEDEDE;
 constexpr uint32_t kMenuRed = 0xCE2E1C;
 constexpr uint32_t kFrameBlue = 0x30639C;
 
-// LayerStore is 150 kB: keep it off the test's stack.
+// LayerStore is 150 kB: the fixture keeps it on the heap, as the program does, rather than
+// in the test's stack frame.
 struct Fixture {
     std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
     FrameBuffer fb;
@@ -90,6 +91,16 @@ TEST(Compositor, NeverCommittedSlotDoesNotShowEvenWithData) {
     EXPECT_EQ(picture.at(0, 0), kFrameBlue);
     EXPECT_EQ(picture.at(1, 0), 0x000000u);
     EXPECT_EQ(picture.at(319, 233), 0x000000u);
+}
+
+TEST(CommitLayer, FirstBlankCommitMarksTheLayerWithoutMovingTheCount) {
+    Fixture f;
+    commit_layer(*f.store, f.fb, 3);
+    EXPECT_EQ(f.store->committed[3], 1);
+    EXPECT_EQ(f.store->change_count.load(), 0u);
+    f.fb.set_pixel(5, 7);
+    commit_layer(*f.store, f.fb, 3);
+    EXPECT_EQ(f.store->change_count.load(), 1u);
 }
 
 TEST(CommitLayer, BlankCommitRemovesTheTraceWithoutMovingTheCount) {

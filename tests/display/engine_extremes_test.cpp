@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "display/compositor.h"
-#include "engine_fixture.h"
 #include "support/allocation_counter.h"
+#include "support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {

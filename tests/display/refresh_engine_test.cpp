@@ -7,8 +7,8 @@
 #include <cstring>
 #include <set>
 
-#include "engine_fixture.h"
 #include "support/ascii_picture.h"
+#include "support/engine_fixture.h"
 #include "wave/trace_plot.h"
 
 namespace glintdeck {
@@ -68,7 +68,7 @@ TEST(EngineTurn, SleepsTwentyAndThirtyMoreAfterAStateRecord) {
 TEST(EngineTurn, CopiesTheLinkDataOnlyWhenNewDataIsRaised) {
     EngineFixture f;
     {
-        std::lock_guard<std::mutex> hold(f.shared->lock);
+        MutexLock hold(f.shared->lock);
         f.shared->data.state.ch1_position = 55;
         f.shared->data.spectrum_input[7] = 3;
     }
@@ -200,7 +200,7 @@ TEST(EngineSamples, MeasurePageOverlaysTheReadouts) {
         uint8_t record[kSampleRecordSize] = {};
         f.arrive_samples(record, record);
         f.turn();
-        const bool overlaid = f.store->layers[1][100 * kRowBytes + 33] == 0xFF;
+        const bool overlaid = f.store->layers[kCh1TraceLayer][100 * kRowBytes + 33] == 0xFF;
         EXPECT_EQ(overlaid, menu != 115) << int{menu};
     }
 }
@@ -312,7 +312,7 @@ TEST(EngineRoll, SlowTimebaseDrawsRollTraces) {
     f.turn();
     EXPECT_TRUE(f.layer_picture(1).pixel(100, 91));
     EXPECT_TRUE(f.layer_picture(6).pixel(100, 51));
-    EXPECT_EQ(f.store->layers[4][91 * kRowBytes + 12], 0);  // no math on a roll screen
+    EXPECT_EQ(f.store->layers[kMathLayer][91 * kRowBytes + 12], 0);  // no math on a roll screen
 
     f.arrive_state([](StateRecord& s) { s.ch2_position = 137; });  // stopped: follows
     f.turn();
@@ -456,7 +456,9 @@ TEST(EngineDisplayKind, SevenBecomesEightWhenSamplesArrive) {
     EngineFixture eight;
     eight.arrive_state([](StateRecord& s) { s.display_kind = 8; });
     eight.turn();
-    EXPECT_EQ(std::memcmp(f.store->layers[10], eight.store->layers[10], kShownBytes), 0);
+    EXPECT_EQ(std::memcmp(f.store->layers[kGraticuleLayer], eight.store->layers[kGraticuleLayer],
+                          kShownBytes),
+              0);
 
     f.arrive_state([](StateRecord& s) { s.display_kind = 5; });
     f.turn();
@@ -481,7 +483,7 @@ TEST(EngineMenuMark, ClearedAfterTheTurnWhetherOrNotAnythingWasDrawn) {
     });
     f.turn();
     {
-        std::lock_guard<std::mutex> hold(f.shared->lock);
+        MutexLock hold(f.shared->lock);
         f.shared->data.state.menu_mark = 2;
     }
     uint8_t record[kSampleRecordSize] = {};
@@ -495,7 +497,7 @@ TEST(EngineReadouts, ChangedSlotIsErasedWhenTheRecordIsHandled) {
     EngineFixture f;
     std::memset(f.ctx().readouts.ch1_readouts, 0xFF, sizeof f.ctx().readouts.ch1_readouts);
     {
-        std::lock_guard<std::mutex> hold(f.shared->lock);
+        MutexLock hold(f.shared->lock);
         f.shared->data.meas_changed.flags[1] = 1;
     }
     // The flag comes with a copy taken for samples; the record is handled a turn later.

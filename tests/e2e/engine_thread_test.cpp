@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "display/refresh_engine.h"
+#include "link/dispatch_block.h"
 #include "support/golden.h"
 
 namespace glintdeck {
@@ -22,27 +23,19 @@ constexpr uint32_t kYellow = 0xFFFF00;
 
 void store_state(SharedInstrument& shared, uint8_t ch1_position) {
     {
-        std::lock_guard<std::mutex> hold(shared.lock);
+        MutexLock hold(shared.lock);
         shared.data.state.ch1_position = ch1_position;
         shared.data.state.menu_mark = 1;
     }
-    shared.flags.ch1_view_flag.fetch_or(1, std::memory_order_release);
-    shared.flags.ch2_view_flag.fetch_or(1, std::memory_order_release);
-    shared.flags.fft_view_flag.fetch_or(1, std::memory_order_release);
-    shared.flags.state_arrived.store(1, std::memory_order_release);
-    shared.flags.full_redraw.store(1, std::memory_order_release);
-    shared.flags.new_data.store(1, std::memory_order_release);
+    raise_dispatch_flags(shared.flags, 9);  // a state record
 }
 
 void store_samples(SharedInstrument& shared, uint8_t value) {
     {
-        std::lock_guard<std::mutex> hold(shared.lock);
+        MutexLock hold(shared.lock);
         std::memset(shared.data.ch1_samples, value, kSampleRecordSize);
     }
-    shared.flags.new_waveform.store(1, std::memory_order_release);
-    shared.flags.ch1_view_flag.store(0, std::memory_order_release);
-    shared.flags.full_redraw.store(1, std::memory_order_release);
-    shared.flags.new_data.store(1, std::memory_order_release);
+    raise_dispatch_flags(shared.flags, 4);  // CH1 samples
 }
 
 // Composites the layers as the window does, every 5 ms, until `done` accepts the picture
@@ -91,7 +84,7 @@ TEST(EngineThread, DrawsWhatALinkThreadStoresAndStopsOnRequest) {
         return p.at(200, 101) == kYellow && p.at(200, 91) != kYellow;
     }));
     EXPECT_TRUE(composite_until(*store, [&](const test::ScreenPicture&) {
-        std::lock_guard<std::mutex> hold(shared->lock);
+        MutexLock hold(shared->lock);
         return shared->data.state.menu_mark == 0;
     }));
 

@@ -202,13 +202,13 @@ TEST(LinkAndEngine, MirrorTheInstrumentAndCarryKeysToIt) {
     // The record it brought back moves change_count and the CH1 zero-level marker.
     ASSERT_TRUE(wait_for([&] { return layers->change_count.load() != settled; }, 2000ms));
     {
-        std::lock_guard<std::mutex> hold(shared->lock);
+        MutexLock hold(shared->lock);
         EXPECT_EQ(shared->data.state.ch1_position, 132);
     }
     ASSERT_TRUE(
         wait_for([&] { return test::composite_screen(*layers).pixels != before.pixels; }, 2000ms));
     {
-        std::lock_guard<std::mutex> hold(layers->screen_lock);
+        MutexLock hold(layers->screen_lock);
         for (uint8_t layer : {1, 6, 10, 11, 12})
             EXPECT_EQ(layers->committed[layer], 1) << int(layer);
     }

@@ -18,9 +18,6 @@
 namespace glintdeck {
 namespace {
 
-constexpr uint8_t kCh1TraceLayer = 1;
-constexpr uint8_t kCh2TraceLayer = 6;
-
 bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {

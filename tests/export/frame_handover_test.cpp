@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "display/engine_fixture.h"
+#include "support/engine_fixture.h"
 #include "export/export_hub.h"
 #include "export/frame_queue.h"
 #include "support/allocation_counter.h"

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <vector>
 
+#include "link/dispatch_block.h"
 #include "link_fixture.h"
 
 namespace glintdeck::test {
@@ -81,7 +82,7 @@ class BlockStore : public Dispatch, public ::testing::WithParamInterface<BlockCa
 TEST_P(BlockStore, CopiesItsFixedSizeIntoItsStoreOnly) {
     const auto payload = nonzero_payload();
     lower_flags();
-    link.dispatch_block(static_cast<uint8_t>(GetParam().block), payload.data());
+    dispatch_block(shared, static_cast<uint8_t>(GetParam().block), payload.data());
 
     int expected_bytes = 0;
     for (const Copy& c : GetParam().copies) {
@@ -115,7 +116,7 @@ TEST_F(Dispatch, StateRecordIsDecodedAndAnnounced) {
     record[27] = 0xC8;   // ch1_sensitivity 200
     record[47 + 2] = 4;  // meas_type[2]
     lower_flags();
-    link.dispatch_block(9, record.data());
+    dispatch_block(shared, 9, record.data());
     EXPECT_EQ(data().state.menu_id, 21);
     EXPECT_EQ(data().state.ch1_sensitivity, 200);
     EXPECT_EQ(data().meas_changed, (MeasChanged{{0, 0, 1, 0, 0}}));
@@ -137,7 +138,7 @@ class ViewFlags : public Dispatch, public ::testing::WithParamInterface<ViewCase
 
 TEST_P(ViewFlags, ReadOneOnlyForSamplesFollowedByAStateRecord) {
     const auto payload = nonzero_payload();
-    for (uint8_t block : GetParam().blocks) link.dispatch_block(block, payload.data());
+    for (uint8_t block : GetParam().blocks) dispatch_block(shared, block, payload.data());
     EXPECT_EQ(shared.flags.ch1_view_flag, GetParam().ch1);
     EXPECT_EQ(shared.flags.ch2_view_flag, GetParam().ch2);
     EXPECT_EQ(shared.flags.fft_view_flag, GetParam().fft);
@@ -155,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Dispatch, OnlySampleBlocksAreCountedAsSamples) {
     const auto payload = nonzero_payload();
-    for (uint8_t block : {9, 10, 20, 3, 30}) link.dispatch_block(block, payload.data());
+    for (uint8_t block : {9, 10, 20, 3, 30}) dispatch_block(shared, block, payload.data());
     EXPECT_EQ(shared.sample_blocks.load(), 0u);
-    for (uint8_t block : {4, 5, 6, 7, 8}) link.dispatch_block(block, payload.data());
+    for (uint8_t block : {4, 5, 6, 7, 8}) dispatch_block(shared, block, payload.data());
     EXPECT_EQ(shared.sample_blocks.load(), 5u);
 }
 

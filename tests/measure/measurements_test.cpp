@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "display/engine/turn_context.h"
 #include "measure/sample_lengths.h"
+#include "measure_bench.h"
 #include "readout_text.h"
 #include "wave_records.h"
 
@@ -20,17 +20,17 @@ namespace {
 class Measurements : public ::testing::Test {
   protected:
     void SetUp() override {
-        StateRecord& s = ctx->data.state;
+        StateRecord& s = bench->data.state;
         s.ch1_vdiv_range = s.ch2_vdiv_range = 6;
         s.ch1_vdiv_value = s.ch2_vdiv_value = 25;
         s.ch1_position = s.ch2_position = 128;
         s.timebase = 2;  // 1 ns a sample
-        fill_with_sentinel(ctx->readouts);
+        fill_with_sentinel(bench->readouts);
     }
 
     // Slots not given stay unmeasured (type 0).
     void set_slots(std::initializer_list<std::pair<MeasKind, uint8_t>> slots) {
-        StateRecord& s = ctx->data.state;
+        StateRecord& s = bench->data.state;
         int i = 0;
         for (auto [kind, source] : slots) {
             s.meas_type[i] = static_cast<uint8_t>(kind);
@@ -38,27 +38,26 @@ class Measurements : public ::testing::Test {
             ++i;
         }
         for (; i < kReadoutSlots; ++i) s.meas_type[i] = 0;
-        reset_measurements(*ctx);
+        bench->reset();
     }
     void load(int channel, const Record& r) {
-        std::memcpy(channel == 1 ? ctx->data.ch1_samples : ctx->data.ch2_samples, r.data(),
+        std::memcpy(channel == 1 ? bench->data.ch1_samples : bench->data.ch2_samples, r.data(),
                     r.size());
     }
     void run(int channel, int passes = 1) {
-        for (int i = 0; i < passes; ++i) run_channel_measurements(*ctx, channel);
+        for (int i = 0; i < passes; ++i) bench->run(channel);
     }
     std::string text(int channel, int slot) const {
-        return slot_text(channel == 1 ? ctx->readouts.ch1_readouts : ctx->readouts.ch2_readouts,
+        return slot_text(channel == 1 ? bench->readouts.ch1_readouts : bench->readouts.ch2_readouts,
                          slot);
     }
     bool untouched(int channel) const {
         return sentinel_outside_slots(
-            channel == 1 ? ctx->readouts.ch1_readouts : ctx->readouts.ch2_readouts, 0);
+            channel == 1 ? bench->readouts.ch1_readouts : bench->readouts.ch2_readouts, 0);
     }
-    void forget_readouts() { fill_with_sentinel(ctx->readouts); }
+    void forget_readouts() { fill_with_sentinel(bench->readouts); }
 
-    std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
-    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(*store);
+    std::unique_ptr<test::MeasureBench> bench = std::make_unique<test::MeasureBench>();
 };
 
 constexpr uint8_t kCh1 = 0, kCh2 = 1;
@@ -118,7 +117,7 @@ class ZeroLineSign : public Measurements, public ::testing::WithParamInterface<S
 
 TEST_P(ZeroLineSign, MaximumMinimumAndMeanAreSignedAgainstTheZeroLine) {
     const SignCase& c = GetParam();
-    ctx->data.state.ch1_position = c.zero;
+    bench->data.state.ch1_position = c.zero;
     set_slots({{MeasKind::maximum, kCh1}, {MeasKind::minimum, kCh1}, {MeasKind::mean, kCh1}});
     load(1, flat_record(c.level));
     run(1, 4);
@@ -174,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{31, "~ L2 P0 5 n s _", "~ L2 P0 0 0 {M} {Hz}"}));
 
 TEST_F(Measurements, EdgeAndWidthReadoutsOfASquareWave) {
-    ctx->data.state.timebase = 10;  // 400 ns a sample
+    bench->data.state.timebase = 10;  // 400 ns a sample
     set_slots({{MeasKind::positive_width, kCh1},
                {MeasKind::negative_width, kCh1},
                {MeasKind::fall_time, kCh1},
@@ -202,7 +201,7 @@ TEST_F(Measurements, AfterANoValueSpellTheNextValueNeedsFourValidFrames) {
 }
 
 TEST_F(Measurements, CycleSumsAfterANoValueSpellHoldOnlyTheNewFrames) {
-    ctx->data.state.timebase = 10;
+    bench->data.state.timebase = 10;
     set_slots({{MeasKind::frequency, kCh1}, {MeasKind::period, kCh1}});
     load(1, square_wave(50, 20, 78, 178));  // 50 samples a cycle before the spell
     run(1, 2);
@@ -217,20 +216,20 @@ TEST_F(Measurements, CycleSumsAfterANoValueSpellHoldOnlyTheNewFrames) {
 }
 
 TEST_F(Measurements, FrequencyAndPeriodOfASquareWave) {
-    ctx->data.state.timebase = 10;
+    bench->data.state.timebase = 10;
     set_slots({{MeasKind::frequency, kCh1}, {MeasKind::period, kCh1}});
     load(1, square_wave(50, 20, 78, 178));
     run(1, 4);
     EXPECT_EQ(text(1, 0), "~ L5 P0 0 {k} {Hz} _");  // 50.0 kHz
     EXPECT_EQ(text(1, 1), "~ L2 P0 0 0 u s");       // 20.00 us
-    EXPECT_EQ(ctx->measure.cycle_count, 4);
-    EXPECT_EQ(ctx->measure.cycle_span, 200);
+    EXPECT_EQ(bench->measure.cycle_count, 4);
+    EXPECT_EQ(bench->measure.cycle_span, 200);
 }
 
 // The crossing count is shared by both channels: a period shown without a frequency for
 // its channel must count its own record, not reuse what the other channel left.
 TEST_F(Measurements, PeriodAloneCountsItsOwnChannelsCycles) {
-    ctx->data.state.timebase = 10;
+    bench->data.state.timebase = 10;
     set_slots({{MeasKind::frequency, kCh2}, {MeasKind::period, kCh1}});
     load(1, square_wave(50, 20, 78, 178));
     load(2, square_wave(25, 10, 78, 178));
@@ -246,33 +245,33 @@ TEST_F(Measurements, LowAmplitudeClearsTheSharedCycleCount) {
     set_slots({{MeasKind::period, kCh1}});
     load(1, square_wave(50, 20, 78, 178));
     run(1);
-    EXPECT_EQ(ctx->measure.cycle_count, 4);
+    EXPECT_EQ(bench->measure.cycle_count, 4);
     load(1, flat_record(90));
     run(1);
-    EXPECT_EQ(ctx->measure.cycle_count, 0);
+    EXPECT_EQ(bench->measure.cycle_count, 0);
     EXPECT_EQ(text(1, 0), kNoValue);
 }
 
 TEST_F(Measurements, SlotsSelectKindAndChannel) {
-    StateRecord& s = ctx->data.state;
+    StateRecord& s = bench->data.state;
     const uint8_t types[] = {8, 8, 8, 12, 0};
     const uint8_t sources[] = {0, 1, 0, 0, 0};
     std::memcpy(s.meas_type, types, 5);
     std::memcpy(s.meas_source, sources, 5);
-    reset_measurements(*ctx);
-    EXPECT_EQ(ctx->measure.ch1.mask(MeasKind::peak_to_peak), 0b101);
-    EXPECT_EQ(ctx->measure.ch2.mask(MeasKind::peak_to_peak), 0b010);
+    bench->reset();
+    EXPECT_EQ(bench->measure.ch1.mask(MeasKind::peak_to_peak), 0b101);
+    EXPECT_EQ(bench->measure.ch2.mask(MeasKind::peak_to_peak), 0b010);
 
     s.meas_type[1] = 3;
     s.meas_source[1] = 2;  // not a channel
     s.meas_type[3] = 11;
     s.meas_source[3] = 1;
-    reset_measurements(*ctx);
+    bench->reset();
     for (int code = 0; code <= kMeasKindCount; ++code) {
         const uint8_t ch1 = code == 8 ? 0b101 : 0;
         const uint8_t ch2 = code == 11 ? 0b1000 : 0;
-        EXPECT_EQ(ctx->measure.ch1.kind_mask[code], ch1) << "kind " << code;
-        EXPECT_EQ(ctx->measure.ch2.kind_mask[code], ch2) << "kind " << code;
+        EXPECT_EQ(bench->measure.ch1.kind_mask[code], ch1) << "kind " << code;
+        EXPECT_EQ(bench->measure.ch2.kind_mask[code], ch2) << "kind " << code;
     }
 
     load(1, square_wave(50, 25, 78, 178));
@@ -281,16 +280,16 @@ TEST_F(Measurements, SlotsSelectKindAndChannel) {
     run(2, 4);
     EXPECT_EQ(text(1, 0), "_ P0 1 0 0 V _");
     EXPECT_EQ(text(1, 2), text(1, 0));  // two slots of one kind show the same text
-    EXPECT_TRUE(sentinel_outside_slots(ctx->readouts.ch1_readouts, 0b101));
+    EXPECT_TRUE(sentinel_outside_slots(bench->readouts.ch1_readouts, 0b101));
     EXPECT_EQ(text(2, 3), "- P0 0 5 0 V _");
-    EXPECT_TRUE(sentinel_outside_slots(ctx->readouts.ch2_readouts, 0b1000));
+    EXPECT_TRUE(sentinel_outside_slots(bench->readouts.ch2_readouts, 0b1000));
 }
 
 TEST_F(Measurements, ResetStartsEveryAverageAgain) {
     set_slots({{MeasKind::peak_to_peak, kCh1}, {MeasKind::fall_time, kCh1}});
     load(1, square_wave(50, 20, 78, 178));
     run(1, 2);
-    reset_measurements(*ctx);
+    bench->reset();
     run(1, 3);
     EXPECT_TRUE(untouched(1));
     run(1);

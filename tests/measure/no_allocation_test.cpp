@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "display/engine/turn_context.h"
 #include "measure/measurements.h"
+#include "measure_bench.h"
 #include "support/allocation_counter.h"
 #include "wave_records.h"
 
@@ -14,9 +14,8 @@ namespace glintdeck::test {
 namespace {
 
 TEST(MeasurementAllocations, PassesOverEveryKindAllocateNothing) {
-    auto store = std::make_unique<LayerStore>();
-    auto ctx = std::make_unique<TurnContext>(*store);
-    StateRecord& s = ctx->data.state;
+    auto bench = std::make_unique<test::MeasureBench>();
+    StateRecord& s = bench->data.state;
     s.timebase = 10;
     s.ch2_on = 1;
     const Record records[] = {square_wave(50, 20, 78, 178), flat_record(100),
@@ -27,22 +26,22 @@ TEST(MeasurementAllocations, PassesOverEveryKindAllocateNothing) {
             s.meas_type[slot] = static_cast<uint8_t>(1 + (slot + 5 * round) % 11);
             s.meas_source[slot] = static_cast<uint8_t>(slot % 2);
         }
-        reset_measurements(*ctx);
+        bench->reset();
         for (const Record& r : records) {
-            std::memcpy(ctx->data.ch1_samples, r.data(), r.size());
-            std::memcpy(ctx->data.ch2_samples, r.data(), r.size());
+            std::memcpy(bench->data.ch1_samples, r.data(), r.size());
+            std::memcpy(bench->data.ch2_samples, r.data(), r.size());
             for (int pass = 0; pass < 4; ++pass) {
-                run_channel_measurements(*ctx, 1);
-                run_channel_measurements(*ctx, 2);
+                bench->run(1);
+                bench->run(2);
             }
         }
     }
     const uint64_t after = allocation_count();
     EXPECT_EQ(after - before, 0);
     // The passes did write readouts, so the loop above was not a no-op.
-    const uint8_t* buf = ctx->readouts.ch1_readouts;
-    EXPECT_NE(std::count(buf, buf + sizeof ctx->readouts.ch1_readouts, 0),
-              static_cast<long>(sizeof ctx->readouts.ch1_readouts));
+    const uint8_t* buf = bench->readouts.ch1_readouts;
+    EXPECT_NE(std::count(buf, buf + sizeof bench->readouts.ch1_readouts, 0),
+              static_cast<long>(sizeof bench->readouts.ch1_readouts));
 }
 
 }  // namespace

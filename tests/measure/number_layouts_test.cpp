@@ -52,9 +52,9 @@ TEST(SignedLayoutTest, PutsTheSignInColumn33BeforeTheNumber) {
     ReadoutBuffers readouts;
     fill_with_sentinel(readouts);
     uint8_t* buf = readouts.ch2_readouts;
-    EXPECT_EQ(put_signed_1_3(buf, 48, 250, glyph_minus), 38);
-    EXPECT_EQ(put_signed_2_2(buf, 128, 34, glyph_blank), 37);
-    EXPECT_EQ(put_signed_3_1(buf, 208, 1045, glyph_minus), 38);
+    EXPECT_EQ(put_signed(NumberLayout::one_three, buf, 48, 250, glyph_minus), 38);
+    EXPECT_EQ(put_signed(NumberLayout::two_two, buf, 128, 34, glyph_blank), 37);
+    EXPECT_EQ(put_signed(NumberLayout::three_one, buf, 208, 1045, glyph_minus), 38);
     EXPECT_EQ(slot_text(buf, 0), "- P0 2 5 0 ~ ~");
     EXPECT_EQ(slot_text(buf, 2), "_ P0 3 4 ~ ~ ~");
     EXPECT_EQ(slot_text(buf, 4), "- L1 L0 P4 5 ~ ~");

@@ -7,8 +7,8 @@
 #include <memory>
 #include <random>
 
-#include "display/engine/turn_context.h"
 #include "measure/measurements.h"
+#include "measure_bench.h"
 #include "readout_text.h"
 
 namespace glintdeck::test {
@@ -22,13 +22,12 @@ bool whole_text_or_untouched(const std::string& text) {
 }
 
 TEST(RandomRecords, ReadoutsAreWholeTextsInTheirSlots) {
-    auto store = std::make_unique<LayerStore>();
-    auto ctx = std::make_unique<TurnContext>(*store);
+    auto bench = std::make_unique<test::MeasureBench>();
     std::mt19937 rng(7301);
     const auto byte = [&] { return static_cast<uint8_t>(rng() & 0xFF); };
     int written = 0;
     for (int round = 0; round < 300; ++round) {
-        StateRecord& s = ctx->data.state;
+        StateRecord& s = bench->data.state;
         for (int slot = 0; slot < kReadoutSlots; ++slot) {
             s.meas_type[slot] = static_cast<uint8_t>(rng() % 13);
             s.meas_source[slot] = static_cast<uint8_t>(rng() % 3);
@@ -43,20 +42,20 @@ TEST(RandomRecords, ReadoutsAreWholeTextsInTheirSlots) {
         s.ch2_menu[3] = static_cast<uint8_t>(rng() % 5);
         s.ch1_position = byte();
         s.ch2_position = byte();
-        reset_measurements(*ctx);
-        fill_with_sentinel(ctx->readouts);
+        bench->reset();
+        fill_with_sentinel(bench->readouts);
         for (int pass = 0; pass < 6; ++pass) {
             // Noise, or a random square wave of some period and levels.
             const int period = 2 + static_cast<int>(rng() % 80);
             const uint8_t a = byte(), b = byte();
             for (int i = 0; i < kSampleRecordSize; ++i) {
-                ctx->data.ch1_samples[i] = round % 2 ? byte() : (i % period < period / 2 ? a : b);
-                ctx->data.ch2_samples[i] = byte();
+                bench->data.ch1_samples[i] = round % 2 ? byte() : (i % period < period / 2 ? a : b);
+                bench->data.ch2_samples[i] = byte();
             }
-            run_channel_measurements(*ctx, 1);
-            run_channel_measurements(*ctx, 2);
+            bench->run(1);
+            bench->run(2);
         }
-        for (const uint8_t* buf : {ctx->readouts.ch1_readouts, ctx->readouts.ch2_readouts}) {
+        for (const uint8_t* buf : {bench->readouts.ch1_readouts, bench->readouts.ch2_readouts}) {
             ASSERT_TRUE(sentinel_outside_slots(buf, 0b11111)) << "round " << round;
             for (int slot = 0; slot < kReadoutSlots; ++slot) {
                 const std::string text = slot_text(buf, slot);

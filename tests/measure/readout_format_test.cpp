@@ -226,7 +226,7 @@ TEST_F(ReadoutFormat, EveryReadingFillsItsCellsWithKnownGlyphs) {
         EXPECT_EQ(text.find('#'), std::string::npos) << what << setting << text;
         fill_with_sentinel(readouts);
     };
-    for (uint8_t tb = 0; tb <= kLastReadoutTimebase; ++tb) {
+    for (uint8_t tb = 0; tb <= kLastTriggeredTimebase; ++tb) {
         state.timebase = tb;
         for (uint16_t span : {4, 40, 400, 988}) {
             format_frequency_readout(state, readouts, 1, 4, span, 0b1000);

@@ -43,10 +43,13 @@ std::string cell_token(const uint8_t* buf, uint16_t row, int col) {
     for (const NamedGlyph& g : named) {
         if (cell_equals(buf, row, col, g.bitmap)) return g.name;
     }
+    // Tokens built from characters: GCC 12 at -O2 warns (-Wrestrict, falsely) about
+    // "L" + std::to_string(d).
     for (int d = 0; d <= 9; ++d) {
-        if (cell_equals(buf, row, col, font_8x9[d])) return std::to_string(d);
-        if (cell_equals(buf, row, col, font_lead_digits[d])) return "L" + std::to_string(d);
-        if (cell_equals(buf, row, col, font_point_digits[d])) return "P" + std::to_string(d);
+        const char digit = static_cast<char>('0' + d);
+        if (cell_equals(buf, row, col, font_8x9[d])) return std::string{digit};
+        if (cell_equals(buf, row, col, font_lead_digits[d])) return std::string{'L', digit};
+        if (cell_equals(buf, row, col, font_point_digits[d])) return std::string{'P', digit};
     }
     return "#";
 }

@@ -6,15 +6,14 @@
 #include <mutex>
 
 #include "display/engine/layer_blanking.h"
-#include "display/engine_fixture.h"
 #include "measure/meas_kind.h"
 #include "readout_text.h"
+#include "support/engine_fixture.h"
 #include "wave_records.h"
 
 namespace glintdeck::test {
 namespace {
 
-constexpr uint8_t kMeasurePageId = 116;
 constexpr const char* kBlankSlot = "_ _ _ _ _ _ _";
 constexpr const char* kPeakToPeak100 = "_ P0 1 0 0 V _";  // volts/div set so X = level
 
@@ -44,7 +43,7 @@ class ReadoutsOnScreen : public ::testing::Test {
             for (; i < kReadoutSlots; ++i) s.meas_type[i] = 0;
         });
         if (changed) {
-            std::lock_guard<std::mutex> hold(f.shared->lock);
+            MutexLock hold(f.shared->lock);
             for (uint8_t& flag : f.shared->data.meas_changed.flags) flag = 1;
         }
         f.turn();
@@ -52,7 +51,7 @@ class ReadoutsOnScreen : public ::testing::Test {
     void change_slot_source(int slot, uint8_t source) {
         f.arrive_state([&](StateRecord& s) { s.meas_source[slot] = source; });
         {
-            std::lock_guard<std::mutex> hold(f.shared->lock);
+            MutexLock hold(f.shared->lock);
             f.shared->data.meas_changed.flags[slot] = 1;
         }
         f.turn();
@@ -106,7 +105,8 @@ TEST_P(MeasurePages, FourthRedrawShowsTheValueInItsChannelsLayerOnly) {
 INSTANTIATE_TEST_SUITE_P(MenuIds, MeasurePages, ::testing::Values(116, 216));
 
 TEST_F(ReadoutsOnScreen, MovingASlotToTheOtherChannelClearsItInBothLayers) {
-    show_page(kMeasurePageId, {{MeasKind::rms, 0}, {MeasKind::rms, 0}, {MeasKind::peak_to_peak, 0}},
+    show_page(kMeasureTypesPage,
+              {{MeasKind::rms, 0}, {MeasKind::rms, 0}, {MeasKind::peak_to_peak, 0}},
               /*ch2_on=*/1);
     new_samples(4);
     EXPECT_EQ(layer_slot(kCh1TraceLayer, 2), kPeakToPeak100);
@@ -122,7 +122,7 @@ TEST_F(ReadoutsOnScreen, MovingASlotToTheOtherChannelClearsItInBothLayers) {
 }
 
 TEST_F(ReadoutsOnScreen, ChannelWhoseTraceIsOffIsNeitherMeasuredNorShown) {
-    show_page(kMeasurePageId, {{MeasKind::peak_to_peak, 1}, {MeasKind::peak_to_peak, 0}});
+    show_page(kMeasureTypesPage, {{MeasKind::peak_to_peak, 1}, {MeasKind::peak_to_peak, 0}});
     new_samples(4);
     EXPECT_EQ(layer_slot(kCh1TraceLayer, 1), kPeakToPeak100);
     EXPECT_EQ(layer_slot(kCh1TraceLayer, 0), kBlankSlot);
@@ -132,14 +132,14 @@ TEST_F(ReadoutsOnScreen, ChannelWhoseTraceIsOffIsNeitherMeasuredNorShown) {
 }
 
 TEST_F(ReadoutsOnScreen, LeavingThePageHidesTheReadoutsAndReturningShowsTheOldOnes) {
-    show_page(kMeasurePageId, {{MeasKind::peak_to_peak, 0}});
+    show_page(kMeasureTypesPage, {{MeasKind::peak_to_peak, 0}});
     new_samples(4);
     show_page(5, {{MeasKind::peak_to_peak, 0}}, 0, /*changed=*/false);
     wave = square_wave(50, 25, 78, 128);  // off the page nothing measures this one
     new_samples(4);
     EXPECT_EQ(layer_slot(kCh1TraceLayer, 0), kBlankSlot);
     EXPECT_EQ(slot_text(f.ctx().readouts.ch1_readouts, 0), kPeakToPeak100);
-    show_page(kMeasurePageId, {{MeasKind::peak_to_peak, 0}}, 0, /*changed=*/false);
+    show_page(kMeasureTypesPage, {{MeasKind::peak_to_peak, 0}}, 0, /*changed=*/false);
     EXPECT_EQ(layer_slot(kCh1TraceLayer, 0), kPeakToPeak100);
 }
 
@@ -147,12 +147,12 @@ TEST_F(ReadoutsOnScreen, LeavingThePageHidesTheReadoutsAndReturningShowsTheOldOn
 // leaves the trace in columns 0..32 as it was drawn.
 TEST_F(ReadoutsOnScreen, OverlayStaysInsideTheReadoutColumnAndRows) {
     EngineFixture plain;
-    plain.arrive_state([](StateRecord& s) { s.menu_id = kMeasurePageId; });
+    plain.arrive_state([](StateRecord& s) { s.menu_id = kMeasureTypesPage; });
     plain.turn();
     plain.arrive_samples(wave.data(), wave.data());
     plain.turn();
 
-    show_page(kMeasurePageId, {});
+    show_page(kMeasureTypesPage, {});
     std::memset(f.ctx().readouts.ch1_readouts, 0xFF, sizeof f.ctx().readouts.ch1_readouts);
     new_samples();
     const uint8_t* layer = f.store->layers[kCh1TraceLayer];

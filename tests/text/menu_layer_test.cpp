@@ -21,8 +21,6 @@ using test::blank;
 using test::holds;
 using test::small;
 
-constexpr uint8_t kMenuLayer = 11;
-
 struct Pass {
     std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
     std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(*store);
@@ -171,13 +169,13 @@ TEST(MenuPass, PositionMarkerOnlyForShortTimebasesWithoutXy) {
 
 TEST(MenuPass, SpectrumScaleAndWindowOnlyInSpectrumMode) {
     Pass off;
-    off.ctx->engine.spectrum_start = -7;
-    off.ctx->engine.spectrum_step = 77;
+    off.ctx->engine.spectrum.start = -7;
+    off.ctx->engine.spectrum.step = 77;
     off.state().fft_zoom = 2;
     draw_menu_layer(*off.ctx);
     EXPECT_TRUE(blank(*off.layer(), 205, 213, 0, 32));
-    EXPECT_EQ(off.ctx->engine.spectrum_start, -7);
-    EXPECT_EQ(off.ctx->engine.spectrum_step, 77);
+    EXPECT_EQ(off.ctx->engine.spectrum.start, -7);
+    EXPECT_EQ(off.ctx->engine.spectrum.step, 77);
 
     Pass on;
     on.ctx->engine.fft_mode = 1;
@@ -185,8 +183,8 @@ TEST(MenuPass, SpectrumScaleAndWindowOnlyInSpectrumMode) {
     draw_menu_layer(*on.ctx);
     EXPECT_TRUE(holds(*on.layer(), {small(1, 205, 4), small(2, 205, 5), small(5, 205, 6),
                                     small(glyph_mega, 205, 7)}));
-    EXPECT_EQ(on.ctx->engine.spectrum_step, 256);
-    EXPECT_EQ(on.ctx->engine.spectrum_start, 128);
+    EXPECT_EQ(on.ctx->engine.spectrum.step, 256);
+    EXPECT_EQ(on.ctx->engine.spectrum.start, 128);
 }
 
 TEST(MenuPass, SetsTheTimeFactorFromTheTimebase) {

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "display/engine/turn_context.h"
+#include "link/instrument_data.h"
 #include "text/menu/page_drawers.h"
 #include "text/menu_cells.h"
 #include "text/texts.h"
 #include "wave/spectrum.h"
+#include "wave/trace_plot.h"
 
 namespace glintdeck {
 namespace {
@@ -132,16 +133,17 @@ const KnownWindow kKnownWindows[] = {
 // output: a steady input c has, under a periodic cosine-sum window, the magnitude c a0 in
 // bin 0, c ak / 2 in bin k and nothing above the last term.
 std::vector<double> applied_window(uint8_t window) {
-    LayerStore store;
-    auto ctx = std::make_unique<TurnContext>(store);
-    ctx->data.state.fft_window = window;
-    ctx->data.state.fft_zoom = 1;
-    update_spectrum_window(ctx->engine, ctx->data.state);
-    std::memset(ctx->data.spectrum_input, 200, sizeof ctx->data.spectrum_input);
+    auto spectrum = std::make_unique<SpectrumState>();
+    StateRecord state;
+    state.fft_window = window;
+    state.fft_zoom = 1;
+    update_spectrum_window(*spectrum, state);
+    uint8_t input[kSpectrumInputSize];
+    std::memset(input, 200, sizeof input);
     uint8_t work[kWorkBufferSize] = {};
-    if (!compute_spectrum(*ctx, work)) return {};
+    if (!compute_spectrum(*spectrum, state, input, work)) return {};
     std::vector<double> a;
-    for (int k = 0; k < 8; ++k) a.push_back(ctx->engine.magnitudes[k] / (k == 0 ? 200.0 : 100.0));
+    for (int k = 0; k < 8; ++k) a.push_back(spectrum->magnitudes[k] / (k == 0 ? 200.0 : 100.0));
     return a;
 }
 

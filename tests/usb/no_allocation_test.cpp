@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "capture_test_support.h"
 #include "support/allocation_counter.h"
@@ -25,10 +25,14 @@ uint64_t allocations() {
     return test::allocation_count();
 }
 
+// The probe's size is read from a volatile and its contents are used, so that no compiler
+// may drop or shrink the allocation (clang at -O2 removes an unused make_unique).
 TEST(NoAllocationPerCall, TheCounterSeesAllocations) {
     const uint64_t before = allocations();
-    auto probe = std::make_unique<int>(1);
+    volatile int size = 3;
+    std::vector<int> probe(size);
     EXPECT_GT(allocations(), before);
+    EXPECT_EQ(probe.size(), 3u);
 }
 
 // An instrument that answers every call in full, without bookkeeping of its own.

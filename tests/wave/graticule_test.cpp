@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/engine/layer_passes.h"
 #include "support/ascii_picture.h"
 #include "text/glyphs.h"
 #include "text/texts.h"
@@ -17,34 +18,27 @@ namespace {
 using test::region_matches;
 
 struct Screen {
-    std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
-    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(*store);
+    std::unique_ptr<FrameBuffer> fb = std::make_unique<FrameBuffer>();
 
-    FrameBuffer layer(int n) const {
-        FrameBuffer fb;
-        std::memcpy(fb.bytes, store->layers[n], kShownBytes);
-        return fb;
-    }
+    // The graticule over a frame buffer full of stray pixels.
     FrameBuffer graticule(uint8_t kind) {
-        ctx->engine.display_kind_copy = kind;
-        draw_graticule(*ctx);
-        return layer(10);
+        std::memset(fb->bytes, 0x5A, kShownBytes);
+        draw_graticule(*fb, kind);
+        return *fb;
     }
 };
 
 TEST(ScreenFrame, CoversEverythingOutsideTheWaveformWindow) {
-    Screen s;
-    std::memset(s.ctx->fb.bytes, 0x5A, sizeof s.ctx->fb.bytes);
-    draw_screen_frame(*s.ctx);
-    ASSERT_TRUE(s.store->committed[12]);
-    const FrameBuffer fb = s.layer(12);
+    FrameBuffer fb;
+    std::memset(fb.bytes, 0x5A, sizeof fb.bytes);
+    draw_screen_frame(fb);
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
             const bool outside = y < 18 || y > 218 || x < 13 || x > 263;
             ASSERT_EQ(fb.pixel(x, y), outside) << "x " << x << " y " << y;
         }
     }
-    for (int i = kShownBytes; i < kFrameBufferBytes; ++i) EXPECT_EQ(s.ctx->fb.bytes[i], 0);
+    for (int i = kShownBytes; i < kFrameBufferBytes; ++i) EXPECT_EQ(fb.bytes[i], 0);
 }
 
 TEST(Graticule, TopLeftCornerBorderTicksAndDots) {
@@ -179,14 +173,23 @@ TEST(Graticule, KindSevenThenEightReplacesTheLoweredCell) {
     }
 }
 
-TEST(Graticule, RedrawTouchesNoOtherLayer) {
-    Screen s;
-    draw_screen_frame(*s.ctx);
-    const FrameBuffer frame = s.layer(12);
-    s.graticule(7);
-    s.graticule(8);
-    EXPECT_EQ(std::memcmp(s.layer(12).bytes, frame.bytes, kShownBytes), 0);
-    for (int n = 0; n < kLayerCount; ++n) EXPECT_EQ(s.store->committed[n] != 0, n == 10 || n == 12);
+TEST(Graticule, EnginePassesCommitTheFrameAndGraticuleLayersOnly) {
+    auto store = std::make_unique<LayerStore>();
+    auto ctx = std::make_unique<TurnContext>(*store);
+    draw_frame_layer(*ctx);
+    FrameBuffer frame;
+    draw_screen_frame(frame);
+    ctx->engine.display_kind_copy = 7;
+    draw_graticule_layer(*ctx);
+    ctx->engine.display_kind_copy = 8;
+    draw_graticule_layer(*ctx);
+    FrameBuffer grid;
+    draw_graticule(grid, 8);
+    EXPECT_EQ(std::memcmp(store->layers[kFrameLayer], frame.bytes, kShownBytes), 0);
+    EXPECT_EQ(std::memcmp(store->layers[kGraticuleLayer], grid.bytes, kShownBytes), 0);
+    for (int n = 0; n < kLayerCount; ++n) {
+        EXPECT_EQ(store->committed[n] != 0, n == kGraticuleLayer || n == kFrameLayer) << n;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
+#include "wave/resample_view.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include "wave/trace_plot.h"
 
 namespace glintdeck {
 namespace {

@@ -9,13 +9,13 @@
 #include <cmath>
 #include <functional>
 
-#include "screen_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {
 
 using test::clamp_value;
-using test::Screen;
+using Screen = test::EngineFixture;
 
 // A pair record: row 1 the value at the start of column i, row 2 half a column later.
 void fill_pairs(uint8_t* record, const std::function<double(double)>& wave) {
@@ -55,7 +55,7 @@ TEST(WaveScreens, LiveSineAndSquare) {
         fill_pairs(d.ch1_samples, sine);
         fill_pairs(d.ch2_samples, square);
     });
-    EXPECT_TRUE(screen.matches("wave_live_sine_square"));
+    EXPECT_TRUE(screen.matches_without_menu("wave_live_sine_square"));
 }
 
 // The live picture, stopped, then shown at 2.5 times the time per division (timebase 11
@@ -76,7 +76,7 @@ TEST(WaveScreens, StoppedPictureFollowsTheSettings) {
     EXPECT_FLOAT_EQ(view.x_left, -187.5f);
     EXPECT_FLOAT_EQ(view.x_right, 437.5f);
     EXPECT_FLOAT_EQ(view.ch1_top, -123.0f);
-    EXPECT_TRUE(screen.matches("wave_stopped_rescaled"));
+    EXPECT_TRUE(screen.matches_without_menu("wave_stopped_rescaled"));
 }
 
 TEST(WaveScreens, MathSum) {
@@ -92,7 +92,7 @@ TEST(WaveScreens, MathSum) {
         fill_pairs(d.ch1_samples, [](double t) { return 90 + 35 * std::sin(2 * M_PI * t / 80); });
         fill_pairs(d.ch2_samples, [](double t) { return square(t) + 100; });
     });
-    EXPECT_TRUE(screen.matches("wave_math_sum"));
+    EXPECT_TRUE(screen.matches_without_menu("wave_math_sum"));
 }
 
 TEST(WaveScreens, RollMode) {
@@ -106,7 +106,7 @@ TEST(WaveScreens, RollMode) {
             d.ch2_samples[i] = i < 180 ? clamp_value(80 + (i % 50 < 25 ? 15 : -15)) : 0;
         }
     });
-    EXPECT_TRUE(screen.matches("wave_roll"));
+    EXPECT_TRUE(screen.matches_without_menu("wave_roll"));
 }
 
 TEST(WaveScreens, TwoStoredWaveforms) {
@@ -129,7 +129,7 @@ TEST(WaveScreens, TwoStoredWaveforms) {
         a[kStoredEmptyFlag] = 0;
         b[kStoredEmptyFlag] = 0;
     });
-    EXPECT_TRUE(screen.matches("wave_stored"));
+    EXPECT_TRUE(screen.matches_without_menu("wave_stored"));
 }
 
 TEST(WaveScreens, XyPicture) {
@@ -145,7 +145,7 @@ TEST(WaveScreens, XyPicture) {
             }
         });
     }
-    EXPECT_TRUE(screen.matches("wave_xy"));
+    EXPECT_TRUE(screen.matches_without_menu("wave_xy"));
 }
 
 void spectrum_scene(InstrumentData& d) {
@@ -166,7 +166,7 @@ void spectrum_scene(InstrumentData& d) {
 TEST(WaveScreens, Spectrum) {
     Screen screen;
     screen.arrive(spectrum_scene);
-    EXPECT_TRUE(screen.matches("wave_spectrum"));
+    EXPECT_TRUE(screen.matches_without_menu("wave_spectrum"));
 }
 
 // The same input shown after the timebase changed, zoomed in twice on bins 20..276: the
@@ -179,8 +179,8 @@ TEST(WaveScreens, SpectrumOfAnotherTimebase) {
         s.fft_zoom = 2;
         s.fft_hpos = -108;
     });
-    EXPECT_EQ(screen.engine->context().engine.spectrum_start, 20);
-    EXPECT_TRUE(screen.matches("wave_spectrum_other_timebase"));
+    EXPECT_EQ(screen.engine->context().engine.spectrum.start, 20);
+    EXPECT_TRUE(screen.matches_without_menu("wave_spectrum_other_timebase"));
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "link/instrument_data.h"
+#include "wave/trace_plot.h"
+
 namespace glintdeck {
 namespace {
 
@@ -46,19 +49,22 @@ std::vector<double> plain_dft(const uint8_t* x, int window) {
 }
 
 struct Fixture {
-    LayerStore store;
-    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(store);
+    std::unique_ptr<SpectrumState> spectrum = std::make_unique<SpectrumState>();
+    StateRecord record;
+    uint8_t input_samples[kSpectrumInputSize] = {};
     uint8_t work[kWorkBufferSize] = {};
 
     Fixture() {
-        StateRecord& s = ctx->data.state;
-        s.fft_zoom = 1;
-        s.fft_hpos = 0;
-        s.fft_timebase = 0;
-        update_spectrum_window(ctx->engine, s);
+        record.fft_zoom = 1;
+        record.fft_hpos = 0;
+        record.fft_timebase = 0;
+        update_spectrum_window(*spectrum, record);
     }
-    uint8_t* input() { return ctx->data.spectrum_input; }
-    StateRecord& state() { return ctx->data.state; }
+    bool compute_into(uint8_t* out) {
+        return compute_spectrum(*spectrum, record, input_samples, out);
+    }
+    uint8_t* input() { return input_samples; }
+    StateRecord& state() { return record; }
     // The value of column n (drawn at x = 13 + n).
     uint8_t column(int n) const { return work[250 - n]; }
 };
@@ -77,14 +83,14 @@ TEST_P(SpectrumAgainstPlainDft, MagnitudesAgreeToSinglePrecision) {
     Fixture f;
     for (int n = 0; n < 1024; ++n) f.input()[n] = signal.signal(n);
     f.state().fft_window = static_cast<uint8_t>(window);
-    ASSERT_TRUE(compute_spectrum(*f.ctx, f.work));
+    ASSERT_TRUE(f.compute_into(f.work));
     const std::vector<double> expected = plain_dft(f.input(), window);
     double peak = 0;
     for (double v : expected) peak = std::max(peak, v);
     // Single precision through ten butterfly stages: a few ulps of the largest bin.
     const double tolerance = 4e-6 * std::max(peak, 1.0);
     for (int k = 0; k < 1024; ++k)
-        ASSERT_NEAR(f.ctx->engine.magnitudes[k], expected[k], tolerance) << "bin " << k;
+        ASSERT_NEAR(f.spectrum->magnitudes[k], expected[k], tolerance) << "bin " << k;
 }
 
 uint32_t lcg(uint32_t& state) {
@@ -127,8 +133,8 @@ TEST(Spectrum, SteadyInputPutsEverythingIntoBinZero) {
     f.state().fft_window = 0;
     f.state().fft_vscale = 3;
     f.state().fft_vpos = 100;
-    ASSERT_TRUE(compute_spectrum(*f.ctx, f.work));
-    EXPECT_FLOAT_EQ(f.ctx->engine.magnitudes[0], 128.0f);
+    ASSERT_TRUE(f.compute_into(f.work));
+    EXPECT_FLOAT_EQ(f.spectrum->magnitudes[0], 128.0f);
     EXPECT_EQ(f.column(0), 1);  // 256 after the correction: clamped to the top
     for (int n = 1; n <= 250; ++n) ASSERT_EQ(f.column(n), 200) << n;  // 0.01: row 191
 }
@@ -139,8 +145,8 @@ TEST(Spectrum, CosinePeakLandsInTheColumnThatCoversItsBin) {
         f.input()[n] = static_cast<uint8_t>(128 + 100 * std::cos(2 * M_PI * 64 * n / 1024));
     f.state().fft_vscale = 3;
     f.state().fft_vpos = 200;
-    ASSERT_TRUE(compute_spectrum(*f.ctx, f.work));
-    EXPECT_NEAR(f.ctx->engine.magnitudes[64], 50.0f, 0.5f);
+    ASSERT_TRUE(f.compute_into(f.work));
+    EXPECT_NEAR(f.spectrum->magnitudes[64], 50.0f, 0.5f);
     EXPECT_EQ(f.column(32), 99);  // bins 64..65
     EXPECT_EQ(f.column(31), 254);
     EXPECT_EQ(f.column(33), 254);
@@ -149,12 +155,12 @@ TEST(Spectrum, CosinePeakLandsInTheColumnThatCoversItsBin) {
 TEST(Spectrum, WindowAboveThreeChangesNothing) {
     Fixture f;
     std::memset(f.input(), 128, 1024);
-    f.ctx->engine.magnitudes[7] = 3.5f;
+    f.spectrum->magnitudes[7] = 3.5f;
     std::memset(f.work, 0x5A, sizeof f.work);
     f.state().fft_window = 4;
-    EXPECT_FALSE(compute_spectrum(*f.ctx, f.work));
-    EXPECT_EQ(f.ctx->engine.magnitudes[7], 3.5f);
-    EXPECT_EQ(f.ctx->engine.magnitudes[0], 0.0f);
+    EXPECT_FALSE(f.compute_into(f.work));
+    EXPECT_EQ(f.spectrum->magnitudes[7], 3.5f);
+    EXPECT_EQ(f.spectrum->magnitudes[0], 0.0f);
     for (uint8_t b : f.work) ASSERT_EQ(b, 0x5A);
 }
 
@@ -165,15 +171,15 @@ struct BinFixture : Fixture {
         state().fft_vscale = 3;
         state().fft_vpos = 200;
     }
-    void compute() { ASSERT_TRUE(compute_spectrum(*ctx, work)); }
+    void compute() { ASSERT_TRUE(compute_into(work)); }
 };
 
 TEST(Spectrum, NegativeStartLeavesTheLeftColumnsEmpty) {
     BinFixture f;
     std::memset(f.input(), 128, 1024);  // bin 0 only
     f.state().fft_hpos = -300;
-    update_spectrum_window(f.ctx->engine, f.state());
-    ASSERT_EQ(f.ctx->engine.spectrum_start, -300);
+    update_spectrum_window(*f.spectrum, f.state());
+    ASSERT_EQ(f.spectrum->start, -300);
     f.compute();
     for (int n = 0; n <= 146; ++n) ASSERT_EQ(f.column(n), 0) << n;
     EXPECT_EQ(f.column(147), 79);  // d = 1 takes bins 0 and 1: bin 0's 128 (256 corrected)
@@ -184,7 +190,7 @@ TEST(Spectrum, BinsBeyondTheLastGiveNoPoint) {
     BinFixture f;
     std::memset(f.input(), 128, 1024);
     f.state().fft_hpos = 100;  // window 100..612
-    update_spectrum_window(f.ctx->engine, f.state());
+    update_spectrum_window(*f.spectrum, f.state());
     f.compute();
     // d = 100 + n * 512 / 250 stays within 512 up to n = 201.
     EXPECT_EQ(f.column(201), 254);
@@ -206,8 +212,8 @@ TEST(Spectrum, NegativeStepShowsOnlyTheBinOfEachColumn) {
     BinFixture f;
     for (int n = 0; n < 1024; ++n)
         f.input()[n] = static_cast<uint8_t>(128 + 100 * std::cos(2 * M_PI * 4 * n / 1024));
-    f.ctx->engine.spectrum_start = 512;
-    f.ctx->engine.spectrum_step = -512;
+    f.spectrum->start = 512;
+    f.spectrum->step = -512;
     f.compute();
     // d falls 512, 510, ..., 5 (n = 248), 3 (n = 249), 0 (n = 250): the peak at bin 4 lies
     // between two columns and is never looked at; bin 0 (the steady part) is.
@@ -232,10 +238,10 @@ TEST_P(SpectrumBinWindow, FollowsZoomPositionAndTimebase) {
     s.fft_zoom = c.zoom;
     s.fft_hpos = c.hpos;
     s.fft_timebase = c.timebase;
-    EngineState e;
+    SpectrumState e;
     update_spectrum_window(e, s);
-    EXPECT_EQ(e.spectrum_step, c.step);
-    EXPECT_EQ(e.spectrum_start, c.start);
+    EXPECT_EQ(e.step, c.step);
+    EXPECT_EQ(e.start, c.start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +263,7 @@ TEST(Spectrum, ColumnsFollowTheBinWindow) {
         for (int n = 0; n < 1024; ++n)
             f.input()[n] = static_cast<uint8_t>(128 + 100 * std::cos(2 * M_PI * bin * n / 1024));
         f.state().fft_zoom = 2;
-        update_spectrum_window(f.ctx->engine, f.state());
+        update_spectrum_window(*f.spectrum, f.state());
         f.compute();
         const int n = (bin - 128) * 250 / 256;
         EXPECT_NEAR(f.column(n), 100, 1) << bin;  // magnitude about 50, 100 corrected
@@ -284,7 +290,7 @@ TEST_P(SpectrumScale, QuietBinSitsTwoDecadesBelowTheReference) {
     std::memset(f.input(), 0, 1024);
     f.state().fft_vscale = c.vscale;
     f.state().fft_vpos = c.vpos;
-    ASSERT_TRUE(compute_spectrum(*f.ctx, f.work));
+    ASSERT_TRUE(f.compute_into(f.work));
     for (int n = 0; n <= 250; ++n) ASSERT_EQ(f.column(n), c.quiet) << n;
 }
 
@@ -315,7 +321,7 @@ TEST_P(SpectrumCorrection, RisesFromOneToTwoTimesTheMagnitude) {
     f.input()[0] = static_cast<uint8_t>(c.impulse);
     f.state().fft_vscale = 3;
     f.state().fft_vpos = 100;
-    ASSERT_TRUE(compute_spectrum(*f.ctx, f.work));
+    ASSERT_TRUE(f.compute_into(f.work));
     EXPECT_EQ(f.column(100), c.column_100);
     EXPECT_EQ(f.column(0), c.column_0);
 }

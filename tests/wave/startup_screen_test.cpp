@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "display/engine_fixture.h"
+#include "display/engine/layer_passes.h"
+#include "support/engine_fixture.h"
 #include "support/golden.h"
-#include "wave/graticule.h"
 
 namespace glintdeck {
 namespace {
@@ -14,8 +14,8 @@ namespace {
 TEST(StartupScreen, FrameAndGraticule) {
     auto store = std::make_unique<LayerStore>();
     auto ctx = std::make_unique<TurnContext>(*store);
-    draw_screen_frame(*ctx);
-    draw_graticule(*ctx);
+    draw_frame_layer(*ctx);
+    draw_graticule_layer(*ctx);
     EXPECT_TRUE(test::matches_golden(*store, "startup_frame_graticule"));
 }
 

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "display/engine/layer_passes.h"
 #include "support/ascii_picture.h"
 #include "text/glyphs.h"
 #include "text/texts.h"
 
 namespace glintdeck {
 namespace {
+
+enum class ChannelId : uint8_t { ch1, ch2 };
 
 using Glyph = const uint8_t (&)[9];
 
@@ -47,42 +50,40 @@ TEST(StatusGlyphs, MarkerAndLabelGlyphsAreVisible) {
 }
 
 struct StatusFixture {
-    LayerStore store;
-    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(store);
+    std::unique_ptr<InstrumentData> data = std::make_unique<InstrumentData>();
+    std::unique_ptr<FrameBuffer> fb = std::make_unique<FrameBuffer>();
+    bool spectrum_shown = false;
     StatusFixture() {
         for (int j = 0; j < kStoredSlots; ++j) {
-            ctx->data.stored_ch1[j][kStoredEmptyFlag] = 1;
-            ctx->data.stored_ch2[j][kStoredEmptyFlag] = 1;
+            data->stored_ch1[j][kStoredEmptyFlag] = 1;
+            data->stored_ch2[j][kStoredEmptyFlag] = 1;
         }
     }
-    StateRecord& state() { return ctx->data.state; }
+    StateRecord& state() { return data->state; }
     const FrameBuffer& ch1() {
-        draw_ch1_status(*ctx);
-        return ctx->fb;
+        draw_ch1_status(*fb, data->state, data->stored_ch1, spectrum_shown);
+        return *fb;
     }
     const FrameBuffer& ch2() {
-        draw_ch2_status(*ctx);
-        return ctx->fb;
+        draw_ch2_status(*fb, data->state, data->stored_ch2, spectrum_shown);
+        return *fb;
     }
 };
 
 constexpr int kStatusRow = 222;
 
-TEST(StatusLine, LabelsAndCommits) {
+TEST(StatusLine, Labels) {
     StatusFixture f;
-    f.ctx->fb.set_pixel(100, 100);
+    f.fb->set_pixel(100, 100);
     const FrameBuffer& fb1 = f.ch1();
     EXPECT_FALSE(fb1.pixel(100, 100));  // cleared first
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(cell_holds(fb1, kStatusRow, 1 + i, text_ch1_label[i]));
     EXPECT_EQ(text_ch1_label[2], 1);
-    EXPECT_EQ(f.store.committed[0], 1);
-    EXPECT_EQ(std::memcmp(f.store.layers[0], fb1.bytes, kShownBytes), 0);
 
     const FrameBuffer& fb2 = f.ch2();
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(cell_holds(fb2, kStatusRow, 14 + i, text_ch2_label[i]));
     EXPECT_EQ(text_ch2_label[2], 2);
     EXPECT_TRUE(column_blank(fb2, 3, 0, 233));
-    EXPECT_EQ(f.store.committed[5], 1);
 }
 
 enum class Cells { none, n1_2, n2_1, n3_0 };
@@ -139,21 +140,28 @@ TEST_P(StatusVdiv, ValueUnitAndMillivolts) {
     f.state().ch1_vdiv_range = f.state().ch2_vdiv_range = c.range;
     f.state().ch1_vdiv_alt = f.state().ch2_vdiv_alt = c.alt;
     f.state().ch1_vdiv_value = f.state().ch2_vdiv_value = c.value;
-    f.ctx->engine.ch1_vdiv_mv = f.ctx->engine.ch2_vdiv_mv = 7.5f;
     {
         SCOPED_TRACE("CH1");
         const FrameBuffer& fb = f.ch1();
         expect_value_cells(fb, 5, c.cells, c.value);
         expect_unit(fb, 8, c.unit);
-        EXPECT_FLOAT_EQ(f.ctx->engine.ch1_vdiv_mv, c.mv);
     }
     {
         SCOPED_TRACE("CH2");
         const FrameBuffer& fb = f.ch2();
         expect_value_cells(fb, 18, c.cells, c.value);
         expect_unit(fb, 21, c.unit);
-        EXPECT_FLOAT_EQ(f.ctx->engine.ch2_vdiv_mv, c.mv);
     }
+    // The engine's status pass commits both pictures, and keeps the millivolts.
+    auto store = std::make_unique<LayerStore>();
+    auto ctx = std::make_unique<TurnContext>(*store);
+    ctx->data.state = f.state();
+    ctx->engine.ch1_vdiv_mv = ctx->engine.ch2_vdiv_mv = 7.5f;
+    draw_status_layers(*ctx);
+    EXPECT_FLOAT_EQ(ctx->engine.ch1_vdiv_mv, c.mv);
+    EXPECT_FLOAT_EQ(ctx->engine.ch2_vdiv_mv, c.mv);
+    EXPECT_EQ(std::memcmp(store->layers[kCh2StatusLayer], f.ch2().bytes, kShownBytes), 0);
+    EXPECT_EQ(std::memcmp(store->layers[kCh1StatusLayer], f.ch1().bytes, kShownBytes), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,7 +335,7 @@ TEST(SpectrumMarker, ReplacesTheOtherMarkersOnTheCh1Layer) {
     for (const Case c : {Case{-5, 22, 95, 78}, Case{-32768, 22, 95, 78}, Case{100, 87, 93, 73},
                          Case{300, 211, 94, 81}}) {
         StatusFixture f;
-        f.ctx->engine.fft_mode = 1;
+        f.spectrum_shown = true;
         f.state().math_mode = 3;
         f.state().ch1_on = f.state().ch2_on = 1;
         f.state().fft_vpos = c.vpos;
@@ -343,13 +351,12 @@ TEST(SpectrumMarker, ReplacesTheOtherMarkersOnTheCh1Layer) {
         EXPECT_TRUE(column_blank(fb2, 0, 0, 218));
         EXPECT_TRUE(column_blank(fb2, 32, 0, 218));
         EXPECT_TRUE(cell_holds(fb2, kStatusRow, 14, text_ch2_label[0]));
-        EXPECT_EQ(f.store.committed[5], 1);
     }
 }
 
 struct StoredFixture : StatusFixture {
     void store(ChannelId ch, int slot, uint8_t value, uint8_t marker_byte) {
-        uint8_t* r = ch == ChannelId::ch1 ? ctx->data.stored_ch1[slot] : ctx->data.stored_ch2[slot];
+        uint8_t* r = ch == ChannelId::ch1 ? data->stored_ch1[slot] : data->stored_ch2[slot];
         std::memset(r, value, 2 * kStoredRowSize);
         r[kStoredMarkerByte] = marker_byte;
         r[kStoredEmptyFlag] = 0;
@@ -382,7 +389,7 @@ TEST(StoredTraces, MarkerRowIsLimited) {
     for (const Case c : {Case{20, 18}, Case{32, 18}, Case{220, 206}, Case{250, 206}}) {
         StoredFixture f;
         f.store(ChannelId::ch2, 0, 0, c.marker_byte);  // no trace: only the marker
-        f.ctx->data.stored_ch2[0][kStoredMarkerByte] = c.marker_byte;
+        f.data->stored_ch2[0][kStoredMarkerByte] = c.marker_byte;
         f.state().ch2_on = 0;
         const FrameBuffer& fb = f.ch2();
         EXPECT_TRUE(cell_holds(fb, c.row, 0, 11)) << int(c.marker_byte);
@@ -397,7 +404,7 @@ TEST(StoredTraces, HiddenOrEmptySlotsDrawNothing) {
     f.store(ChannelId::ch1, 1, 100, 100);
     f.state().ref_shown[1] = 0;
     f.store(ChannelId::ch1, 3, 120, 120);
-    f.ctx->data.stored_ch1[3][kStoredEmptyFlag] = 2;
+    f.data->stored_ch1[3][kStoredEmptyFlag] = 2;
     const FrameBuffer& fb = f.ch1();
     for (int row = 0; row <= 218; ++row)
         for (int col = 0; col < kRowBytes; ++col) ASSERT_EQ(fb.byte_at(row, col), 0) << row;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "screen_fixture.h"
+#include "support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // was taken at and still follows the channel's position, instead of being mapped through
 // an infinity or a NaN.
 TEST(StoppedPicture, SavedZeroMillivoltsKeepsTheScaleAndFollowsThePosition) {
-    test::Screen screen;
+    test::EngineFixture screen;
     screen.arrive([](InstrumentData& d) {
         d.state.ch1_on = d.state.ch2_on = 1;
         d.state.ch1_position = 127;
@@ -25,7 +25,7 @@ TEST(StoppedPicture, SavedZeroMillivoltsKeepsTheScaleAndFollowsThePosition) {
         std::memset(d.ch2_samples, 150, kSampleRecordSize);
     });
     ASSERT_EQ(screen.engine->context().engine.ch1_vdiv_mv_saved, 0.0f);
-    const uint8_t* ch1 = screen.store->layers[1];
+    const uint8_t* ch1 = screen.store->layers[kCh1TraceLayer];
     auto on_row = [&](int y) {
         return (ch1[FrameBuffer::offset(138, y)] & FrameBuffer::mask(138)) != 0;
     };
@@ -52,7 +52,7 @@ TEST(StoppedPicture, SavedZeroMillivoltsKeepsTheScaleAndFollowsThePosition) {
 // A roll stopped before it filled the record, then moved down by 100 rows: the part it
 // filled moves down, the part it never reached stays empty.
 TEST(StoppedPicture, UnfilledPartOfARollStaysEmptyWhenMovedDown) {
-    test::Screen screen;
+    test::EngineFixture screen;
     screen.arrive([](InstrumentData& d) {
         d.state.ch1_on = 1;
         d.state.ch1_position = 127;
@@ -62,7 +62,7 @@ TEST(StoppedPicture, UnfilledPartOfARollStaysEmptyWhenMovedDown) {
     });
     screen.arrive_settings([](StateRecord& s) { s.ch1_position = 227; });
     ASSERT_LT(screen.engine->context().engine.view.ch1_top, 0.0f);
-    const uint8_t* ch1 = screen.store->layers[1];
+    const uint8_t* ch1 = screen.store->layers[kCh1TraceLayer];
     auto set = [&](int x, int y) {
         return (ch1[FrameBuffer::offset(x, y)] & FrameBuffer::mask(x)) != 0;
     };
@@ -73,7 +73,7 @@ TEST(StoppedPicture, UnfilledPartOfARollStaysEmptyWhenMovedDown) {
 }
 
 TEST(StoppedPicture, UnchangedSettingsRedrawTheSamePicture) {
-    test::Screen screen;
+    test::EngineFixture screen;
     screen.arrive([](InstrumentData& d) {
         d.state.ch1_on = 1;
         for (int i = 0; i < kSampleRowSize; ++i) {
@@ -82,10 +82,10 @@ TEST(StoppedPicture, UnchangedSettingsRedrawTheSamePicture) {
         }
     });
     uint8_t live[kShownBytes];
-    std::memcpy(live, screen.store->layers[1], kShownBytes);
+    std::memcpy(live, screen.store->layers[kCh1TraceLayer], kShownBytes);
     screen.arrive_settings([](StateRecord&) {});
     // The clean-up may swap a column's values; the picture of the pair drawer is the same.
-    EXPECT_EQ(std::memcmp(live, screen.store->layers[1], kShownBytes), 0);
+    EXPECT_EQ(std::memcmp(live, screen.store->layers[kCh1TraceLayer], kShownBytes), 0);
 }
 
 }  // namespace

@@ -213,30 +213,28 @@ TEST(ColumnDrawer, ColumnCountDecidesHowFarLeftTheTraceRuns) {
     EXPECT_FALSE(fb.pixel(264, 91));
 }
 
-TEST(ColumnDrawer, MembersCommitTheirOwnLayers) {
-    LayerStore store;
-    TurnContext ctx(store);
+TEST(ColumnDrawer, MembersChooseColumnCountAndJoins) {
+    FrameBuffer fb;
     uint8_t values[256];
     std::memset(values, 100, sizeof values);
-    draw_roll_trace(ctx, 6, values);
-    EXPECT_EQ(store.committed[6], 1);
-    EXPECT_NE(store.layers[6][FrameBuffer::offset(16, 91)], 0);
-    EXPECT_EQ(store.layers[6][FrameBuffer::offset(15, 91)] & FrameBuffer::mask(15), 0);
+    draw_roll_trace(fb, values);
+    EXPECT_TRUE(fb.pixel(16, 91));
+    EXPECT_FALSE(fb.pixel(15, 91));
 
-    draw_math_trace(ctx.fb, values);
-    EXPECT_EQ(store.committed[4], 0);
-    EXPECT_TRUE(ctx.fb.pixel(16, 91));
+    clear_frame_buffer(fb);
+    draw_math_trace(fb, values);
+    EXPECT_TRUE(fb.pixel(16, 91));
+    EXPECT_FALSE(fb.pixel(15, 91));
 
     values[1] = 57;
     values[0] = 50;
-    draw_spectrum_other(ctx, values);
-    EXPECT_EQ(store.committed[4], 1);
-    EXPECT_TRUE(ctx.fb.pixel(13, 91));
-    EXPECT_FALSE(ctx.fb.pixel(262, 42));  // dotted: 50, 52, 54, 56, 57
-    EXPECT_TRUE(ctx.fb.pixel(262, 43));
-    draw_spectrum_current(ctx, values);
-    EXPECT_TRUE(ctx.fb.pixel(262, 42));  // solid
-    EXPECT_TRUE(ctx.fb.pixel(13, 91));
+    draw_spectrum_other(fb, values);
+    EXPECT_TRUE(fb.pixel(13, 91));
+    EXPECT_FALSE(fb.pixel(262, 42));  // dotted: 50, 52, 54, 56, 57
+    EXPECT_TRUE(fb.pixel(262, 43));
+    draw_spectrum_current(fb, values);
+    EXPECT_TRUE(fb.pixel(262, 42));  // solid
+    EXPECT_TRUE(fb.pixel(13, 91));
 }
 
 struct OrderCase {

@@ -9,8 +9,6 @@
 namespace glintdeck {
 namespace {
 
-constexpr uint8_t kLastMarkerTimebase = 21;
-
 constexpr std::array<uint8_t, kPageKindEntries> make_page_kind_table() {
     std::array<uint8_t, kPageKindEntries> table{};
     for (auto& kind : table) kind = static_cast<uint8_t>(PageKind::trigger);
@@ -24,8 +22,8 @@ constexpr std::array<uint8_t, kPageKindEntries> make_page_kind_table() {
     set(17, PageKind::acquire);
     set(21, PageKind::reference);
     set(22, PageKind::slots);
-    set(116, PageKind::measure);
-    set(216, PageKind::measure);
+    set(kMeasureTypesPage, PageKind::measure);
+    set(kMeasureSourcesPage, PageKind::measure);
     return table;
 }
 
@@ -69,7 +67,7 @@ void draw_menu_picture(FrameBuffer& fb, const StateRecord& state, bool spectrum_
     if (spectrum_shown) draw_spectrum_scale(fb, state);
     draw_trigger_status(fb, state);
     const MarkerPlacement marker = draw_top_line(fb, state);
-    if (state.timebase <= kLastMarkerTimebase && state.xy_mode == 0)
+    if (!is_roll_timebase(state.timebase) && state.xy_mode == 0)
         draw_position_marker(fb, marker.column, marker.sprite);
 }
 

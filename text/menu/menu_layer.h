@@ -1,4 +1,9 @@
 #pragma once
+// The menu picture, which the engine's menu pass commits to the menu layer (11): the
+// soft-key page that menu_id selects (marked by menu_mark), the FFT spectrum scale while the
+// spectrum is shown, the trigger status block, the top line and, for the triggered
+// timebases outside XY mode, the position marker.
+
 #include <array>
 #include <cstdint>
 

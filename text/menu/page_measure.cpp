@@ -9,8 +9,6 @@ namespace {
 
 constexpr MenuText kTitle = menu_text(text_measure_title_zh, text_measure_title_en);
 
-constexpr uint8_t kTypesMenu = 116;
-constexpr uint8_t kSourcesMenu = 216;
 constexpr int kMeasureTypes = 12;
 
 constexpr MenuText type_text(int type) {
@@ -55,8 +53,8 @@ void draw_measure_item(FrameBuffer& fb, const StateRecord& state, int slot) {
     if (slot < 0 || slot >= kReadoutSlots) return;
     const TextSet set = text_set_of(state.text_set);
     const auto base = static_cast<uint16_t>(40 * slot + 19);
-    draw_type(fb, set, state.meas_type[slot], state.menu_id == kTypesMenu, base);
-    draw_source(fb, state.meas_source[slot], state.menu_id == kSourcesMenu, base);
+    draw_type(fb, set, state.meas_type[slot], state.menu_id == kMeasureTypesPage, base);
+    draw_source(fb, state.meas_source[slot], state.menu_id == kMeasureSourcesPage, base);
 }
 
 void draw_measure_page(FrameBuffer& fb, const StateRecord& state) {

@@ -181,7 +181,7 @@ void draw_time_per_division(FrameBuffer& fb, uint8_t timebase) {
 }
 
 MarkerPlacement marker_placement(const StateRecord& s) {
-    if (s.timebase > 21) return off_window(s);
+    if (is_roll_timebase(s.timebase)) return off_window(s);
     const MarkerScale& m = kMarkerScales[s.timebase];
     const uint32_t l = s.hpos_coarse;
     if (l > m.largest_l) return off_window(s);

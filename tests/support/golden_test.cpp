@@ -1,5 +1,7 @@
 // The golden-picture helper every whole-screen test relies on: a fault here would let
 // wrong pictures pass everywhere, so its comparison and its update switch are pinned down.
+#include "support/golden.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -8,8 +10,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-
-#include "support/golden.h"
 
 namespace glintdeck::test {
 namespace {
