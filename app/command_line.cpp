@@ -57,7 +57,8 @@ std::optional<double> parse_seconds(std::string_view text) {
 
 bool Parser::option(std::string_view name, std::optional<std::string_view> inline_value) {
     const bool takes_value = name == "--replay" || name == "--record" || name == "--usb" ||
-                             name == "--snapshot" || name == "--wait" || name == "--keys";
+                             name == "--snapshot" || name == "--wait" || name == "--keys" ||
+                             name == "--scale" || name == "--lang";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
@@ -81,6 +82,13 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
         out.session.usb_id = id;
     } else if (name == "--snapshot") {
         out.snapshot_path = std::string(*v);
+    } else if (name == "--scale") {
+        if (*v != "1" && *v != "2" && *v != "3" && *v != "4")
+            return fail("--scale wants 1, 2, 3 or 4, not " + std::string(*v));
+        out.scale = (*v)[0] - '0';
+    } else if (name == "--lang") {
+        if (*v != "zh" && *v != "en") return fail("--lang wants zh or en, not " + std::string(*v));
+        out.language = std::string(*v);
     } else if (name == "--wait") {
         const auto seconds = parse_seconds(*v);
         if (!seconds) return fail("--wait wants seconds from 0 to 86400, not " + std::string(*v));
@@ -160,14 +168,23 @@ std::string usage_text() {
            "  --record FILE      also write every pipe call to a capture FILE\n"
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
-           "                     .gif .png) and exit\n"
+           "                     .gif .png) and exit; FILE - writes PNG to standard output\n"
+           "  --scale N          save pictures N times as large (1..4, every pixel an N x N\n"
+           "                     block): --snapshot, and the save dialog's first choice\n"
            "  --wait SECONDS     with --snapshot on a live source: mirror this long before\n"
            "                     saving, counted from the last key of --keys (default 2)\n"
            "  --keys LIST        key codes 0..255, comma-separated, posted one per exchange\n"
            "                     once synchronised (5 CH1 MENU, 15 DISPLAY, 0..4 F1..F5)\n"
+           "  --lang zh|en       the window's own texts in Chinese or English (default: the\n"
+           "                     desktop's language; Chinese desktops get Chinese). The\n"
+           "                     mirrored screen is the instrument's: switch its language\n"
+           "                     on the instrument with DISPLAY, then F1\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
+           "\n"
+           "Settings (last save folder and format, window places, language) are kept in\n"
+           "~/.config/glintdeck/glintdeck.conf.\n"
            "Exit status: 0 success, 1 the snapshot could not be saved, 2 bad options or files.\n";
 }
 

@@ -13,12 +13,15 @@ namespace glintdeck {
 
 inline constexpr double kDefaultWaitSeconds = 2.0;
 inline constexpr double kMaxWaitSeconds = 24 * 3600.0;
+inline constexpr const char* kSnapshotToStdout = "-";
 
 struct CommandLine {
     enum class Action { window, snapshot, help, version, error };
     Action action = Action::window;
     SessionOptions session;
-    std::string snapshot_path;  // with Action::snapshot
+    std::string snapshot_path;  // with Action::snapshot; "-" is standard output (PNG)
+    int scale = 1;              // 1..4: --snapshot's factor, the save dialog's first choice
+    std::string language;       // "zh", "en", or empty: the desktop's (or the remembered) one
     double wait_seconds = kDefaultWaitSeconds;
     std::string error;  // with Action::error: one line
 };

@@ -3,10 +3,12 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <QLocale>
 #include <QSocketNotifier>
 #include <memory>
 
 #include "app/app_icon.h"
+#include "app/app_settings.h"
 #include "app/main_window.h"
 
 namespace glintdeck {
@@ -18,8 +20,12 @@ CglintdeckApp::CglintdeckApp(int& argc, char** argv) : QApplication(argc, argv) 
     setWindowIcon(app_icon());
 }
 
-int CglintdeckApp::run(PanelBackend& backend, int signal_fd) {
+int CglintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& start) {
+    const std::optional<UiLanguage> remembered = load_settings(default_settings_path()).language;
+    install_ui_language(*this, choose_ui_language(QLocale::system().uiLanguages(),
+                                                  start.language ? start.language : remembered));
     CglintdeckDlg dialog(backend);
+    dialog.set_export_scale(start.scale);
     std::unique_ptr<QSocketNotifier> signal_watch;
     if (signal_fd >= 0) {
         signal_watch = std::make_unique<QSocketNotifier>(signal_fd, QSocketNotifier::Read);

@@ -1,12 +1,19 @@
 #pragma once
-// CglintdeckApp, the application object: it shows the front-panel window modally and ends
-// when the window closes. Nothing is saved between runs.
+// CglintdeckApp, the application object: it chooses the language of the window's texts,
+// shows the front-panel window modally and ends when the window closes.
 
 #include <QApplication>
 
+#include "app/language.h"
 #include "app/panel_backend.h"
 
 namespace glintdeck {
+
+// What the command line asks of the window.
+struct WindowStart {
+    std::optional<UiLanguage> language;  // --lang; else the remembered choice, else the desktop's
+    int scale = 1;                       // --scale
+};
 
 class CglintdeckApp : public QApplication {
     Q_OBJECT
@@ -15,7 +22,7 @@ class CglintdeckApp : public QApplication {
 
     // Shows the window on `backend` and returns the process's exit status when it closes.
     // A readable `signal_fd` (from block_termination_signals) closes the window.
-    int run(PanelBackend& backend, int signal_fd = -1);
+    int run(PanelBackend& backend, int signal_fd = -1, const WindowStart& start = {});
 };
 
 }  // namespace glintdeck

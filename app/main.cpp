@@ -9,6 +9,7 @@
 #include "app/display_probe.h"
 #include "app/glintdeck_app.h"
 #include "app/instrument_session.h"
+#include "app/language.h"
 #include "app/snapshot.h"
 #include "app/termination_signals.h"
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
             auto session = open_session(cl, error);
             if (!session) return fail_usage(error);
             return glintdeck::run_snapshot(*session, cl.snapshot_path, cl.wait_seconds,
-                                           !cl.session.keys.empty());
+                                           !cl.session.keys.empty(), cl.scale);
         }
         case CommandLine::Action::window:
             break;
@@ -61,5 +62,5 @@ int main(int argc, char** argv) {
     if (!session) return fail_usage(error);
     int qt_argc = 1;
     glintdeck::CglintdeckApp app(qt_argc, argv);
-    return app.run(*session, signal_fd);
+    return app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
 }

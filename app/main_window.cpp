@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 
 #include <QAction>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,8 +24,12 @@
 #include "app/image_export.h"
 #include "app/indicator_check_box.h"
 #include "app/knob_widget.h"
+#include "app/large_screen_window.h"
+#include "app/picture_scale.h"
 #include "app/print_screen.h"
+#include "app/quick_save.h"
 #include "app/repeat_key_button.h"
+#include "app/save_dialog.h"
 #include "app/screen_area.h"
 #include "app/screen_picture.h"
 #include "app/spin_widget.h"
@@ -35,6 +39,8 @@ namespace glintdeck {
 namespace {
 
 constexpr int kShortcutFlashMs = 100;
+// A remembered position counts as on screen when this corner of the window is.
+constexpr int kTitleGrip = 40;
 
 // Multi-line buttons wrap their label at spaces, as a Windows multi-line button does.
 QString wrapped_label(const QString& text, const QFontMetrics& metrics, int width) {
@@ -70,6 +76,10 @@ CglintdeckDlg::CglintdeckDlg(PanelBackend& backend, QWidget* parent)
     build_knobs();
     refresh_timer_.setObjectName("5101");
     connect(&refresh_timer_, &QTimer::timeout, this, &CglintdeckDlg::on_refresh_timer);
+    caption_timer_.setSingleShot(true);
+    connect(&caption_timer_, &QTimer::timeout, this,
+            [this] { setWindowTitle(QString::fromUtf8(kMainDialogCaption)); });
+    apply_texts();
 }
 
 CglintdeckDlg::~CglintdeckDlg() {
@@ -118,8 +128,6 @@ void CglintdeckDlg::build_template_controls() {
         widget->setObjectName(QString::number(c.id));
         widget->setGeometry(place(c.rect));
     }
-    online_indicator_->setToolTip("Checked while the instrument answers");
-    synchronised_indicator_->setToolTip("Checked while the instrument's screen is mirrored");
 }
 
 QPushButton* CglintdeckDlg::make_key_button(int index) {
@@ -142,8 +150,6 @@ QPushButton* CglintdeckDlg::make_key_button(int index) {
     }
     button->setObjectName(QString::number(key.id));
     button->setGeometry(at);
-    button->setToolTip(
-        QString("%1 (%2)").arg(QString::fromUtf8(key.text), QString::fromLatin1(key.shortcut)));
     return button;
 }
 
@@ -172,9 +178,6 @@ void CglintdeckDlg::build_knobs() {
         auto* picture = new KnobWidget(this);
         picture->setObjectName(QString::number(knob.picture_id));
         picture->setGeometry(place(knob.picture_rect));
-        const QString tip = QString("%1: arrows, wheel or drag to turn").arg(knob.role);
-        spin->setToolTip(tip);
-        picture->setToolTip(tip);
         connect(spin, &SpinWidget::delta_proposed, this, [this, i](int d) { on_knob_delta(i, d); });
         connect(picture, &KnobWidget::delta_proposed, this,
                 [this, i](int d) { on_knob_delta(i, d); });
@@ -189,11 +192,9 @@ void CglintdeckDlg::showEvent(QShowEvent* event) {
 
 void CglintdeckDlg::on_init_dialog() {
     initialised_ = true;
-    // No system menu under X11: the about item lives in the window's context menu.
-    auto* about = new QAction(QString::fromUtf8(kAboutMenuText), this);
-    about->setObjectName("16");
-    connect(about, &QAction::triggered, this, &CglintdeckDlg::on_about);
-    addAction(about);
+    // No system menu under X11: the about item lives in the window's context menu, with
+    // the other actions and their shortcuts.
+    build_actions();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
     const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();
@@ -203,11 +204,24 @@ void CglintdeckDlg::on_init_dialog() {
     screen_area_->setObjectName("screen");
     screen_area_->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
     screen_area_->show();
+    screen_area_->installEventFilter(this);  // a double click opens the large screen
     backend_.start_display_engine();
     backend_.start_link(&record_.link_mode);
     refresh_timer_.start(kRefreshTimerMs);
-    // The framework centres the dialog on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !parentWidget())
+    apply_texts();
+    place_on_screen();
+}
+
+void CglintdeckDlg::place_on_screen() {
+    if (parentWidget()) return;
+    // Where the window was last, while that place is still on a screen.
+    if (const auto at = settings_.values().window_position;
+        at && QGuiApplication::screenAt(*at + QPoint(kTitleGrip, kTitleGrip))) {
+        move(*at);
+        return;
+    }
+    // Else as the framework does: centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
@@ -262,27 +276,35 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CglintdeckDlg::on_save() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const char* name : kSaveFilterNames) filters << QString::fromLatin1(name);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.front());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const int filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    save_picture_to(dialog.selectedFiles().front(), filter_index);
+    const SavedSettings& saved = settings_.values();
+    const auto choice = ask_where_to_save(
+        this, {saved.last_folder, saved.last_format, export_scale_, QDateTime::currentDateTime()});
+    if (!choice) return;
+    set_export_scale(choice->scale);
+    save_picture_to(choice->path, choice->filter_index, choice->scale);
 }
 
-void CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index) {
+bool CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index, int scale) {
     const QString path = path_with_filter_extension(chosen, filter_index);
-    const QImage picture =
-        composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0));
-    const SaveResult result = save_screen_image(path, picture);
-    if (result.ok()) return;
+    const SaveResult result = save_screen_image(path, screen_picture(scale));
+    if (result.ok()) {
+        const QFileInfo saved(path);
+        settings_.set_last_save(saved.absolutePath(), saved.suffix());
+        return true;
+    }
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
                     save_failure_message(result), QMessageBox::Ok, this);
     box.exec();
+    return false;
+}
+
+QImage CglintdeckDlg::screen_picture(int scale) const {
+    return scale_picture(
+        composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0)), scale);
+}
+
+void CglintdeckDlg::set_export_scale(int scale) {
+    export_scale_ = std::clamp(scale, kMinExportScale, kMaxExportScale);
 }
 
 void CglintdeckDlg::on_print() {
@@ -308,11 +330,18 @@ void CglintdeckDlg::done(int result) {
     QDialog::done(result);
 }
 
+void CglintdeckDlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) apply_texts();
+    QDialog::changeEvent(event);
+}
+
 void CglintdeckDlg::shut_down() {
     if (shut_down_) return;
     shut_down_ = true;
     refresh_timer_.stop();
     if (!initialised_) return;
+    if (large_screen_ != nullptr && large_screen_->isVisible()) large_screen_->close();
+    settings_.set_window_position(pos());
     backend_.stop_link();
     backend_.stop_display_engine();
 }

@@ -10,16 +10,19 @@
 #include <atomic>
 #include <cstdint>
 
+#include "app/app_settings.h"
 #include "app/dialog_units.h"
 #include "app/panel_backend.h"
 #include "app/screen_rect.h"
 
+class QAction;
 class QCheckBox;
 class QPrinter;
 class QPushButton;
 
 namespace glintdeck {
 
+class CLargeScreenWindow;
 class KnobWidget;
 class ScreenArea;
 
@@ -52,8 +55,25 @@ class CglintdeckDlg : public QDialog {
     void on_knob_delta(int knob_index, int delta);
     void post(uint8_t code);
     // Steps after the file dialog: extension rule, composite, save, message on failure.
-    void save_picture_to(const QString& chosen, int filter_index);
+    // True when saved; then the folder and format are remembered.
+    bool save_picture_to(const QString& chosen, int filter_index, int scale = 1);
     void print_on(QPrinter& printer);
+
+    // The actions of the context menu and their shortcuts (window_actions.cpp).
+    QAction* action(const char* name) const;
+    // The screen as saved, copied and quick-saved: 320 x 234 times `scale`.
+    QImage screen_picture(int scale) const;
+    // The factor of saving, copying and quick saving: --scale, then the save dialog's.
+    int export_scale() const { return export_scale_; }
+    void set_export_scale(int scale);
+    // Saves at once in the last folder; the path, or empty after a failure (said in a box).
+    QString quick_save();
+    void copy_screen();
+    void open_large_screen();
+    CLargeScreenWindow* large_screen() const { return large_screen_; }
+    AppSettings& settings() { return settings_; }
+    // Every text and tooltip of the window in the installed language (window_texts.cpp).
+    void apply_texts();
 
   signals:
     // Every key press or knob step, whether or not the link takes it.
@@ -64,6 +84,8 @@ class CglintdeckDlg : public QDialog {
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build_template_controls();
@@ -71,6 +93,10 @@ class CglintdeckDlg : public QDialog {
     void build_knobs();
     QPushButton* make_key_button(int index);
     void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
+    void build_actions();
+    void choose_language(std::optional<UiLanguage> language);
+    void show_caption_note(const QString& note);
+    void place_on_screen();
     void on_init_dialog();
     void on_save();
     void on_print();
@@ -91,6 +117,10 @@ class CglintdeckDlg : public QDialog {
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;
+    AppSettings settings_;
+    int export_scale_ = 1;
+    CLargeScreenWindow* large_screen_ = nullptr;  // made when first opened
+    QTimer caption_timer_;                        // ends a note in the caption
     bool initialised_ = false;
     bool shut_down_ = false;
 };

@@ -1,12 +1,19 @@
 #include "app/snapshot.h"
 
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
 
 #include "app/image_export.h"
+#include "app/picture_scale.h"
 #include "app/screen_picture.h"
 
 namespace glintdeck {
@@ -35,6 +42,26 @@ void sleep_seconds(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// The picture as PNG on standard output, every write checked (a closed pipe, a full disk
+// behind a redirection); empty when all of it went out, else the reason.
+std::string write_png_to_stdout(const QImage& picture) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(picture)) return "the PNG encoder failed";
+    std::fflush(stdout);
+    const char* data = png.constData();
+    size_t left = static_cast<size_t>(png.size());
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::string("cannot write to standard output: ") + std::strerror(errno);
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
@@ -61,7 +88,7 @@ std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<i
 }
 
 int run_snapshot(InstrumentSession& session, const std::string& path, double wait_seconds,
-                 bool has_keys) {
+                 bool has_keys, int scale) {
     std::atomic<int32_t> link_mode{kOffline};
     session.start_display_engine();
     session.start_link(&link_mode);
@@ -70,11 +97,17 @@ int run_snapshot(InstrumentSession& session, const std::string& path, double wai
     // every exchange that took place (and that a --record capture holds).
     session.stop_link_between_exchanges(kRestLimitMs);
     std::this_thread::sleep_for(milliseconds(kEngineSettleMs));
-    const QImage picture =
-        composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    const QImage picture = scale_picture(
+        composite_screen_picture(session.layers(), ColourColumn::screen, qRgb(0, 0, 0)), scale);
     session.stop_display_engine();
     if (!failure.empty()) {
         std::fprintf(stderr, "glintdeck: %s\n", failure.c_str());
+        return 1;
+    }
+    if (path == kSnapshotToStdout) {
+        const std::string problem = write_png_to_stdout(picture);
+        if (problem.empty()) return 0;
+        std::fprintf(stderr, "glintdeck: %s\n", problem.c_str());
         return 1;
     }
     const SaveResult result = save_screen_image(QString::fromStdString(path), picture);

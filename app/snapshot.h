@@ -22,8 +22,9 @@ inline constexpr int kReplaySettleMs = 200;
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
                              double wait_seconds, bool has_keys);
 
-// Prints the path on stdout and answers 0, or the failure on stderr and answers 1.
+// Saves the screen enlarged `scale` times to `path` ("-": PNG on standard output), prints
+// the path on stdout (not for "-") and answers 0, or the failure on stderr and answers 1.
 int run_snapshot(InstrumentSession& session, const std::string& path, double wait_seconds,
-                 bool has_keys);
+                 bool has_keys, int scale = 1);
 
 }  // namespace glintdeck

@@ -1,8 +1,10 @@
 #pragma once
-// A shown front-panel window on a fake backend, online unless a test says otherwise.
+// A shown front-panel window on a fake backend, online unless a test says otherwise, with
+// settings of its own: each test starts from none.
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -14,12 +16,22 @@ namespace glintdeck::test {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        ASSERT_TRUE(config.isValid());
+        saved_config_home = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         window = std::make_unique<CglintdeckDlg>(backend);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         window->link_mode().store(kOnline);
     }
+
+    void TearDown() override {
+        window.reset();
+        qputenv("XDG_CONFIG_HOME", saved_config_home);
+    }
+
+    QString settings_path() const { return config.filePath("glintdeck/glintdeck.conf"); }
 
     template <typename T = QWidget>
     T* control(int id) {
@@ -29,6 +41,8 @@ class WindowTest : public ::testing::Test {
     uint32_t counter() const { return backend.posting.key_counter.load(); }
     uint8_t pending() const { return backend.posting.pending_key_code.load(); }
 
+    QTemporaryDir config;
+    QByteArray saved_config_home;
     FakeBackend backend;
     std::unique_ptr<CglintdeckDlg> window;
 };
