@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "display/compositor.h"
 #include "display/frame_buffer.h"
 
 namespace glintdeck {

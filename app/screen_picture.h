@@ -6,7 +6,7 @@
 #include <QRgb>
 
 #include "app/screen_rect.h"
-#include "display/layer_store.h"
+#include "display/compositor.h"
 
 class QPainter;
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "display/layer_store.h"
+#include "display/compositor.h"
 
 namespace glintdeck {
 namespace {

@@ -13,12 +13,12 @@
 #include <memory>
 #include <mutex>
 
-#include "support/allocation_counter.h"
-#include "display/math_points.h"
+#include "display/engine/menu_pass.h"
 #include "display/refresh_engine.h"
+#include "support/allocation_counter.h"
 #include "text/glyphs.h"
-#include "text/menu_layer.h"
 #include "text/texts.h"
+#include "wave/math_points.h"
 
 namespace glintdeck {
 namespace {
@@ -66,9 +66,8 @@ void raise_state_and_samples(SharedInstrument& shared) {
 }
 
 void report_allocations(benchmark::State& state, long before) {
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(test::allocation_count() - before),
-                           benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(test::allocation_count() - before), benchmark::Counter::kAvgIterations);
 }
 
 struct Engine {
@@ -139,7 +138,7 @@ void math_by_pixels(FrameBuffer& fb, const uint8_t* points) {
     }
 }
 
-void status_by_pixels(DisplayContext& ctx, bool ch1) {
+void status_by_pixels(TurnContext& ctx, bool ch1) {
     FrameBuffer& fb = ctx.fb;
     const StateRecord& s = ctx.state();
     clear_by_pixels(fb);
@@ -172,7 +171,7 @@ void status_by_pixels(DisplayContext& ctx, bool ch1) {
     ctx.commit(ch1 ? 0 : 5);
 }
 
-void reference_turn(SharedInstrument& shared, DisplayContext& ctx) {
+void reference_turn(SharedInstrument& shared, TurnContext& ctx) {
     {
         std::lock_guard<std::mutex> hold(shared.lock);
         std::memcpy(&ctx.data, &shared.data, sizeof ctx.data);
@@ -216,7 +215,7 @@ void BM_engine_turn_reference(benchmark::State& state) {
     Engine e;
     e.turn();
     auto store = std::make_unique<LayerStore>();
-    auto ctx = std::make_unique<DisplayContext>(*store);
+    auto ctx = std::make_unique<TurnContext>(*store);
     reference_turn(*e.shared, *ctx);
     if (!same_layers(*store, *e.store)) {
         state.SkipWithError("the reference draws other pictures than the engine");

@@ -18,7 +18,7 @@ namespace {
 
 struct SpectrumSetup {
     LayerStore store;
-    std::unique_ptr<DisplayContext> ctx = std::make_unique<DisplayContext>(store);
+    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(store);
     uint8_t work[kWorkBufferSize] = {};
 
     SpectrumSetup() {
@@ -37,9 +37,8 @@ struct SpectrumSetup {
 };
 
 void report_allocations(benchmark::State& state, long before) {
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(test::allocation_count() - before),
-                           benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(test::allocation_count() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_compute_spectrum(benchmark::State& state) {

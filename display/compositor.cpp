@@ -5,11 +5,11 @@
 // visited lowest number first, each owning the set bits no lower layer has claimed, and
 // each non-empty owned byte is blended into its eight pixels with masks from a table, so
 // that no branch depends on single pixels.
+#include "display/compositor.h"
+
 #include <bit>
 #include <cstring>
 #include <mutex>
-
-#include "display/layer_store.h"
 
 namespace glintdeck {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "display/display_context.h"
+#include "display/engine/turn_context.h"
 #include "link/clock.h"
 #include "link/instrument_data.h"
 
@@ -33,7 +33,7 @@ class RefreshEngine {
     void engine_turn();
 
     // Engine-thread data, for tests that drive the engine on their own thread.
-    DisplayContext& context() { return *ctx_; }
+    TurnContext& context() { return *ctx_; }
 
   private:
     struct TakenFlags {
@@ -50,7 +50,7 @@ class RefreshEngine {
 
     SharedInstrument& shared_;
     Clock& clock_;
-    std::unique_ptr<DisplayContext> ctx_;  // allocated once, before the thread starts
+    std::unique_ptr<TurnContext> ctx_;  // allocated once, before the thread starts
     // menu_mark of the record the engine copied last and has not yet cleared in the shared
     // record (0: none). Engine thread only.
     uint8_t menu_mark_taken_ = 0;

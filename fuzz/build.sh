@@ -7,20 +7,24 @@ out=${1:-build-fuzz}
 mkdir -p "$out"
 flags=(-std=c++20 -g -O1 -Wall -Wextra -Werror -I. -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=all)
-core_sources=(link/*.cpp display/*.cpp wave/*.cpp text/*.cpp measure/*.cpp)
+core_sources=(link/*.cpp display/*.cpp display/engine/*.cpp wave/*.cpp text/*.cpp text/menu/*.cpp
+              measure/*.cpp)
 
-# One object per source, compiled in parallel, then one link per target.
+# One object per source, compiled $JOBS at a time (the machine may be shared), then one
+# link per target. A failed compile ends the script through wait -n and set -e.
 objects=$out/objects
 mkdir -p "$objects"
-pids=()
+jobs=${JOBS:-$(nproc)}
+running=0
 for src in "${core_sources[@]}" usb/capture_format.cpp fuzz/*.cpp; do
     obj=$objects/$(echo "$src" | tr / _).o
     if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find link display wave text measure usb -name '*.h' -newer "$obj" -print -quit)" ]; then
+        if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
         clang++-14 "${flags[@]}" -c "$src" -o "$obj" &
-        pids+=($!)
+        running=$((running + 1))
     fi
 done
-for pid in "${pids[@]}"; do wait "$pid"; done
+while [ "$running" -gt 0 ]; do wait -n; running=$((running - 1)); done
 
 o() { for src in "$@"; do echo "$objects/$(echo "$src" | tr / _).o"; done; }
 link_target() {  # name, sources...

@@ -1,7 +1,7 @@
 #pragma once
 // What the measurements keep between refreshes: per channel the extremes of the current
 // record, which readout slots show each kind, and the four-frame sums and frame counters
-// of every kind. Owned by the display-engine thread (a member of DisplayContext); no lock.
+// of every kind. Owned by the display-engine thread (a member of TurnContext); no lock.
 
 #include <cstdint>
 

@@ -42,7 +42,7 @@ void run_kind(MeasurePass& pass, MeasKind kind) {
 
 }  // namespace
 
-void reset_measurements(DisplayContext& ctx) {
+void reset_measurements(TurnContext& ctx) {
     MeasureState& m = ctx.measure;
     m.ch1 = ChannelMeasState{};
     m.ch2 = ChannelMeasState{};
@@ -56,7 +56,7 @@ void reset_measurements(DisplayContext& ctx) {
     }
 }
 
-void run_channel_measurements(DisplayContext& ctx, int channel) {
+void run_channel_measurements(TurnContext& ctx, int channel) {
     if (channel != 1 && channel != 2) return;
     const StateRecord& state = ctx.state();
     ChannelMeasState& ch = channel == 1 ? ctx.measure.ch1 : ctx.measure.ch2;

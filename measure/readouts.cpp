@@ -13,7 +13,7 @@ constexpr int kFirstShownRow = 19;
 constexpr int kLastShownRow = 217;
 }  // namespace
 
-void clear_readout_slot(DisplayContext& ctx, int slot) {
+void clear_readout_slot(TurnContext& ctx, int slot) {
     if (slot < 0 || slot >= kReadoutSlots) return;
     const int first = slot_row(slot) * kColumnBufferWidth;
     const int bytes = kSlotClearRows * kColumnBufferWidth;
@@ -21,7 +21,7 @@ void clear_readout_slot(DisplayContext& ctx, int slot) {
     std::memset(ctx.readouts.ch2_readouts + first, 0, bytes);
 }
 
-void overlay_readouts(DisplayContext& ctx, int channel) {
+void overlay_readouts(TurnContext& ctx, int channel) {
     const uint8_t* buf = channel_readouts(ctx.readouts, channel);
     if (buf == nullptr) return;
     for (int row = kFirstShownRow; row <= kLastShownRow; ++row) {

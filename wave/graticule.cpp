@@ -95,7 +95,7 @@ void draw_grid_label(FrameBuffer& fb, uint8_t display_kind) {
 
 }  // namespace
 
-void draw_screen_frame(DisplayContext& ctx) {
+void draw_screen_frame(TurnContext& ctx) {
     FrameBuffer& fb = ctx.fb;
     clear_frame_buffer(fb);
     fill_rows(fb, 0, kWindowTop - 1, 0xFF);
@@ -107,7 +107,7 @@ void draw_screen_frame(DisplayContext& ctx) {
     ctx.commit(12);
 }
 
-void draw_graticule(DisplayContext& ctx) {
+void draw_graticule(TurnContext& ctx) {
     FrameBuffer& fb = ctx.fb;
     clear_shown_rows(fb);
     draw_border_and_ticks(fb);

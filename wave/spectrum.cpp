@@ -207,7 +207,7 @@ int16_t saturate_to_int16(int32_t v) {
 
 }  // namespace
 
-bool compute_spectrum(DisplayContext& ctx, uint8_t* work) {
+bool compute_spectrum(TurnContext& ctx, uint8_t* work) {
     const StateRecord& state = ctx.state();
     if (state.fft_window > 3) return false;
     float* a = ctx.engine.magnitudes;

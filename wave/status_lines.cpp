@@ -1,8 +1,8 @@
 #include "wave/status_lines.h"
 
-#include "display/math_points.h"
 #include "text/glyphs.h"
 #include "text/texts.h"
+#include "wave/math_points.h"
 #include "wave/status_markers.h"
 #include "wave/trace_plot.h"
 
@@ -103,7 +103,7 @@ void draw_value_and_unit(FrameBuffer& fb, const StatusColumns& cols, const VdivF
 }
 
 // Value, unit and the millivolt value of one channel's volts-per-division setting.
-void draw_vdiv(DisplayContext& ctx, const StatusColumns& cols, uint8_t range, uint16_t value,
+void draw_vdiv(TurnContext& ctx, const StatusColumns& cols, uint8_t range, uint16_t value,
                uint8_t alt, float& mv) {
     const VdivFormat f = vdiv_format(range, alt);
     draw_value_and_unit(ctx.fb, cols, f, value);
@@ -123,7 +123,7 @@ bool vdiv_millivolts(uint8_t range, uint16_t value, uint8_t alt, float& mv) {
     return true;
 }
 
-void draw_stored_traces(DisplayContext& ctx, ChannelId channel) {
+void draw_stored_traces(TurnContext& ctx, ChannelId channel) {
     const auto& records = channel == ChannelId::ch1 ? ctx.data.stored_ch1 : ctx.data.stored_ch2;
     const uint8_t* shown = ctx.state().ref_shown;
     auto visible = [&](int j) { return shown[j] != 0 && records[j][kStoredEmptyFlag] == 0; };
@@ -133,7 +133,7 @@ void draw_stored_traces(DisplayContext& ctx, ChannelId channel) {
         if (visible(j)) draw_trace(ctx.fb, records[j], kStoredRowSize);
 }
 
-void draw_ch1_status(DisplayContext& ctx) {
+void draw_ch1_status(TurnContext& ctx) {
     const StateRecord& s = ctx.state();
     const bool spectrum = ctx.engine.fft_mode != 0;
     clear_shown_rows(ctx.fb);
@@ -159,7 +159,7 @@ void draw_ch1_status(DisplayContext& ctx) {
     ctx.commit(0);
 }
 
-void draw_ch2_status(DisplayContext& ctx) {
+void draw_ch2_status(TurnContext& ctx) {
     const StateRecord& s = ctx.state();
     const bool spectrum = ctx.engine.fft_mode != 0;
     clear_shown_rows(ctx.fb);

@@ -100,7 +100,7 @@ void draw_columns(FrameBuffer& fb, const uint8_t* values, int count, Joins joins
     }
 }
 
-void draw_roll_trace(DisplayContext& ctx, uint8_t layer, const uint8_t* values) {
+void draw_roll_trace(TurnContext& ctx, uint8_t layer, const uint8_t* values) {
     draw_columns(ctx.fb, values, kPairColumns, Joins::solid);
     ctx.commit(layer);
 }
@@ -109,12 +109,12 @@ void draw_math_trace(FrameBuffer& fb, const uint8_t* points) {
     draw_columns(fb, points, kPairColumns, Joins::solid);
 }
 
-void draw_spectrum_current(DisplayContext& ctx, const uint8_t* points) {
+void draw_spectrum_current(TurnContext& ctx, const uint8_t* points) {
     draw_columns(ctx.fb, points, kMaxValueColumns, Joins::solid);
     ctx.commit(4);
 }
 
-void draw_spectrum_other(DisplayContext& ctx, const uint8_t* points) {
+void draw_spectrum_other(TurnContext& ctx, const uint8_t* points) {
     draw_columns(ctx.fb, points, kMaxValueColumns, Joins::dotted);
     ctx.commit(4);
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "display/display_context.h"
+#include "display/engine/turn_context.h"
 
 namespace glintdeck {
 
@@ -23,10 +23,10 @@ void draw_trace(FrameBuffer& fb, const uint8_t* record, int row_distance);
 void draw_columns(FrameBuffer& fb, const uint8_t* values, int count, Joins joins);
 
 // Members of the column drawer.
-void draw_roll_trace(DisplayContext& ctx, uint8_t layer, const uint8_t* values);
+void draw_roll_trace(TurnContext& ctx, uint8_t layer, const uint8_t* values);
 void draw_math_trace(FrameBuffer& fb, const uint8_t* points);
-void draw_spectrum_current(DisplayContext& ctx, const uint8_t* points);
-void draw_spectrum_other(DisplayContext& ctx, const uint8_t* points);
+void draw_spectrum_current(TurnContext& ctx, const uint8_t* points);
+void draw_spectrum_other(TurnContext& ctx, const uint8_t* points);
 
 // Resamples `record` through the view mapping's x window and the channel's top and bottom
 // into columns 0..250 of both rows of `work` (row 2 at work + 256).

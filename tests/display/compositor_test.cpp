@@ -1,5 +1,7 @@
 // The compositing rule and the commit that feeds it: which layer owns a pixel, in which
 // colour, and what a commit does and does not change.
+#include "display/compositor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "display/layer_store.h"
 #include "support/golden.h"
 
 namespace glintdeck {

@@ -26,7 +26,7 @@ struct EngineFixture {
         clock.forget_sleeps();
     }
 
-    DisplayContext& ctx() { return engine->context(); }
+    TurnContext& ctx() { return engine->context(); }
     EngineState& state() { return ctx().engine; }
     void turn() { engine->engine_turn(); }
 

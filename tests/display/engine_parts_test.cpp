@@ -6,11 +6,11 @@
 #include <limits>
 #include <memory>
 
-#include "display/engine_sync.h"
-#include "display/math_points.h"
-#include "display/view_mapping.h"
-#include "display/xy_display.h"
+#include "display/engine/engine_sync.h"
+#include "display/engine/view_mapping.h"
+#include "display/engine/xy_display.h"
 #include "support/ascii_picture.h"
+#include "wave/math_points.h"
 
 namespace glintdeck {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "support/allocation_counter.h"
+#include "display/compositor.h"
 #include "engine_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "display/display_context.h"
+#include "display/engine/turn_context.h"
 #include "measure/sample_lengths.h"
 #include "readout_text.h"
 #include "wave_records.h"
@@ -58,7 +58,7 @@ class Measurements : public ::testing::Test {
     void forget_readouts() { fill_with_sentinel(ctx->readouts); }
 
     std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
-    std::unique_ptr<DisplayContext> ctx = std::make_unique<DisplayContext>(*store);
+    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(*store);
 };
 
 constexpr uint8_t kCh1 = 0, kCh2 = 1;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "support/allocation_counter.h"
-#include "display/display_context.h"
+#include "display/engine/turn_context.h"
 #include "measure/measurements.h"
+#include "support/allocation_counter.h"
 #include "wave_records.h"
 
 namespace glintdeck::test {
@@ -15,7 +15,7 @@ namespace {
 
 TEST(MeasurementAllocations, PassesOverEveryKindAllocateNothing) {
     auto store = std::make_unique<LayerStore>();
-    auto ctx = std::make_unique<DisplayContext>(*store);
+    auto ctx = std::make_unique<TurnContext>(*store);
     StateRecord& s = ctx->data.state;
     s.timebase = 10;
     s.ch2_on = 1;

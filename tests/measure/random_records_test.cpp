@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "display/display_context.h"
+#include "display/engine/turn_context.h"
 #include "measure/measurements.h"
 #include "readout_text.h"
 
@@ -23,7 +23,7 @@ bool whole_text_or_untouched(const std::string& text) {
 
 TEST(RandomRecords, ReadoutsAreWholeTextsInTheirSlots) {
     auto store = std::make_unique<LayerStore>();
-    auto ctx = std::make_unique<DisplayContext>(*store);
+    auto ctx = std::make_unique<TurnContext>(*store);
     std::mt19937 rng(7301);
     const auto byte = [&] { return static_cast<uint8_t>(rng() & 0xFF); };
     int written = 0;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "display/engine/layer_blanking.h"
 #include "display/engine_fixture.h"
-#include "display/layer_blanking.h"
 #include "measure/meas_kind.h"
 #include "readout_text.h"
 #include "wave_records.h"

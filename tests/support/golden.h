@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "display/layer_store.h"
+#include "display/compositor.h"
 
 namespace glintdeck::test {
 

@@ -6,23 +6,23 @@
 #include <functional>
 #include <memory>
 
+#include "display/engine/menu_pass.h"
 #include "support/golden.h"
-#include "text/menu_layer.h"
 
 namespace glintdeck {
 namespace {
 
 ::testing::AssertionResult menu_matches(const std::string& name,
-                                        const std::function<void(DisplayContext&)>& setup) {
+                                        const std::function<void(TurnContext&)>& setup) {
     auto store = std::make_unique<LayerStore>();
-    auto ctx = std::make_unique<DisplayContext>(*store);
+    auto ctx = std::make_unique<TurnContext>(*store);
     setup(*ctx);
     draw_menu_layer(*ctx);
     return test::matches_golden(*store, name);
 }
 
 TEST(MenuGolden, ChannelOnePageInTextSet0) {
-    EXPECT_TRUE(menu_matches("menu_ch1_set0", [](DisplayContext& ctx) {
+    EXPECT_TRUE(menu_matches("menu_ch1_set0", [](TurnContext& ctx) {
         StateRecord& s = ctx.data.state;
         s.menu_id = 5;
         s.text_set = 0;
@@ -37,7 +37,7 @@ TEST(MenuGolden, ChannelOnePageInTextSet0) {
 }
 
 TEST(MenuGolden, PulseTriggerPageInTextSet1) {
-    EXPECT_TRUE(menu_matches("menu_trigger_set1", [](DisplayContext& ctx) {
+    EXPECT_TRUE(menu_matches("menu_trigger_set1", [](TurnContext& ctx) {
         StateRecord& s = ctx.data.state;
         s.menu_id = 12;
         s.text_set = 1;
@@ -54,7 +54,7 @@ TEST(MenuGolden, PulseTriggerPageInTextSet1) {
 }
 
 TEST(MenuGolden, MeasurePageChoosingTypes) {
-    EXPECT_TRUE(menu_matches("menu_measure_set0", [](DisplayContext& ctx) {
+    EXPECT_TRUE(menu_matches("menu_measure_set0", [](TurnContext& ctx) {
         StateRecord& s = ctx.data.state;
         s.menu_id = 116;
         const uint8_t types[5] = {1, 2, 7, 8, 11};
@@ -66,7 +66,7 @@ TEST(MenuGolden, MeasurePageChoosingTypes) {
 }
 
 TEST(MenuGolden, SpectrumMathPageInTextSet1) {
-    EXPECT_TRUE(menu_matches("menu_math_spectrum_set1", [](DisplayContext& ctx) {
+    EXPECT_TRUE(menu_matches("menu_math_spectrum_set1", [](TurnContext& ctx) {
         StateRecord& s = ctx.data.state;
         s.menu_id = 6;
         s.text_set = 1;
@@ -81,7 +81,7 @@ TEST(MenuGolden, SpectrumMathPageInTextSet1) {
 }
 
 TEST(MenuGolden, MarkedReferencePageInTextSet0) {
-    EXPECT_TRUE(menu_matches("menu_reference_set0", [](DisplayContext& ctx) {
+    EXPECT_TRUE(menu_matches("menu_reference_set0", [](TurnContext& ctx) {
         StateRecord& s = ctx.data.state;
         s.menu_id = 21;
         s.ref_page = 1;

@@ -1,6 +1,6 @@
 // The menu pass: page selection, the marked second pass, which status elements it draws
 // and what it leaves alone.
-#include "text/menu_layer.h"
+#include "text/menu/menu_layer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 #include <memory>
 #include <random>
 
+#include "display/engine/menu_pass.h"
+#include "text/menu/page_grid.h"
 #include "text/menu_cells.h"
-#include "text/page_grid.h"
 #include "text/texts.h"
 
 namespace glintdeck {
@@ -24,7 +25,7 @@ constexpr uint8_t kMenuLayer = 11;
 
 struct Pass {
     std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
-    std::unique_ptr<DisplayContext> ctx = std::make_unique<DisplayContext>(*store);
+    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(*store);
 
     StateRecord& state() { return ctx->data.state; }
     uint32_t changes() const { return store->change_count.load(std::memory_order_acquire); }
@@ -134,7 +135,7 @@ TEST(MenuPass, FirstPictureOfAMarkedPassCarriesTheMark) {
     Pass zh;
     zh.state().menu_id = 21;
     zh.state().menu_mark = 3;
-    draw_menu_picture(*zh.ctx);
+    draw_menu_picture(zh.ctx->fb, zh.state(), false);
     EXPECT_TRUE(holds(zh.ctx->fb, {big(text_mark_zh[0], 120, 34), big(text_mark_zh[1], 120, 36),
                                    big(big_glyph_check, 120, 38), small(glyph_plus, 3, 12)}));
     EXPECT_EQ(zh.state().menu_mark, 3) << "only the pass clears the mark";
@@ -143,7 +144,7 @@ TEST(MenuPass, FirstPictureOfAMarkedPassCarriesTheMark) {
     en.state().menu_id = 22;
     en.state().text_set = 1;
     en.state().menu_mark = 5;
-    draw_menu_picture(*en.ctx);
+    draw_menu_picture(en.ctx->fb, en.state(), false);
     EXPECT_TRUE(test::holds_prop(en.ctx->fb, 202, 34, text_mark_en));
 }
 

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "display/engine/engine_state.h"
 #include "support/ascii_picture.h"
 #include "text/glyphs.h"
+#include "text/menu/position_marker.h"
+#include "text/menu/spectrum_scale.h"
+#include "text/menu/top_line.h"
+#include "text/menu/trigger_status.h"
 #include "text/menu_cells.h"
-#include "text/position_marker.h"
-#include "text/spectrum_scale.h"
 #include "text/texts.h"
-#include "text/top_line.h"
-#include "text/trigger_status.h"
 
 namespace glintdeck {
 namespace {
@@ -170,33 +171,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TopLine, SignFollowsHposPositiveOnly) {
     Fixture f;
-    float factor = 0;
     f.state.hpos_positive = 0;
     f.state.hpos_fine_positive = 1;
-    draw_top_line(*f.fb, f.state, factor);
+    draw_top_line(*f.fb, f.state);
     EXPECT_TRUE(holds(*f.fb, {small(glyph_minus, 3, 12)}));
     f.state.hpos_positive = 1;
     f.state.hpos_fine_positive = 0;
-    draw_top_line(*f.fb, f.state, factor);
+    draw_top_line(*f.fb, f.state);
     EXPECT_TRUE(holds(*f.fb, {small(glyph_plus, 3, 12)}));
 }
 
 TEST(TopLine, IndicatorIsInverseOneRowHigherWhenSet) {
     Fixture f;
-    float factor = 0;
     f.state.top_indicator = 0;
-    draw_top_line(*f.fb, f.state, factor);
+    draw_top_line(*f.fb, f.state);
     EXPECT_TRUE(holds(*f.fb, {small(30, 3, 10), small(26, 3, 11)}));
     EXPECT_TRUE(blank(*f.fb, 2, 2, 10, 11));
     f.state.top_indicator = 1;
-    draw_top_line(*f.fb, f.state, factor);
+    draw_top_line(*f.fb, f.state);
     EXPECT_TRUE(holds(*f.fb, {test::small_inv(30, 2, 10), test::small_inv(26, 2, 11)}));
 }
 
 TEST(TopLine, FixedTextsSitInTheirColumns) {
     Fixture f;
-    float factor = 0;
-    draw_top_line(*f.fb, f.state, factor);
+    draw_top_line(*f.fb, f.state);
     EXPECT_TRUE(test::holds_prop(*f.fb, 3, 1, text_top_title));
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(holds(*f.fb, {small(text_top_time_label[i], 3, uint16_t(20 + i))}));
@@ -219,10 +217,9 @@ TEST_P(TimePerDivision, CellsAndTimeFactor) {
     const TimeCase& c = GetParam();
     Fixture f;
     f.state.timebase = c.timebase;
-    float factor = -1.0f;
-    draw_top_line(*f.fb, f.state, factor);
+    draw_top_line(*f.fb, f.state);
     for (const Cell& cell : c.cells) EXPECT_TRUE(holds(*f.fb, {cell}));
-    EXPECT_FLOAT_EQ(factor, c.factor);
+    EXPECT_FLOAT_EQ(time_factor_for(c.timebase, -1.0f), c.factor);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,10 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TimePerDivision, AboveThirtyDrawsNothingAndKeepsTheFactor) {
     Fixture f;
     f.state.timebase = 31;
-    float factor = 123.0f;
-    draw_top_line(*f.fb, f.state, factor);
+    draw_top_line(*f.fb, f.state);
     EXPECT_TRUE(blank(*f.fb, 0, 17, 25, 28));
-    EXPECT_FLOAT_EQ(factor, 123.0f);
+    EXPECT_FLOAT_EQ(time_factor_for(31, 123.0f), 123.0f);
 }
 
 // ---- marker placement ----------------------------------------------------------------
@@ -307,8 +303,7 @@ TEST(TopLine, ReturnsTheMarkerPlacement) {
     f.state.hpos_coarse = 100;
     f.state.hpos_positive = 0;
     f.state.hpos_fine_positive = 0;
-    float factor = 0;
-    const MarkerPlacement m = draw_top_line(*f.fb, f.state, factor);
+    const MarkerPlacement m = draw_top_line(*f.fb, f.state);
     EXPECT_EQ(int(m.column), 23);
     EXPECT_EQ(int(m.sprite), 0);
 }

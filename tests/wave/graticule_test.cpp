@@ -18,7 +18,7 @@ using test::region_matches;
 
 struct Screen {
     std::unique_ptr<LayerStore> store = std::make_unique<LayerStore>();
-    std::unique_ptr<DisplayContext> ctx = std::make_unique<DisplayContext>(*store);
+    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(*store);
 
     FrameBuffer layer(int n) const {
         FrameBuffer fb;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "display/math_points.h"
 #include "support/ascii_picture.h"
+#include "wave/math_points.h"
 #include "wave/trace_plot.h"
 
 namespace glintdeck {

@@ -47,7 +47,7 @@ std::vector<double> plain_dft(const uint8_t* x, int window) {
 
 struct Fixture {
     LayerStore store;
-    std::unique_ptr<DisplayContext> ctx = std::make_unique<DisplayContext>(store);
+    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(store);
     uint8_t work[kWorkBufferSize] = {};
 
     Fixture() {

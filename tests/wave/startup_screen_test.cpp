@@ -13,7 +13,7 @@ namespace {
 // 3: the default grid label).
 TEST(StartupScreen, FrameAndGraticule) {
     auto store = std::make_unique<LayerStore>();
-    auto ctx = std::make_unique<DisplayContext>(*store);
+    auto ctx = std::make_unique<TurnContext>(*store);
     draw_screen_frame(*ctx);
     draw_graticule(*ctx);
     EXPECT_TRUE(test::matches_golden(*store, "startup_frame_graticule"));

@@ -48,7 +48,7 @@ TEST(StatusGlyphs, MarkerAndLabelGlyphsAreVisible) {
 
 struct StatusFixture {
     LayerStore store;
-    std::unique_ptr<DisplayContext> ctx = std::make_unique<DisplayContext>(store);
+    std::unique_ptr<TurnContext> ctx = std::make_unique<TurnContext>(store);
     StatusFixture() {
         for (int j = 0; j < kStoredSlots; ++j) {
             ctx->data.stored_ch1[j][kStoredEmptyFlag] = 1;

@@ -215,7 +215,7 @@ TEST(ColumnDrawer, ColumnCountDecidesHowFarLeftTheTraceRuns) {
 
 TEST(ColumnDrawer, MembersCommitTheirOwnLayers) {
     LayerStore store;
-    DisplayContext ctx(store);
+    TurnContext ctx(store);
     uint8_t values[256];
     std::memset(values, 100, sizeof values);
     draw_roll_trace(ctx, 6, values);
