@@ -30,7 +30,7 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
     <message>
         <source>联机</source>
-        <translation>Online</translation>
+        <translation>Link</translation>
     </message>
     <message>
         <source>同步</source>
