@@ -20,10 +20,15 @@ CglintdeckApp::CglintdeckApp(int& argc, char** argv) : QApplication(argc, argv) 
     setWindowIcon(app_icon());
 }
 
+UiLanguage start_language(std::optional<UiLanguage> command_line,
+                          std::optional<UiLanguage> remembered, const QStringList& desktop) {
+    return choose_ui_language(desktop, command_line ? command_line : remembered);
+}
+
 int CglintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& start) {
     const std::optional<UiLanguage> remembered = load_settings(default_settings_path()).language;
-    install_ui_language(*this, choose_ui_language(QLocale::system().uiLanguages(),
-                                                  start.language ? start.language : remembered));
+    install_ui_language(*this,
+                        start_language(start.language, remembered, QLocale::system().uiLanguages()));
     CglintdeckDlg dialog(backend);
     dialog.set_export_scale(start.scale);
     std::unique_ptr<QSocketNotifier> signal_watch;

@@ -15,6 +15,11 @@ struct WindowStart {
     int scale = 1;                       // --scale
 };
 
+// The language of the window: --lang, else the one chosen in the window (remembered), else
+// the desktop's first language.
+UiLanguage start_language(std::optional<UiLanguage> command_line,
+                          std::optional<UiLanguage> remembered, const QStringList& desktop);
+
 class CglintdeckApp : public QApplication {
     Q_OBJECT
   public:

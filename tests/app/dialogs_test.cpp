@@ -23,22 +23,6 @@
 namespace glintdeck::test {
 namespace {
 
-// Runs `act` on the first modal dialog of type T that opens while `open` runs.
-template <typename T>
-bool with_modal(const std::function<void()>& open, const std::function<void(T&)>& act) {
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && !seen) {
-            seen = true;
-            act(*dialog);
-        }
-    });
-    poll.start(20);
-    open();
-    return seen;
-}
-
 TEST_F(WindowTest, SaveDialogOffersFourFiltersAndAppendsTheSelectedExtension) {
     QTemporaryDir dir;
     QStringList filters;

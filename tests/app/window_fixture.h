@@ -4,14 +4,38 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <QTest>
 #include <memory>
 
 #include "app/main_window.h"
 #include "fake_backend.h"
 
+// QStrings in test messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace glintdeck::test {
+
+// Runs `act` on the first modal dialog of type T that opens while `open` runs.
+template <typename T>
+bool with_modal(const std::function<void()>& open, const std::function<void(T&)>& act) {
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && !seen) {
+            seen = true;
+            act(*dialog);
+        }
+    });
+    poll.start(20);
+    open();
+    return seen;
+}
 
 class WindowTest : public ::testing::Test {
   protected:
