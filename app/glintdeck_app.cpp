@@ -27,8 +27,8 @@ UiLanguage start_language(std::optional<UiLanguage> command_line,
 
 int CglintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& start) {
     const std::optional<UiLanguage> remembered = load_settings(default_settings_path()).language;
-    install_ui_language(*this,
-                        start_language(start.language, remembered, QLocale::system().uiLanguages()));
+    install_ui_language(
+        *this, start_language(start.language, remembered, QLocale::system().uiLanguages()));
     CglintdeckDlg dialog(backend);
     dialog.set_export_scale(start.scale);
     std::unique_ptr<QSocketNotifier> signal_watch;

@@ -1,14 +1,16 @@
 // The window's own texts in Chinese (the template's) and English (the compiled
 // translation): which language a desktop gets, every text and tooltip of the English
 // window, switching while the window is open, and the layout staying put.
+#include "app/language.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 
@@ -17,7 +19,6 @@
 #include "app/front_panel_keys.h"
 #include "app/glintdeck_app.h"
 #include "app/knob_widget.h"
-#include "app/language.h"
 #include "app/spin_widget.h"
 #include "window_fixture.h"
 
@@ -53,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{{"zha"}, {}, en},
         // The first language decides, as the desktop ranks them.
         LanguageCase{{"de-DE", "zh-CN"}, {}, en}, LanguageCase{{"zh-CN", "en-US"}, {}, zh},
-        LanguageCase{{}, {}, en}, LanguageCase{{"C"}, {}, en},
-        LanguageCase{{"zh-CN"}, en, en}, LanguageCase{{"en-US"}, zh, zh}));
+        LanguageCase{{}, {}, en}, LanguageCase{{"C"}, {}, en}, LanguageCase{{"zh-CN"}, en, en},
+        LanguageCase{{"en-US"}, zh, zh}));
 
 TEST(StartLanguage, CommandLineBeatsTheRememberedChoiceWhichBeatsTheDesktop) {
     EXPECT_EQ(start_language(en, zh, {"zh-CN"}), en);

@@ -6,9 +6,9 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
-#include <QTest>
 #include <memory>
 
 #include "app/main_window.h"
