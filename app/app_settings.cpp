@@ -33,6 +33,8 @@ SavedSettings load_settings(const QString& path, bool* damaged) {
     if (damaged) *damaged = false;
     if (!QFileInfo::exists(path)) return out;
     const QSettings file(path, QSettings::IniFormat);
+    // QSettings reads lazily: the file's state is known once it has been asked for a value.
+    (void)file.allKeys();
     if (file.status() != QSettings::NoError) {
         if (damaged) *damaged = true;
         return out;
@@ -82,7 +84,8 @@ bool AppSettings::set_language(std::optional<UiLanguage> language) {
 }
 
 bool AppSettings::write() {
-    // A damaged file is replaced, not merged with: QSettings would carry its junk along.
+    // A damaged file is replaced, not merged with: QSettings would carry its junk along,
+    // or refuse to write over what it cannot read.
     if (damaged_ && QFile::remove(path_)) damaged_ = false;
     if (damaged_) return false;
     QDir().mkpath(QFileInfo(path_).absolutePath());
