@@ -1,9 +1,9 @@
 // Remembered settings: a round trip through the file, a missing or damaged file and values
 // out of range giving defaults, and the window remembering its save folder and format,
 // its place and the large screen's.
-#include <QFile>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QSettings>
@@ -109,17 +109,17 @@ TEST_F(WindowTest, SaveDialogScaleSavesLargerAndIsKept) {
     QTemporaryDir dir;
     window->set_export_scale(3);
     int first_scale = 0;
-    ASSERT_TRUE(with_modal<QFileDialog>(
-        [&] { window->action("save")->trigger(); },
-        [&](QFileDialog& d) {
-            auto* scale = d.findChild<QComboBox*>("scale");
-            ASSERT_NE(scale, nullptr);
-            first_scale = scale->currentData().toInt();
-            scale->setCurrentIndex(1);  // 2x
-            d.setDirectory(dir.path());
-            d.findChild<QLineEdit*>("fileNameEdit")->setText("big.png");
-            QMetaObject::invokeMethod(&d, "accept", Qt::QueuedConnection);
-        }));
+    ASSERT_TRUE(
+        with_modal<QFileDialog>([&] { window->action("save")->trigger(); },
+                                [&](QFileDialog& d) {
+                                    auto* scale = d.findChild<QComboBox*>("scale");
+                                    ASSERT_NE(scale, nullptr);
+                                    first_scale = scale->currentData().toInt();
+                                    scale->setCurrentIndex(1);  // 2x
+                                    d.setDirectory(dir.path());
+                                    d.findChild<QLineEdit*>("fileNameEdit")->setText("big.png");
+                                    QMetaObject::invokeMethod(&d, "accept", Qt::QueuedConnection);
+                                }));
     EXPECT_EQ(first_scale, 3);
     EXPECT_EQ(QImage(dir.filePath("big.png")).size(), QSize(640, 468));
     EXPECT_EQ(window->export_scale(), 2);
