@@ -118,6 +118,29 @@ TEST_F(WindowTest, LargeScreenPixelsAreSquareBlocksAtTheDevicePixelRatio) {
     }
 }
 
+// The panel's screen area keeps its stretched geometry at any ratio, but stays a picture of
+// the instrument's pixels: every device pixel shows the colour of the picture pixel it
+// maps to (give or take the rounding of one pixel), nothing blended.
+TEST_F(WindowTest, ScreenAreaShowsOnlyPictureColoursAtTheDevicePixelRatio) {
+    const QImage picture = sample_picture(backend.store);
+    QWidget* screen = window->findChild<QWidget*>("screen");
+    ASSERT_NE(screen, nullptr);
+    const QImage shot = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), device_size_of(screen->size(), screen->devicePixelRatioF()));
+    int wrong = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const int sx = x * 320 / shot.width(), sy = y * 234 / shot.height();
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = picture.valid(sx + dx, sy + dy) &&
+                           picture.pixel(sx + dx, sy + dy) == shot.pixel(x, y);
+            wrong += !near;
+        }
+    EXPECT_EQ(wrong, 0) << "at ratio " << screen->devicePixelRatioF();
+}
+
 // Counts the paints a widget gets.
 struct PaintCounter : QObject {
     int paints = 0;
