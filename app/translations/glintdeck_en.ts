@@ -98,7 +98,7 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
     <message>
         <source>指示灯：同步显示仪器屏幕时亮</source>
-        <translation>Indicator: on while the instrument's screen is mirrored</translation>
+        <translation>Indicator: on while the instrument&apos;s screen is mirrored</translation>
     </message>
     <message>
         <source>把屏幕存为图片文件 (Ctrl+S)；不问直接存：Ctrl+Shift+S</source>
@@ -110,7 +110,7 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
     <message>
         <source>仪器屏幕。双击或 F11：大屏幕；Ctrl+C：复制；右击：菜单</source>
-        <translation>The instrument's screen. Double-click or F11: large screen; Ctrl+C: copy; right-click: menu</translation>
+        <translation>The instrument&apos;s screen. Double-click or F11: large screen; Ctrl+C: copy; right-click: menu</translation>
     </message>
     <message>
         <source>存为文件(&amp;S)...</source>
@@ -154,7 +154,7 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
     <message>
         <source>。仪器屏幕的语言是仪器自己的设置：按 DISPLAY，再按 F1。</source>
-        <translation>. The mirrored screen's language is the instrument's own setting: press DISPLAY, then F1.</translation>
+        <translation>. The mirrored screen&apos;s language is the instrument&apos;s own setting: press DISPLAY, then F1.</translation>
     </message>
     <message>
         <source>%1：用箭头、滚轮或拖动来旋转</source>

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
@@ -135,7 +136,7 @@ class EnglishWindowTest : public WindowTest {
     }
     void TearDown() override {
         WindowTest::TearDown();
-        install_ui_language(*QCoreApplication::instance(), UiLanguage::chinese);
+        restore_source_texts();
     }
 };
 
@@ -180,6 +181,7 @@ TEST_F(WindowTest, SwitchingLanguageRetranslatesInPlaceAndMovesNothing) {
     switch_language(UiLanguage::chinese);
     EXPECT_EQ(control<QPushButton>(kExitButtonId)->text(), "退出");
     EXPECT_EQ(control<QPushButton>(kSaveButtonId)->text(), "存为文件");
+    restore_source_texts();
 }
 
 TEST_F(WindowTest, LanguageMenuSwitchesAndIsRemembered) {
@@ -197,7 +199,7 @@ TEST_F(WindowTest, LanguageMenuSwitchesAndIsRemembered) {
     EXPECT_EQ(load_settings(settings_path()).language, UiLanguage::chinese);
     window->findChild<QAction*>("language_desktop")->trigger();
     EXPECT_EQ(load_settings(settings_path()).language, std::nullopt);
-    install_ui_language(*QCoreApplication::instance(), UiLanguage::chinese);
+    restore_source_texts();
 }
 
 TEST_F(EnglishWindowTest, AboutBoxInEnglishWithLicenceAndGlyphCredits) {
@@ -245,7 +247,21 @@ TEST(DesktopLanguage, WindowFollowsLang) {
             << qgetenv("LANG").toStdString() << " gave "
             << QLocale::system().uiLanguages().join(',').toStdString();
     }
-    install_ui_language(*QCoreApplication::instance(), UiLanguage::chinese);
+    restore_source_texts();
+}
+
+// A Chinese window gets Qt's own dialogs in Chinese too (from qt6-translations-l10n).
+TEST(QtDialogs, FollowTheWindowsLanguage) {
+    const QString ok = QCoreApplication::translate("QPlatformTheme", "OK");
+    ASSERT_TRUE(install_ui_language(*QCoreApplication::instance(), UiLanguage::chinese));
+    const QString chinese_ok = QCoreApplication::translate("QPlatformTheme", "OK");
+    ASSERT_TRUE(install_ui_language(*QCoreApplication::instance(), UiLanguage::english));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), "OK");
+    restore_source_texts();
+    EXPECT_EQ(ok, "OK");
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+        GTEST_SKIP() << "qt6-translations-l10n is not installed";
+    EXPECT_TRUE(has_chinese(chinese_ok)) << chinese_ok.toStdString();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,18 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 namespace glintdeck::test {
+
+// Back to the state the tests start in: the sources' texts, Qt's dialogs untranslated (as
+// the print dialog tests expect them), whatever a test installed.
+inline void restore_source_texts() {
+    for (const char* name : {"glintdeck_translator", "glintdeck_qt_translator"})
+        if (auto* t = QCoreApplication::instance()->findChild<QTranslator*>(name)) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
 
 // Runs `act` on the first modal dialog of type T that opens while `open` runs.
 template <typename T>
