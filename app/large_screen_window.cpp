@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "app/main_window.h"
-#include "app/picture_scale.h"
 #include "app/screen_picture.h"
 #include "display/frame_buffer.h"
 
@@ -28,16 +27,39 @@ QSize device_size_of(QSize logical_size, qreal device_pixel_ratio) {
             static_cast<int>(std::ceil(logical_size.height() * device_pixel_ratio - 1e-9))};
 }
 
+void render_large_screen(const QImage& picture, QImage& frame) {
+    const int width = frame.width(), height = frame.height();
+    const int scale = large_screen_scale(frame.size());
+    // Whole device pixels: with an odd margin the extra pixel goes right and below. A frame
+    // smaller than the picture gets a negative margin: it shows the picture's middle.
+    const int left = (width - picture.width() * scale) / 2;
+    const int top = (height - picture.height() * scale) / 2;
+    const QRgb black = qRgb(0, 0, 0);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        const int from_top = y - top;
+        if (from_top < 0 || from_top >= picture.height() * scale) {
+            std::fill_n(row, width, black);
+        } else if (from_top % scale != 0 && y > 0) {
+            // The rest of a block's rows repeat its first.
+            std::copy_n(reinterpret_cast<const QRgb*>(frame.constScanLine(y - 1)), width, row);
+        } else {
+            const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(from_top / scale));
+            const int picture_end = std::min(width, left + picture.width() * scale);
+            std::fill_n(row, std::clamp(left, 0, width), black);
+            if (picture_end < width) std::fill_n(row + picture_end, width - picture_end, black);
+            for (int x = 0; x < picture.width(); ++x) {
+                const int from = std::max(0, left + x * scale);
+                const int to = std::min(picture_end, left + (x + 1) * scale);
+                if (from < to) std::fill_n(row + from, to - from, in[x]);
+            }
+        }
+    }
+}
+
 QImage render_large_screen(const QImage& picture, QSize device_size) {
     QImage frame(device_size, QImage::Format_RGB32);
-    frame.fill(Qt::black);
-    const int scale = large_screen_scale(device_size);
-    const QImage enlarged = scale_picture(picture, scale);
-    // Whole device pixels: with an odd margin the extra pixel goes right and below.
-    const QPoint at((device_size.width() - enlarged.width()) / 2,
-                    (device_size.height() - enlarged.height()) / 2);
-    QPainter painter(&frame);
-    painter.drawImage(at, enlarged);
+    render_large_screen(picture.convertToFormat(QImage::Format_RGB32), frame);
     return frame;
 }
 
@@ -91,12 +113,15 @@ void CLargeScreenWindow::on_refresh_timer() {
 
 void CLargeScreenWindow::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
-    const QImage picture = composite_screen_picture(store_, ColourColumn::screen, qRgb(0, 0, 0));
-    QImage frame = render_large_screen(picture, device_size_of(size(), ratio));
+    const QSize device = device_size_of(size(), ratio);
+    if (frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
+    if (picture_.isNull()) picture_ = QImage(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+    composite_screen_picture_into(store_, ColourColumn::screen, qRgb(0, 0, 0), picture_);
+    render_large_screen(picture_, frame_);
     // Drawn whole at the origin with the window's own ratio: one frame pixel per device pixel.
-    frame.setDevicePixelRatio(ratio);
+    frame_.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), frame);
+    painter.drawImage(QPoint(0, 0), frame_);
 }
 
 void CLargeScreenWindow::keyPressEvent(QKeyEvent* event) {

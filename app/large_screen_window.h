@@ -24,8 +24,10 @@ int large_screen_scale(QSize device_size);
 // A widget of `logical_size` at `device_pixel_ratio` covers this many device pixels.
 QSize device_size_of(QSize logical_size, qreal device_pixel_ratio);
 
-// The frame the window shows, in device pixels: black, with `picture` enlarged by
-// large_screen_scale and centred.
+// The frame the window shows, in device pixels: black, with `picture` (Format_RGB32)
+// enlarged by large_screen_scale and centred. The first form fills `frame` in place and
+// allocates nothing while its size stays.
+void render_large_screen(const QImage& picture, QImage& frame);
 QImage render_large_screen(const QImage& picture, QSize device_size);
 
 class CLargeScreenWindow : public QWidget {
@@ -54,6 +56,8 @@ class CLargeScreenWindow : public QWidget {
     void on_refresh_timer();
 
     LayerStore& store_;
+    QImage picture_;  // the composited screen, kept between paints
+    QImage frame_;    // what the window shows, in device pixels; remade on a new size
     QTimer refresh_timer_;
     uint32_t last_change_count_ = 0;
     bool placed_ = false;

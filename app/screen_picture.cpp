@@ -9,11 +9,16 @@ namespace glintdeck {
 
 QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb background) {
     QImage picture(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+    composite_screen_picture_into(store, column, background, picture);
+    return picture;
+}
+
+void composite_screen_picture_into(LayerStore& store, ColourColumn column, QRgb background,
+                                   QImage& picture) {
     // QImage rows are 32-bit aligned, so a row of RGB32 is exactly bytesPerLine / 4 pixels.
     const RgbSurface surface{reinterpret_cast<uint32_t*>(picture.bits()),
                              static_cast<int>(picture.bytesPerLine() / 4)};
     paint_picture(store, surface, column, background & 0xFFFFFFu);
-    return picture;
 }
 
 void paint_screen(QPainter& painter, LayerStore& store, ScreenRect rect) {

@@ -14,6 +14,9 @@ namespace glintdeck {
 
 // 320 x 234, Format_RGB32, filled with `background` where no committed layer owns a pixel.
 QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb background);
+// The same into `picture` (320 x 234, Format_RGB32), which a caller keeps between paints.
+void composite_screen_picture_into(LayerStore& store, ColourColumn column, QRgb background,
+                                   QImage& picture);
 
 // The paint step of the screen area: an off-screen picture as large as `rect` filled black,
 // the layers composited into its top-left 320 x 234 pixels (a rectangle smaller than that
