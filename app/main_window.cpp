@@ -286,12 +286,15 @@ void CglintdeckDlg::on_save() {
 
 bool CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index, int scale) {
     const QString path = path_with_filter_extension(chosen, filter_index);
+    if (!write_picture(path, scale)) return false;
+    const QFileInfo saved(path);
+    settings_.set_last_save(saved.absolutePath(), saved.suffix());
+    return true;
+}
+
+bool CglintdeckDlg::write_picture(const QString& path, int scale) {
     const SaveResult result = save_screen_image(path, screen_picture(scale));
-    if (result.ok()) {
-        const QFileInfo saved(path);
-        settings_.set_last_save(saved.absolutePath(), saved.suffix());
-        return true;
-    }
+    if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
                     save_failure_message(result), QMessageBox::Ok, this);
     box.exec();

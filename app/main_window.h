@@ -97,6 +97,8 @@ class CglintdeckDlg : public QDialog {
     void choose_language(std::optional<UiLanguage> language);
     void show_caption_note(const QString& note);
     void place_on_screen();
+    // Saves the screen to `path` or says why not in the failure box.
+    bool write_picture(const QString& path, int scale);
     void on_init_dialog();
     void on_save();
     void on_print();

@@ -99,7 +99,8 @@ QString CglintdeckDlg::quick_save() {
     const QString folder = quick_save_folder(settings_.values().last_folder);
     QDir().mkpath(folder);
     const QString path = quick_save_path(folder, QDateTime::currentDateTime());
-    if (!save_picture_to(path, 4, export_scale_)) return {};
+    // Not remembered as the last save: the dialog keeps offering the format chosen there.
+    if (!write_picture(path, export_scale_)) return {};
     show_caption_note(tr("已存为 %1").arg(QDir::toNativeSeparators(path)));
     return path;
 }

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <set>
 
+#include "app/app_settings.h"
 #include "app/front_panel_keys.h"
 #include "app/large_screen_window.h"
 #include "app/quick_save.h"
@@ -152,6 +153,8 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     EXPECT_EQ(QFileInfo(next).absolutePath(), QFileInfo(other.path()).absoluteFilePath());
     EXPECT_TRUE(QFileInfo(next).fileName().endsWith(".png"));
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 1);
+    // The dialog's format stays the one chosen there.
+    EXPECT_EQ(load_settings(settings_path()).last_format, "bmp");
 }
 
 }  // namespace
