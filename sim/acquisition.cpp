@@ -22,9 +22,6 @@ const uint8_t* menu_of(const StateRecord& r, int channel) {
 int position_of(const StateRecord& r, int channel) {
     return channel == 0 ? r.ch1_position : r.ch2_position;
 }
-int range_of(const StateRecord& r, int channel) {
-    return channel == 0 ? r.ch1_vdiv_range : r.ch2_vdiv_range;
-}
 bool on(const StateRecord& r, int channel) {
     return (channel == 0 ? r.ch1_on : r.ch2_on) != 0;
 }
@@ -66,8 +63,8 @@ Pair column_pair(const InstrumentModel& model, int channel, double t, double dt,
 
 }  // namespace
 
-uint8_t sample_value(double microvolts, int position, int range) {
-    const double units = microvolts * 25.0 / volts_per_div(range).microvolts;
+uint8_t sample_value(double microvolts, int position, int32_t microvolts_per_div) {
+    const double units = microvolts * 25.0 / microvolts_per_div;
     const double value = std::round(position - units);
     return static_cast<uint8_t>(std::clamp(value, 1.0, 255.0));
 }
@@ -78,11 +75,19 @@ double Acquisition::trigger_time(const InstrumentModel& model, uint32_t frame,
                                  bool& triggered) const {
     const int channel = model.trigger_channel();
     if (channel >= 0) {
-        const auto t = crossing_time(channel, menu_of(model.record(), channel),
-                                     model.trig_level_uv(channel), model.trigger_rising());
-        if (t) {
-            triggered = true;
-            return *t;
+        const uint8_t* menu = menu_of(model.record(), channel);
+        const int32_t level = model.trig_level_uv(channel);
+        const bool rising = model.trigger_rising();
+        const auto t = crossing_time(channel, menu, level, rising);
+        // The pulse that ends at t began at the previous crossing the other way.
+        const auto start = crossing_time(channel, menu, level, !rising);
+        if (t && start) {
+            const double period = signal_period(channel);
+            const double width = std::fmod(*t - *start + period, period);
+            if (pulse_width_qualifies(model.record(), width)) {
+                triggered = true;
+                return *t;
+            }
         }
     }
     triggered = false;
@@ -99,12 +104,12 @@ void Acquisition::fill_channel(const InstrumentModel& model, int channel, uint32
     }
     const double dt = interval_seconds(r.timebase);
     const double sigma = noise_sigma(model, channel);
+    const int32_t per_div = microvolts_of(model.scale(channel));
     Noise noise(seed_, frame, channel);
     for (int i = 0; i < kSampleRowSize; ++i) {
         const Pair p = column_pair(model, channel, t_right - i * dt, dt, noise, sigma);
-        record[i] = sample_value(p.first, position_of(r, channel), range_of(r, channel));
-        record[kSampleRowSize + i] =
-            sample_value(p.second, position_of(r, channel), range_of(r, channel));
+        record[i] = sample_value(p.first, position_of(r, channel), per_div);
+        record[kSampleRowSize + i] = sample_value(p.second, position_of(r, channel), per_div);
     }
 }
 
@@ -136,7 +141,7 @@ void Acquisition::capture_spectrum(const InstrumentModel& model, uint32_t frame,
         const double t = t0 + (n - kSpectrumInputSize / 2) * dt;
         const double v =
             channel_microvolts(channel, menu_of(r, channel), t) + sigma * noise.gaussian();
-        out[n] = sample_value(v, 128, range_of(r, channel));
+        out[n] = sample_value(v, 128, microvolts_of(model.scale(channel)));
     }
 }
 
@@ -162,7 +167,8 @@ void Acquisition::capture_roll(const InstrumentModel& model, uint32_t frame, uin
         for (int i = 0; i < fresh; ++i) {
             const double t = static_cast<double>(reached - i) * dt;
             const double v = channel_microvolts(c, menu_of(r, c), t) + sigma * noise.gaussian();
-            row[i] = on(r, c) ? sample_value(v, position_of(r, c), range_of(r, c)) : 0;
+            row[i] =
+                on(r, c) ? sample_value(v, position_of(r, c), microvolts_of(model.scale(c))) : 0;
         }
     }
     roll_columns_done_ = reached;

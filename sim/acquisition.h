@@ -52,7 +52,8 @@ class Acquisition {
     double roll_seconds_ = 0.0;
 };
 
-// Sample value of `microvolts` for a channel at `position` and `range`, clipped to 1..255.
-uint8_t sample_value(double microvolts, int position, int range);
+// Sample value of `microvolts` for a channel at `position` and `microvolts_per_div`,
+// clipped to 1..255.
+uint8_t sample_value(double microvolts, int position, int32_t microvolts_per_div);
 
 }  // namespace glintdeck::sim

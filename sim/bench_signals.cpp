@@ -7,9 +7,6 @@ namespace glintdeck::sim {
 
 namespace {
 
-constexpr uint8_t kCouplingAc = 1;
-constexpr uint8_t kCouplingGround = 2;
-
 double raw_mean(int channel) {
     return channel == 0 ? kCh1HighMicrovolts / 2 : 0.0;
 }

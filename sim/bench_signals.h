@@ -1,7 +1,7 @@
 #pragma once
 // The signals on the simulated probes: CH1 a 1 kHz square wave from 0 to 200 mV with
 // 2 us edges (a probe-compensation output), CH2 a 2.5 kHz sine of 150 mV amplitude. The
-// channel's menu bytes apply the front end: coupling (0 DC, 1 AC, 2 ground) and inversion.
+// channel's menu bytes apply the front end: coupling and inversion.
 // Noise is added by the acquisition, not here, so that triggering stays exact.
 //
 // Like real generators, neither runs exactly at its nominal frequency: a sample clock that
@@ -12,6 +12,11 @@
 #include <optional>
 
 namespace glintdeck::sim {
+
+// Coupling by the channel's menu byte 0, in the order the channel page names the options.
+inline constexpr uint8_t kCouplingAc = 0;
+inline constexpr uint8_t kCouplingDc = 1;
+inline constexpr uint8_t kCouplingGround = 2;
 
 inline constexpr double kCh1Frequency = 1000.3;
 inline constexpr double kCh1HighMicrovolts = 200'000.0;

@@ -18,8 +18,6 @@ constexpr int kPowerOnRange = 6;  // 100 mV/div
 constexpr uint8_t kPowerOnTimebase = 14;
 constexpr uint8_t kPowerOnCh1Position = 102;
 constexpr uint8_t kPowerOnCh2Position = 177;
-constexpr uint8_t kAcquireSampleBit = 0x80;
-constexpr uint8_t kAcquireAverageBit = 0x20;
 
 // Grid labels that tell the acquisition state ("Scan", "Single", "Wait", "Trig'd",
 // "Stop"). A running instrument that has no trigger says "Wait"; the PC shows "Trig'd" as
@@ -30,19 +28,38 @@ constexpr uint8_t kKindWaiting = 7;
 constexpr uint8_t kKindTriggered = 8;
 constexpr uint8_t kKindStopped = 3;
 
-uint8_t level_in_units(uint8_t position, int32_t level_uv, int range) {
-    const double units = static_cast<double>(level_uv) * 25.0 / volts_per_div(range).microvolts;
+uint8_t level_in_units(uint8_t position, int32_t level_uv, VerticalScale scale) {
+    const double units = static_cast<double>(level_uv) * 25.0 / microvolts_of(scale);
     return static_cast<uint8_t>(
         std::clamp(static_cast<int>(std::lround(position - units)), 0, 255));
 }
 
 }  // namespace
 
+bool pulse_width_qualifies(const StateRecord& r, double width_seconds) {
+    if (r.trig_type != 1) return true;
+    // Time range n counts the value in units of 10^(n - 10) s: 1 ns, 10 ns ... 10 ms.
+    const double limit = r.trig_time_value * std::pow(10.0, r.trig_time_range - 10);
+    const bool equal = std::abs(width_seconds - limit) <= kPulseEqualTolerance * limit;
+    switch (r.trig_params[1][3]) {
+        case 0:
+            return width_seconds < limit;
+        case 1:
+            return width_seconds > limit;
+        case 2:
+            return equal;
+        case 3:
+            return !equal;
+        default:
+            return true;
+    }
+}
+
 InstrumentModel::InstrumentModel() {
     rec_.ch1_on = 1;
     rec_.ch2_on = 1;
-    rec_.ch1_vdiv_range = kPowerOnRange;
-    rec_.ch2_vdiv_range = kPowerOnRange;
+    set_scale(0, coarse_scale(kPowerOnRange));
+    set_scale(1, coarse_scale(kPowerOnRange));
     rec_.ch1_position = kPowerOnCh1Position;
     rec_.ch2_position = kPowerOnCh2Position;
     rec_.timebase = kPowerOnTimebase;
@@ -50,7 +67,9 @@ InstrumentModel::InstrumentModel() {
     rec_.fft_vscale = 3;
     rec_.fft_vpos = 120;
     rec_.fft_timebase = kPowerOnTimebase;
-    rec_.acquire_mode = kAcquireSampleBit;
+    rec_.acquire_mode = kAcquireSample;
+    rec_.ch1_menu[0] = kCouplingDc;
+    rec_.ch2_menu[0] = kCouplingDc;
     rec_.menu_id = kPageCh1;
     trig_level_uv_[0] = static_cast<int32_t>(kCh1HighMicrovolts / 2);
     trig_level_uv_[1] = 0;
@@ -99,14 +118,14 @@ void InstrumentModel::set_triggered(bool triggered) {
 }
 
 AcquireKind InstrumentModel::acquire_kind() const {
-    if (rec_.acquire_mode & kAcquireSampleBit) return AcquireKind::sample;
-    if (rec_.acquire_mode <= 3) return AcquireKind::peak_detect;
-    return AcquireKind::average;
+    if (rec_.acquire_mode & kAcquirePeakDetectBit) return AcquireKind::peak_detect;
+    if (rec_.acquire_mode & kAcquireAverageBit) return AcquireKind::average;
+    return AcquireKind::sample;
 }
 
 int InstrumentModel::average_count() const {
     constexpr int kCounts[4] = {4, 16, 64, 128};
-    return kCounts[rec_.acquire_mode & 3];
+    return kCounts[rec_.acquire_mode & kAcquireCountBits];
 }
 
 bool InstrumentModel::roll_mode() const {
@@ -118,8 +137,18 @@ int InstrumentModel::trigger_channel() const {
     return source <= 1 ? source : -1;
 }
 
+// An edge trigger fires on its slope (option 0 rising); a pulse-width trigger where a pulse
+// of its polarity ends, so on the falling edge for a positive pulse (option 0); the video
+// trigger, which has no video signal to find, on a rising edge.
 bool InstrumentModel::trigger_rising() const {
-    return rec_.trig_type != 0 || rec_.trig_params[0][1] == 0;
+    switch (rec_.trig_type) {
+        case 0:
+            return rec_.trig_params[0][1] == 0;
+        case 1:
+            return rec_.trig_params[1][1] != 0;
+        default:
+            return true;
+    }
 }
 
 void InstrumentModel::remember_records(const uint8_t* ch1, const uint8_t* ch2) {
@@ -150,7 +179,7 @@ void InstrumentModel::save_slot(int j, int item) {
     store_record(s.ch2, last_ch2_, rec_.ch2_on != 0);
     s.filled = true;
     s.setup = {{rec_.ch1_on, rec_.ch2_on},
-               {rec_.ch1_vdiv_range, rec_.ch2_vdiv_range},
+               {scale(0), scale(1)},
                {rec_.ch1_position, rec_.ch2_position},
                rec_.timebase,
                hpos_tenth_ns_};
@@ -164,8 +193,8 @@ void InstrumentModel::recall_slot(int j, int item) {
     if (!s.filled) return;
     rec_.ch1_on = s.setup.ch_on[0];
     rec_.ch2_on = s.setup.ch_on[1];
-    rec_.ch1_vdiv_range = s.setup.range[0];
-    rec_.ch2_vdiv_range = s.setup.range[1];
+    set_scale(0, s.setup.scale[0]);
+    set_scale(1, s.setup.scale[1]);
     rec_.ch1_position = s.setup.position[0];
     rec_.ch2_position = s.setup.position[1];
     rec_.timebase = s.setup.timebase;
@@ -182,19 +211,25 @@ void InstrumentModel::clamp_hpos() {
     hpos_tenth_ns_ = std::clamp(hpos_tenth_ns_, -kMagnitudeLimit, kMagnitudeLimit);
 }
 
+VerticalScale InstrumentModel::scale(int channel) const {
+    return channel == 0 ? VerticalScale{rec_.ch1_vdiv_range, rec_.ch1_vdiv_value}
+                        : VerticalScale{rec_.ch2_vdiv_range, rec_.ch2_vdiv_value};
+}
+
+void InstrumentModel::set_scale(int channel, VerticalScale s) {
+    (channel == 0 ? rec_.ch1_vdiv_range : rec_.ch2_vdiv_range) = s.range;
+    (channel == 0 ? rec_.ch1_vdiv_value : rec_.ch2_vdiv_value) = s.value;
+}
+
 void InstrumentModel::sync_derived() {
-    const VoltsPerDiv v1 = volts_per_div(rec_.ch1_vdiv_range);
-    const VoltsPerDiv v2 = volts_per_div(rec_.ch2_vdiv_range);
-    rec_.ch1_vdiv_value = v1.value;
-    rec_.ch2_vdiv_value = v2.value;
-    rec_.ch1_vdiv_alt = v1.alt;
-    rec_.ch2_vdiv_alt = v2.alt;
-    rec_.ch1_sensitivity = sensitivity_of(rec_.ch1_vdiv_range);
-    rec_.ch2_sensitivity = sensitivity_of(rec_.ch2_vdiv_range);
+    rec_.ch1_vdiv_alt = 0;
+    rec_.ch2_vdiv_alt = 0;
+    rec_.ch1_sensitivity = sensitivity_of(scale(0));
+    rec_.ch2_sensitivity = sensitivity_of(scale(1));
     const int source = trigger_channel();
     rec_.trig_channel = static_cast<uint8_t>(source < 0 ? 2 : source);
-    rec_.ch1_trig_level = level_in_units(rec_.ch1_position, trig_level_uv_[0], rec_.ch1_vdiv_range);
-    rec_.ch2_trig_level = level_in_units(rec_.ch2_position, trig_level_uv_[1], rec_.ch2_vdiv_range);
+    rec_.ch1_trig_level = level_in_units(rec_.ch1_position, trig_level_uv_[0], scale(0));
+    rec_.ch2_trig_level = level_in_units(rec_.ch2_position, trig_level_uv_[1], scale(1));
 
     const uint64_t magnitude =
         static_cast<uint64_t>(hpos_tenth_ns_ < 0 ? -hpos_tenth_ns_ : hpos_tenth_ns_);

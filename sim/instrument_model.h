@@ -9,15 +9,17 @@
 
 #include "link/instrument_data.h"
 #include "link/state_record.h"
+#include "sim/scales.h"
 
 namespace glintdeck::sim {
 
 inline constexpr int kSimSlots = kStoredSlots;
+inline constexpr double kPulseEqualTolerance = 0.05;
 
 // Settings restored by a recall.
 struct SavedSetup {
     uint8_t ch_on[2] = {};
-    uint8_t range[2] = {};
+    VerticalScale scale[2] = {};
     uint8_t position[2] = {};
     uint8_t timebase = 0;
     int64_t hpos_tenth_ns = 0;
@@ -30,8 +32,20 @@ struct StoredSlot {
     SavedSetup setup;
 };
 
-// Acquisition modes as the acquire page shows them.
+// Whether a pulse of this width lets the record's pulse-width trigger fire: shorter,
+// longer, equal (within kPulseEqualTolerance) or not equal to the set time, by the condition
+// option 0..3. True for the other trigger types.
+bool pulse_width_qualifies(const StateRecord& r, double width_seconds);
+
+// Acquisition modes as the acquire page shows them: item 1 (peak detect) is highlighted
+// while bit 7 is set, item 4 (averaging) while bit 6 is, and item 2 (sample) while bits
+// 2..7 are all clear; bits 0..1 are the index of the average count 4, 16, 64, 128. The
+// model never sets both mode bits.
 enum class AcquireKind { sample, peak_detect, average };
+inline constexpr uint8_t kAcquireSample = 0x00;
+inline constexpr uint8_t kAcquirePeakDetectBit = 0x80;
+inline constexpr uint8_t kAcquireAverageBit = 0x40;
+inline constexpr uint8_t kAcquireCountBits = 0x03;
 
 class InstrumentModel {
   public:
@@ -53,12 +67,15 @@ class InstrumentModel {
     void set_triggered(bool triggered);
     int64_t hpos_tenth_ns() const { return hpos_tenth_ns_; }
     int32_t trig_level_uv(int channel) const { return trig_level_uv_[channel]; }
+    // The channel's volts per division, as the record's range and number say it.
+    VerticalScale scale(int channel) const;
     AcquireKind acquire_kind() const;
     int average_count() const;
     bool spectrum_on() const { return rec_.math_mode == 3 || rec_.math_mode == 4; }
     bool roll_mode() const;
     // Which channel feeds the trigger: 0 CH1, 1 CH2, -1 a source without a signal here.
     int trigger_channel() const;
+    // The edge the trigger fires on (for a pulse-width trigger, the edge that ends a pulse).
     bool trigger_rising() const;
     bool normal_sweep() const { return rec_.trig_params[0][2] != 0; }
     void set_fft_timebase(uint8_t timebase) { rec_.fft_timebase = timebase; }
@@ -101,6 +118,7 @@ class InstrumentModel {
 
     void save_slot(int j, int item);
     void recall_slot(int j, int item);
+    void set_scale(int channel, VerticalScale s);
     void clamp_hpos();
     void keep_spectrum_out_of_roll();
     void sync_derived();

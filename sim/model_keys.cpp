@@ -197,8 +197,8 @@ void InstrumentModel::set_to_50_percent() {
 void InstrumentModel::auto_set() {
     rec_.ch1_on = 1;
     rec_.ch2_on = 1;
-    rec_.ch1_vdiv_range = 6;
-    rec_.ch2_vdiv_range = 6;
+    set_scale(0, coarse_scale(6));
+    set_scale(1, coarse_scale(6));
     rec_.ch1_position = 102;
     rec_.ch2_position = 177;
     rec_.timebase = 14;
@@ -206,7 +206,7 @@ void InstrumentModel::auto_set() {
     rec_.trig_type = 0;
     rec_.trig_params[0][0] = 0;
     rec_.trig_params[0][1] = 0;
-    rec_.acquire_mode = 0x80;
+    rec_.acquire_mode = rec_.acquire_mode & kAcquireCountBits;  // sample
     rec_.xy_mode = 0;
     running_ = true;
     single_armed_ = false;

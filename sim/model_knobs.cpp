@@ -68,16 +68,18 @@ void InstrumentModel::turn_horizontal(int step) {
 void InstrumentModel::turn_level(int step) {
     const int channel = trigger_channel();
     if (channel < 0) return;
-    const int range = channel == 0 ? rec_.ch1_vdiv_range : rec_.ch2_vdiv_range;
-    const int64_t unit = volts_per_div(range).microvolts / 25;
+    const int64_t unit = microvolts_of(scale(channel)) / 25;
     const int64_t limit = unit * kLevelLimitUnits;
     const int64_t level = trig_level_uv_[channel] + static_cast<int64_t>(step) * gear_ * unit;
     trig_level_uv_[channel] = static_cast<int32_t>(std::clamp(level, -limit, limit));
 }
 
+// In 1-2-5 steps, or with the channel page's "Fine" (menu byte 2 at 1) in steps of one unit
+// of the status line's number (SHIFT GEARS makes them five).
 void InstrumentModel::turn_volts_per_div(int channel, int step) {
-    uint8_t& range = channel == 0 ? rec_.ch1_vdiv_range : rec_.ch2_vdiv_range;
-    range = static_cast<uint8_t>(std::clamp(range - step, kMinRange, kMaxRange));
+    const uint8_t* menu = channel == 0 ? rec_.ch1_menu : rec_.ch2_menu;
+    set_scale(channel, menu[2] == 1 ? fine_step(scale(channel), step * gear_)
+                                    : coarse_step(scale(channel), step));
 }
 
 void InstrumentModel::turn_time_per_div(int step) {

@@ -50,8 +50,8 @@ void InstrumentModel::press_soft_key(int item) {
     }
 }
 
-// Channel page: coupling (DC, AC, ground), bandwidth limit, coarse/fine volts per division
-// (shown only), probe x1..x1000, inversion.
+// Channel page: coupling (AC, DC, ground), bandwidth limit, coarse/fine volts per division
+// (the knob's step), probe x1..x1000, inversion.
 void InstrumentModel::soft_key_channel(int channel, int item) {
     uint8_t* m = channel == 0 ? rec_.ch1_menu : rec_.ch2_menu;
     constexpr int kCounts[kItems] = {3, 2, 2, 4, 2};
@@ -122,27 +122,25 @@ void InstrumentModel::soft_key_display(int item) {
         rec_.display_value = rec_.display_value >= 100 ? 0 : (rec_.display_value / 10 + 1) * 10;
 }
 
-// Acquire page: sample, peak detect, average (again: next count), and the on/off choice
-// of item 4, which peak detect does not offer.
+// Acquire page, item by item as the page shows them: peak detect, sample, the average
+// count, averaging on/off. Each mode replaces the others; the count is kept throughout.
 void InstrumentModel::soft_key_acquire(int item) {
     uint8_t& a = rec_.acquire_mode;
-    const uint8_t keep = a & 0x43;
+    const uint8_t count = a & kAcquireCountBits;
     switch (item) {
         case 1:
-            a = static_cast<uint8_t>(0x80 | keep);
+            a = static_cast<uint8_t>(kAcquirePeakDetectBit | count);
             break;
         case 2:
-            a = a & 0x03;
+            a = count;
             break;
         case 3:
-            if (acquire_kind() == AcquireKind::average) {
-                a = static_cast<uint8_t>((a & ~0x03) | next_of(a & 3, 4));
-            } else {
-                a = static_cast<uint8_t>(0x20 | keep);
-            }
+            a = static_cast<uint8_t>((a & ~kAcquireCountBits) | next_of(count, 4));
             break;
         case 4:
-            if (acquire_kind() != AcquireKind::peak_detect) a ^= 0x40;
+            a = acquire_kind() == AcquireKind::average
+                    ? count
+                    : static_cast<uint8_t>(kAcquireAverageBit | count);
             break;
         default:
             break;

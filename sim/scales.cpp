@@ -64,8 +64,63 @@ double interval_seconds(int timebase) {
     return static_cast<double>(interval_fifth_ns(timebase)) * 0.2e-9;
 }
 
-uint16_t sensitivity_of(int range) {
-    return static_cast<uint16_t>(volts_per_div(range).microvolts / 100);
+VerticalScale coarse_scale(int range) {
+    const int r = clamp_range(range);
+    return {static_cast<uint8_t>(r), kRangeValue[r]};
+}
+
+namespace {
+
+int32_t unit_microvolts(int range) {
+    const int r = clamp_range(range);
+    return kRangeMicrovolts[r] / kRangeValue[r];
+}
+// The largest number of a range: one unit below the next range's coarse value.
+uint16_t top_value(int range) {
+    if (range >= kMaxRange) return kRangeValue[kMaxRange];
+    return static_cast<uint16_t>(kRangeMicrovolts[range + 1] / unit_microvolts(range) - 1);
+}
+
+}  // namespace
+
+int32_t microvolts_of(VerticalScale s) {
+    return s.value * unit_microvolts(s.range);
+}
+
+uint16_t sensitivity_of(VerticalScale s) {
+    return static_cast<uint16_t>(microvolts_of(s) / 100);
+}
+
+VerticalScale coarse_step(VerticalScale s, int step) {
+    for (; step > 0; --step) {
+        if (s.value > kRangeValue[s.range]) {
+            s.value = kRangeValue[s.range];
+        } else if (s.range > kMinRange) {
+            s = coarse_scale(s.range - 1);
+        }
+    }
+    for (; step < 0; ++step) {
+        if (s.range < kMaxRange) s = coarse_scale(s.range + 1);
+    }
+    return s;
+}
+
+VerticalScale fine_step(VerticalScale s, int step) {
+    for (; step > 0; --step) {
+        if (s.value > kRangeValue[s.range]) {
+            --s.value;
+        } else if (s.range > kMinRange) {
+            s = {static_cast<uint8_t>(s.range - 1), top_value(s.range - 1)};
+        }
+    }
+    for (; step < 0; ++step) {
+        if (s.value < top_value(s.range)) {
+            ++s.value;
+        } else if (s.range < kMaxRange) {
+            s = coarse_scale(s.range + 1);
+        }
+    }
+    return s;
 }
 
 }  // namespace glintdeck::sim

@@ -27,7 +27,24 @@ VoltsPerDiv volts_per_div(int range);
 int64_t interval_fifth_ns(int timebase);
 double interval_seconds(int timebase);
 
+// One setting of a channel's volts per division: the range (the status line's unit and
+// format) and the number read with it. The coarse settings are the 1-2-5 values of
+// volts_per_div; the fine settings lie between them, one unit of the number apart: 2.00 to
+// 4.99 mV in range 1, 5.00 to 9.99 mV in range 2, 10.0 to 19.9 mV in range 3, and so on up
+// to 2.00 to 4.99 V in range 10; range 11 holds 5.00 V only.
+struct VerticalScale {
+    uint8_t range = 0;
+    uint16_t value = 0;
+};
+
+VerticalScale coarse_scale(int range);
+int32_t microvolts_of(VerticalScale s);
 // The front end's bandwidth-limit threshold is expressed in this unit (0.1 mV).
-uint16_t sensitivity_of(int range);
+uint16_t sensitivity_of(VerticalScale s);
+// `step` knob steps, clockwise (positive) to smaller volts per division: to the next 1-2-5
+// value (from a fine setting first to the coarse value below or above it), or by one unit of
+// the number. Both stop at 2 mV and 5 V.
+VerticalScale coarse_step(VerticalScale s, int step);
+VerticalScale fine_step(VerticalScale s, int step);
 
 }  // namespace glintdeck::sim

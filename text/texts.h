@@ -154,10 +154,12 @@ inline constexpr std::array<PropText, 5> text_math_operation = {
     prop_text<7>(u8"FFT CH1"), prop_text<7>(u8"FFT CH2")};
 inline constexpr Glyphs<2> text_math_window_zh = big_text<2>(u8"窗口");
 inline constexpr PropText text_math_window_en = prop_text<8>(u8"{fill}{fill}Window");
-// Spectrum window by fft_window: 0, 1, 2, 3 and above; the same in both text sets.
+// Spectrum window by fft_window: 0, 1, 2, 3 and above; the same in both text sets. Each
+// names the window the spectrum applies for that index: rectangular, Hann, the five-term
+// flat top and the four-term Blackman-Harris ("B-Harris": the font has no "k").
 inline constexpr std::array<PropText, 4> text_math_window_value = {
-    prop_text<10>(u8"Rectangle"), prop_text<8>(u8"Hanning"), prop_text<8>(u8"Hamming"),
-    prop_text<9>(u8"Flattop")};
+    prop_text<10>(u8"Rectangle"), prop_text<8>(u8"Hanning"), prop_text<8>(u8"Flattop"),
+    prop_text<9>(u8"B-Harris")};
 inline constexpr Glyphs<2> text_math_zoom_zh = big_text<2>(u8"缩放");
 inline constexpr PropText text_math_zoom_en = prop_text<9>(u8"{fill}FFT Span");
 

@@ -99,7 +99,7 @@ TEST(Acquisition, PeakDetectSpansTheColumnAndSamplingTakesTwoInstants) {
     Records sampled, peak;
     acq.capture_live(model, 1, false, sampled.ch1, sampled.ch2);
     model.apply_code(kKeyAcquire);
-    model.apply_code(kKeyF2);
+    model.apply_code(kKeyF1);  // item 1: peak detect
     acq.capture_live(model, 1, false, peak.ch1, peak.ch2);
     auto spread = [](const uint8_t* rec) {
         int sum = 0;

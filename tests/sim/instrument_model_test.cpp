@@ -62,6 +62,78 @@ TEST(VoltsPerDivKnob, WalksTheRangesAndKeepsTheRecordConsistent) {
     EXPECT_EQ(m.record().ch2_vdiv_range, 6);     // the other channel is untouched
 }
 
+struct ScaleStepCase {
+    bool fine;
+    VerticalScale from;
+    int step;
+    VerticalScale to;
+};
+
+// Clockwise (positive) is smaller. Fine steps walk the status line's number across the
+// ranges; a coarse step from a fine setting first lands on the 1-2-5 value next to it.
+TEST(VoltsPerDivKnob, CoarseAndFineStepsCrossTheRangesAndStopAtTheEnds) {
+    const ScaleStepCase cases[] = {
+        {true, {6, 100}, 1, {5, 999}},    {true, {5, 999}, -1, {6, 100}},
+        {true, {2, 500}, 1, {1, 499}},    {true, {10, 499}, -1, {11, 500}},
+        {true, {6, 150}, -3, {6, 153}},   {true, {1, 200}, 1, {1, 200}},
+        {true, {11, 500}, -1, {11, 500}}, {false, {5, 990}, 1, {5, 500}},
+        {false, {5, 990}, -1, {6, 100}},  {false, {6, 100}, 2, {4, 200}},
+        {false, {1, 200}, 1, {1, 200}},   {false, {11, 500}, -1, {11, 500}},
+    };
+    for (const ScaleStepCase& c : cases) {
+        const VerticalScale s = c.fine ? fine_step(c.from, c.step) : coarse_step(c.from, c.step);
+        EXPECT_EQ(s.range, c.to.range) << int(c.from.range) << "/" << c.from.value;
+        EXPECT_EQ(s.value, c.to.value) << int(c.from.range) << "/" << c.from.value;
+    }
+    EXPECT_EQ(microvolts_of({5, 999}), 99'900);
+    EXPECT_EQ(microvolts_of({1, 499}), 4'990);
+}
+
+TEST(VoltsPerDivKnob, FineOnTheChannelPageStepsTheNumber) {
+    InstrumentModel m;
+    m.apply_code(kKeyF3);  // CH1 page: fine
+    EXPECT_EQ(m.record().ch1_menu[2], 1);
+    m.apply_code(knob_code(kKnobCh1VoltsPerDiv, 1));
+    EXPECT_EQ(m.record().ch1_vdiv_range, 5);
+    EXPECT_EQ(m.record().ch1_vdiv_value, 999);
+    EXPECT_EQ(m.record().ch1_sensitivity, 999);
+    m.apply_code(kKeyShiftGears);  // five units a step
+    m.apply_code(knob_code(kKnobCh1VoltsPerDiv, 2));
+    EXPECT_EQ(m.record().ch1_vdiv_value, 989);
+    m.apply_code(kKeyF3);  // coarse again: the next 1-2-5 value
+    m.apply_code(knob_code(kKnobCh1VoltsPerDiv, -1));
+    EXPECT_EQ(m.record().ch1_vdiv_range, 6);
+    EXPECT_EQ(m.record().ch1_vdiv_value, 100);
+    EXPECT_EQ(m.record().ch2_vdiv_value, 100);  // the other channel is untouched
+}
+
+// The set time as the trigger page shows it (range 1 in ns, 4 in us, 6 as xx.x ms, 8 as
+// x.xx s) against pulse widths either side of it, by condition <, >, =, !=.
+TEST(PulseTrigger, FiresOnlyForWidthsThatMeetTheCondition) {
+    const struct {
+        uint8_t condition, range;
+        uint16_t value;
+        double width;
+        bool fires;
+    } cases[] = {
+        {0, 4, 500, 499e-6, true},  {0, 4, 500, 501e-6, false}, {1, 4, 500, 501e-6, true},
+        {1, 4, 500, 499e-6, false}, {2, 6, 500, 0.0524, true},  {2, 6, 500, 0.0526, false},
+        {3, 6, 500, 0.0526, true},  {3, 6, 500, 0.05, false},   {0, 1, 50, 40e-9, true},
+        {0, 1, 50, 60e-9, false},   {1, 8, 150, 1.6, true},     {1, 8, 150, 1.4, false},
+    };
+    for (const auto& c : cases) {
+        StateRecord r;
+        r.trig_type = 1;
+        r.trig_params[1][3] = c.condition;
+        r.trig_time_range = c.range;
+        r.trig_time_value = c.value;
+        EXPECT_EQ(pulse_width_qualifies(r, c.width), c.fires)
+            << int(c.condition) << " " << int(c.range) << "/" << c.value << " " << c.width;
+        r.trig_type = 0;  // an edge trigger has no width condition
+        EXPECT_TRUE(pulse_width_qualifies(r, c.width));
+    }
+}
+
 TEST(TimePerDivKnob, ClampsAtBothEndsAndStopsAtTheSpectrumLimit) {
     InstrumentModel m;
     m.apply_code(knob_code(kKnobTimePerDiv, 15));
@@ -122,8 +194,11 @@ TEST(SoftKeys, StepTheItemsOfThePageOnShow) {
     InstrumentModel m;
     m.apply_code(kKeyF4);  // CH1 page: probe x1 -> x10
     EXPECT_EQ(m.record().ch1_menu[3], 1);
-    m.apply_code(kKeyF1);  // coupling DC -> AC
-    EXPECT_EQ(m.record().ch1_menu[0], 1);
+    EXPECT_EQ(m.record().ch1_menu[0], 1);  // coupling AC, DC, ground: DC at power-on
+    m.apply_code(kKeyF1);
+    EXPECT_EQ(m.record().ch1_menu[0], 2);
+    m.apply_code(kKeyF1);
+    EXPECT_EQ(m.record().ch1_menu[0], 0);
 
     m.apply_code(kKeyTrigMenu);
     m.apply_code(kKeyF2);  // source CH1 -> CH2
@@ -139,14 +214,25 @@ TEST(SoftKeys, StepTheItemsOfThePageOnShow) {
     m.apply_code(kKeyF3);
     EXPECT_EQ(m.record().meas_source[2], 1);
 
+    // Acquire page items as the page highlights them: bit 7 peak detect, bits 2..7 clear
+    // sample, bit 6 averaging; bits 0..1 the count.
     m.apply_code(kKeyAcquire);
-    m.apply_code(kKeyF2);
+    EXPECT_EQ(m.acquire_kind(), AcquireKind::sample);
+    EXPECT_EQ(m.record().acquire_mode, 0x00);
+    m.apply_code(kKeyF1);
     EXPECT_EQ(m.acquire_kind(), AcquireKind::peak_detect);
-    EXPECT_LE(m.record().acquire_mode, 3);
-    m.apply_code(kKeyF3);
-    m.apply_code(kKeyF3);
+    EXPECT_EQ(m.record().acquire_mode, 0x80);
+    m.apply_code(kKeyF4);  // averaging replaces peak detect
+    m.apply_code(kKeyF3);  // next count
     EXPECT_EQ(m.acquire_kind(), AcquireKind::average);
+    EXPECT_EQ(m.record().acquire_mode, 0x41);
     EXPECT_EQ(m.average_count(), 16);
+    m.apply_code(kKeyF2);  // sample, the count kept
+    EXPECT_EQ(m.acquire_kind(), AcquireKind::sample);
+    EXPECT_EQ(m.record().acquire_mode, 0x01);
+    m.apply_code(kKeyF4);
+    m.apply_code(kKeyF4);  // averaging off again
+    EXPECT_EQ(m.record().acquire_mode, 0x01);
 
     m.apply_code(kKeyDisplay);
     m.apply_code(kKeyF2);
@@ -275,7 +361,7 @@ int hpos(const InstrumentModel& m) {
 }
 
 const std::vector<uint8_t> kSpectrumOfCh1 = {kKeyMathMenu, kKeyF1, kKeyF2, kKeyF2, kKeyF2};
-const std::vector<uint8_t> kAverage16 = {kKeyAcquire, kKeyF3, kKeyF3};  // average, next count
+const std::vector<uint8_t> kAverage16 = {kKeyAcquire, kKeyF4, kKeyF3};  // average, next count
 
 std::vector<uint8_t> then(std::vector<uint8_t> first, const std::vector<uint8_t>& more) {
     first.insert(first.end(), more.begin(), more.end());

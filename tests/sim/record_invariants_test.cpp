@@ -34,8 +34,17 @@ void expect_meaningful(const StateRecord& r, const InstrumentModel& m, int step)
         EXPECT_GE(range, kMinRange);
         EXPECT_LE(range, kMaxRange);
     }
-    EXPECT_EQ(r.ch1_vdiv_value, volts_per_div(r.ch1_vdiv_range).value);
-    EXPECT_EQ(r.ch2_sensitivity, sensitivity_of(r.ch2_vdiv_range));
+    // A coarse value or a fine one between it and the next range's.
+    for (const VerticalScale s : {m.scale(0), m.scale(1)}) {
+        EXPECT_GE(s.value, volts_per_div(s.range).value);
+        if (s.range < kMaxRange) {
+            EXPECT_LT(microvolts_of(s), volts_per_div(s.range + 1).microvolts);
+        } else {
+            EXPECT_EQ(s.value, 500);
+        }
+    }
+    EXPECT_EQ(r.ch1_vdiv_value, m.scale(0).value);
+    EXPECT_EQ(r.ch2_sensitivity, sensitivity_of(m.scale(1)));
     EXPECT_LE(r.timebase, kMaxTimebase);
     if (m.spectrum_on()) {
         EXPECT_LE(r.timebase, kLastSpectrumTimebase);
@@ -49,7 +58,8 @@ void expect_meaningful(const StateRecord& r, const InstrumentModel& m, int step)
     EXPECT_TRUE(r.fft_zoom == 1 || r.fft_zoom == 2 || r.fft_zoom == 5);
     EXPECT_LE(r.fft_window, 3);
     EXPECT_LE(r.fft_vscale, 4);
-    EXPECT_FALSE((r.acquire_mode & 0x80) && r.acquire_mode <= 3);  // never two modes at once
+    EXPECT_EQ(r.acquire_mode & 0x3C, 0);     // only the mode bits 6, 7 and the count
+    EXPECT_NE(r.acquire_mode & 0xC0, 0xC0);  // never two modes at once
     EXPECT_LE(r.display_value, 100);
     EXPECT_GE(r.trig_time_range, 1);
     EXPECT_LE(r.trig_time_range, 8);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "display/engine/turn_context.h"
 #include "text/menu/page_drawers.h"
 #include "text/menu_cells.h"
 #include "text/texts.h"
+#include "wave/spectrum.h"
 
 namespace glintdeck {
 namespace {
@@ -105,6 +111,79 @@ TEST(MathPage, SpectrumItemsInTextSet1AndOutOfRangeValues) {
     EXPECT_TRUE(holds_prop(*p.fb, 162, 33, text_math_window_value[3], 0xFF));
     EXPECT_TRUE(holds_prop(*p.fb, 186, 33, text_math_zoom_en, 0xFF));
     EXPECT_TRUE(holds(*p.fb, {small_inv(glyph_zoom_x, 202, 35), small_inv(5, 202, 36)}));
+}
+
+// Cosine-sum windows by their published coefficients a0 - a1 cos + a2 cos 2 - ..., and
+// their names as the page can write them. The spectrum's own tables differ from these in
+// the fourth decimal at most.
+struct KnownWindow {
+    const char8_t* name;
+    std::vector<double> coefficients;
+};
+const KnownWindow kKnownWindows[] = {
+    {u8"Rectangle", {1.0}},
+    {u8"Hanning", {0.5, 0.5}},
+    {u8"Hamming", {0.54, 0.46}},
+    {u8"B-Harris", {0.35875, 0.48829, 0.14128, 0.01168}},
+    {u8"Flattop", {0.21557895, 0.41663158, 0.277263158, 0.083578947, 0.006947368}},
+};
+
+// The coefficients of the window the spectrum applies for `window`, read back from its
+// output: a steady input c has, under a periodic cosine-sum window, the magnitude c a0 in
+// bin 0, c ak / 2 in bin k and nothing above the last term.
+std::vector<double> applied_window(uint8_t window) {
+    LayerStore store;
+    auto ctx = std::make_unique<TurnContext>(store);
+    ctx->data.state.fft_window = window;
+    ctx->data.state.fft_zoom = 1;
+    update_spectrum_window(ctx->engine, ctx->data.state);
+    std::memset(ctx->data.spectrum_input, 200, sizeof ctx->data.spectrum_input);
+    uint8_t work[kWorkBufferSize] = {};
+    if (!compute_spectrum(*ctx, work)) return {};
+    std::vector<double> a;
+    for (int k = 0; k < 8; ++k) a.push_back(ctx->engine.magnitudes[k] / (k == 0 ? 200.0 : 100.0));
+    return a;
+}
+
+std::optional<size_t> identify(const std::vector<double>& measured) {
+    constexpr double kTolerance = 1e-3;
+    for (size_t i = 0; i < std::size(kKnownWindows); ++i) {
+        const std::vector<double>& c = kKnownWindows[i].coefficients;
+        bool same = true;
+        for (size_t k = 0; k < measured.size(); ++k)
+            same = same && std::abs(measured[k] - (k < c.size() ? c[k] : 0.0)) < kTolerance;
+        if (same) return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<uint8_t> letters_of(const PropText& text) {
+    std::vector<uint8_t> letters;
+    for (uint8_t code : text) {
+        if (code != prop_fill && code != prop_narrow_space && code != prop_wide_space)
+            letters.push_back(code);
+    }
+    return letters;
+}
+
+TEST(MathPage, EachWindowIsNamedAfterTheWindowTheSpectrumApplies) {
+    for (uint8_t window = 0; window <= 3; ++window) {
+        const std::optional<size_t> known = identify(applied_window(window));
+        ASSERT_TRUE(known) << "window " << int(window) << " is no known cosine-sum window";
+        const std::u8string name(kKnownWindows[*known].name);
+        // Letters only: the spaces that centre a text are no part of its name.
+        const PropText& shown = text_math_window_value[window];
+        EXPECT_EQ(letters_of(shown), letters_of(prop_text<10>(name)))
+            << "window " << int(window) << " is not named "
+            << std::string(name.begin(), name.end());
+        for (uint8_t text_set : {uint8_t(0), uint8_t(1)}) {
+            Page page;
+            page.state.text_set = text_set;
+            page.state.fft_window = window;
+            draw_math_page(*page.fb, page.state, true);
+            EXPECT_TRUE(holds_prop(*page.fb, 162, 33, shown, 0xFF)) << int(text_set);
+        }
+    }
 }
 
 }  // namespace
