@@ -257,23 +257,35 @@ TEST_F(ProgramTest, UnreachableDisplayIsSaidNotACrash) {
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
 }
 
+// Runs the shell `script` on a 1280 x 800 Xvfb display; the script writes the program's
+// exit status into the file "status" of the test's folder.
+ProgramRun run_under_xvfb(const QString& file, const QString& script,
+                          const QProcessEnvironment& environment) {
+    QFile s(file);
+    if (!s.open(QIODevice::WriteOnly)) return {};
+    s.write(script.toUtf8());
+    s.close();
+    return run_program(QStandardPaths::findExecutable("xvfb-run"),
+                       {"-a", "-s", "-screen 0 1280x800x24", "sh", file}, environment);
+}
+
+QByteArray status_in(const QString& file) {
+    QFile status(file);
+    return status.open(QIODevice::ReadOnly) ? status.readAll().trimmed() : "(no status)";
+}
+
 // The window on a real X server, once: it must come up and show the mirrored demo.
 TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
-    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-    const QString import = QStandardPaths::findExecutable("import");
-    if (xvfb.isEmpty() || import.isEmpty()) GTEST_SKIP() << "xvfb-run or imagemagick missing";
-    const QString script = path("smoke.sh");
-    QFile s(script);
-    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-    s.write(QString("\"%1\" --demo & pid=$!\n"
-                    "sleep 3\n"
-                    "import -window root \"%2\"\n"
-                    "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n")
-                .arg(glintdeck_binary(), path("screen.png"), path("status"))
-                .toUtf8());
-    s.close();
-    const ProgramRun run = run_program(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", script},
-                                       headless_environment());
+    for (const char* tool : {"xvfb-run", "import"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    const ProgramRun run =
+        run_under_xvfb(path("smoke.sh"),
+                       QString("\"%1\" --demo & pid=$!\n"
+                               "sleep 3\n"
+                               "import -window root \"%2\"\n"
+                               "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n")
+                           .arg(glintdeck_binary(), path("screen.png"), path("status")),
+                       headless_environment());
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     const QImage screen = QImage(path("screen.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(screen.isNull()) << run.err.toStdString();
@@ -287,42 +299,35 @@ TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
     EXPECT_GT(yellow, 200);
     EXPECT_GT(frame, 2000);
     // SIGTERM closes the window as its close box does: threads stopped, status 0.
-    QFile status(path("status"));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    EXPECT_EQ(status.readAll().trimmed(), "0");
+    EXPECT_EQ(status_in(path("status")), "0");
 }
 
 // The large screen on a real X server with a window manager: F11 on the panel opens it,
 // F11 on it goes full screen, where the picture is enlarged three times (1280 x 800 fits
 // 960 x 702), centred on black, every instrument pixel a 3 x 3 block.
 TEST_F(ProgramTest, LargeScreenGoesFullScreenUnderXvfb) {
-    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
     for (const char* tool : {"xvfb-run", "import", "xdotool", "openbox"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
-    const QString script = path("large.sh");
-    QFile s(script);
-    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-    s.write(QString("openbox & wm=$!\n"
-                    "sleep 1\n"
-                    "\"%1\" --demo --lang en & pid=$!\n"
-                    "sleep 3\n"
-                    "xdotool windowactivate --sync $(xdotool search --name '^KR-730$' | head -1)\n"
-                    "xdotool key F11\n"
-                    "sleep 1.5\n"
-                    "xdotool windowactivate --sync "
-                    "$(xdotool search --name '^KR-730 Large Screen$' | head -1)\n"
-                    "xdotool key F11\n"
-                    "sleep 1.5\n"
-                    "import -window root \"%2\"\n"
-                    "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n"
-                    "kill $wm\n")
-                .arg(glintdeck_binary(), path("large.png"), path("status"))
-                .toUtf8());
-    s.close();
     QProcessEnvironment env = headless_environment();
     env.insert("XDG_CONFIG_HOME", path("config"));
-    const ProgramRun run =
-        run_program(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", script}, env);
+    const ProgramRun run = run_under_xvfb(
+        path("large.sh"),
+        QString("openbox & wm=$!\n"
+                "sleep 1\n"
+                "\"%1\" --demo --lang en & pid=$!\n"
+                "sleep 3\n"
+                "xdotool windowactivate --sync $(xdotool search --name '^KR-730$' | head -1)\n"
+                "xdotool key F11\n"
+                "sleep 1.5\n"
+                "xdotool windowactivate --sync "
+                "$(xdotool search --name '^KR-730 Large Screen$' | head -1)\n"
+                "xdotool key F11\n"
+                "sleep 1.5\n"
+                "import -window root \"%2\"\n"
+                "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n"
+                "kill $wm\n")
+            .arg(glintdeck_binary(), path("large.png"), path("status")),
+        env);
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     const QImage screen = QImage(path("large.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(screen.size(), QSize(1280, 800)) << run.err.toStdString();
@@ -343,9 +348,7 @@ TEST_F(ProgramTest, LargeScreenGoesFullScreenUnderXvfb) {
     EXPECT_EQ(margin_not_black, 0);
     EXPECT_EQ(broken_blocks, 0);
     EXPECT_GT(frame, 9 * 2000);  // the blue frame, nine times the pixels of a snapshot's
-    QFile status(path("status"));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    EXPECT_EQ(status.readAll().trimmed(), "0");
+    EXPECT_EQ(status_in(path("status")), "0");
 }
 
 }  // namespace
