@@ -27,7 +27,6 @@
 #include "app/large_screen_window.h"
 #include "app/picture_scale.h"
 #include "app/print_screen.h"
-#include "app/quick_save.h"
 #include "app/repeat_key_button.h"
 #include "app/save_dialog.h"
 #include "app/screen_area.h"
@@ -278,7 +277,8 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
 void CglintdeckDlg::on_save() {
     const SavedSettings& saved = settings_.values();
     const auto choice = ask_where_to_save(
-        this, {saved.last_folder, saved.last_format, export_scale_, QDateTime::currentDateTime()});
+        dialog_parent(),
+        {saved.last_folder, saved.last_format, export_scale_, QDateTime::currentDateTime()});
     if (!choice) return;
     set_export_scale(choice->scale);
     save_picture_to(choice->path, choice->filter_index, choice->scale);
@@ -296,7 +296,7 @@ bool CglintdeckDlg::write_picture(const QString& path, int scale) {
     const SaveResult result = save_screen_image(path, screen_picture(scale));
     if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
-                    save_failure_message(result), QMessageBox::Ok, this);
+                    save_failure_message(result), QMessageBox::Ok, dialog_parent());
     box.exec();
     return false;
 }
@@ -313,7 +313,7 @@ void CglintdeckDlg::set_export_scale(int scale) {
 void CglintdeckDlg::on_print() {
     QPrinter printer(QPrinter::HighResolution);
     prepare_printer(printer);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, dialog_parent());
     dialog.setMinMax(1, 0xFFFF);
     if (dialog.exec() != QDialog::Accepted) return;
     print_on(printer);

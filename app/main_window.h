@@ -97,6 +97,9 @@ class CglintdeckDlg : public QDialog {
     void choose_language(std::optional<UiLanguage> language);
     void show_caption_note(const QString& note);
     void place_on_screen();
+    // The window a dialog opens over: the large screen while the user works there (it may
+    // be full screen, above the panel), else the panel.
+    QWidget* dialog_parent();
     // Saves the screen to `path` or says why not in the failure box.
     bool write_picture(const QString& path, int scale);
     void on_init_dialog();

@@ -105,6 +105,11 @@ QString CglintdeckDlg::quick_save() {
     return path;
 }
 
+QWidget* CglintdeckDlg::dialog_parent() {
+    if (large_screen_ != nullptr && large_screen_->isActiveWindow()) return large_screen_;
+    return this;
+}
+
 void CglintdeckDlg::show_caption_note(const QString& note) {
     setWindowTitle(QString("%1 — %2").arg(QString::fromUtf8(kMainDialogCaption), note));
     caption_timer_.start(kCaptionNoteMs);

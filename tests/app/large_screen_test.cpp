@@ -1,6 +1,7 @@
 // The large screen: the whole factor chosen for window sizes and device pixel ratios, its
 // pixels against the 320 x 234 picture, repainting on change_count, full screen.
 #include <QEvent>
+#include <QFileDialog>
 #include <QPixmap>
 
 #include "app/large_screen_window.h"
@@ -166,12 +167,24 @@ TEST_F(WindowTest, LargeScreenRepaintsWhenChangeCountMovesAndOnlyThen) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 500));
 }
 
+TEST_F(WindowTest, DialogsOpenedFromTheLargeScreenOpenOverIt) {
+    window->open_large_screen();
+    CLargeScreenWindow* large = window->large_screen();
+    ASSERT_TRUE(activate(large));
+    QWidget* parent = nullptr;
+    ASSERT_TRUE(
+        with_modal<QFileDialog>([&] { QTest::keyClick(large, Qt::Key_S, Qt::ControlModifier); },
+                                [&](QFileDialog& d) {
+                                    parent = d.parentWidget();
+                                    d.reject();
+                                }));
+    EXPECT_EQ(parent, large);
+}
+
 TEST_F(WindowTest, F11TogglesFullScreenAndEscapeLeavesItThenCloses) {
     window->open_large_screen();
     CLargeScreenWindow* large = window->large_screen();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(large));
-    large->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(large));
+    ASSERT_TRUE(activate(large));
     QTest::keyClick(large, Qt::Key_F11);
     EXPECT_TRUE(large->isFullScreen());
     QTest::keyClick(large, Qt::Key_Escape);

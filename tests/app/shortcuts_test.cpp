@@ -84,8 +84,7 @@ TEST_F(WindowTest, CtrlSOpensTheSaveDialogAndCtrlPThePrintDialog) {
     EXPECT_TRUE(with_modal<QFileDialog>(
         [&] { QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier); },
         [](QFileDialog& d) { d.reject(); }));
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(activate(window.get()));
     EXPECT_TRUE(with_modal<QPrintDialog>(
         [&] { QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier); },
         [](QPrintDialog& d) { d.reject(); }));

@@ -34,6 +34,13 @@ inline void restore_source_texts() {
     QCoreApplication::sendPostedEvents();
 }
 
+// Makes `window` the active window, as the application sees it (which follows the
+// platform's activation a little later); false when it does not become so.
+inline bool activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 2000);
+}
+
 // Runs `act` on the first modal dialog of type T that opens while `open` runs.
 template <typename T>
 bool with_modal(const std::function<void()>& open, const std::function<void(T&)>& act) {
@@ -58,8 +65,7 @@ class WindowTest : public ::testing::Test {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         window = std::make_unique<CglintdeckDlg>(backend);
         window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(activate(window.get()));
         window->link_mode().store(kOnline);
     }
 
