@@ -69,6 +69,13 @@ CLargeScreenWindow::CLargeScreenWindow(LayerStore& store, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(kScreenWidth / 2, kScreenHeight / 2);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // F11 as a shortcut beside its context-menu entry; the panel names the entry.
+    auto* full = new QAction(this);
+    full->setObjectName("full_screen");
+    full->setShortcut(QKeySequence(Qt::Key_F11));
+    full->setShortcutVisibleInContextMenu(true);
+    connect(full, &QAction::triggered, this, &CLargeScreenWindow::toggle_full_screen);
+    addAction(full);
     refresh_timer_.setObjectName("large_screen_refresh");
     connect(&refresh_timer_, &QTimer::timeout, this, &CLargeScreenWindow::on_refresh_timer);
 }
@@ -125,7 +132,6 @@ void CLargeScreenWindow::paintEvent(QPaintEvent*) {
 }
 
 void CLargeScreenWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F11) return toggle_full_screen();
     if (event->key() == Qt::Key_Escape) {
         if (isFullScreen())
             showNormal();

@@ -2,7 +2,8 @@
 // The large screen: a window of its own that shows only the mirrored screen, enlarged by
 // the largest whole factor that fits, centred on black, every instrument pixel a square
 // block of device pixels whatever the device pixel ratio. For a projector or a second
-// monitor: resizable, full screen with F11. It repaints when the layer store's
+// monitor: resizable, full screen with F11 or a double click, Escape to leave full screen
+// and then to close. It repaints when the layer store's
 // change_count moves, like the panel's screen area.
 
 #include <QImage>

@@ -122,14 +122,9 @@ void CglintdeckDlg::copy_screen() {
 void CglintdeckDlg::open_large_screen() {
     if (large_screen_ == nullptr) {
         large_screen_ = new CLargeScreenWindow(backend_.layers(), this);
-        auto* full = new QAction(large_screen_);
-        full->setObjectName("full_screen");
-        full->setShortcut(QKeySequence(Qt::Key_F11));
-        full->setShortcutVisibleInContextMenu(true);
-        connect(full, &QAction::triggered, large_screen_, &CLargeScreenWindow::toggle_full_screen);
         // The saving, copying and printing shortcuts work there as well.
-        large_screen_->addActions({full, separator(large_screen_), action("save"),
-                                   action("quick_save"), action("copy"), action("print")});
+        large_screen_->addActions({separator(large_screen_), action("save"), action("quick_save"),
+                                   action("copy"), action("print")});
         connect(large_screen_, &CLargeScreenWindow::closed, this,
                 [this](const QByteArray& geometry, int zoom) {
                     settings_.set_large_screen(geometry, zoom);
