@@ -12,6 +12,7 @@
 #include "app/image_export.h"
 #include "app/picture_scale.h"
 #include "app/quick_save.h"
+#include "display/frame_buffer.h"
 
 namespace glintdeck {
 
@@ -28,7 +29,8 @@ void add_scale_box(QFileDialog& dialog, int scale) {
     auto* box = new QComboBox(&dialog);
     box->setObjectName("scale");
     for (int s = kMinExportScale; s <= kMaxExportScale; ++s)
-        box->addItem(QString("%1× (%2 × %3)").arg(s).arg(320 * s).arg(234 * s), s);
+        box->addItem(QString("%1× (%2 × %3)").arg(s).arg(kScreenWidth * s).arg(kScreenHeight * s),
+                     s);
     box->setCurrentIndex(std::clamp(scale, kMinExportScale, kMaxExportScale) - kMinExportScale);
     auto* label =
         new QLabel(QCoreApplication::translate("glintdeck::CglintdeckDlg", "比例："), &dialog);
