@@ -304,7 +304,8 @@ TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
 
 // The large screen on a real X server with a window manager: F11 on the panel opens it,
 // F11 on it goes full screen, where the picture is enlarged three times (1280 x 800 fits
-// 960 x 702), centred on black, every instrument pixel a 3 x 3 block.
+// 960 x 702), centred on black, every instrument pixel a 3 x 3 block. With --lang en the
+// large screen is found by its English caption, so the option reaches the window.
 TEST_F(ProgramTest, LargeScreenGoesFullScreenUnderXvfb) {
     for (const char* tool : {"xvfb-run", "import", "xdotool", "openbox"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
