@@ -76,8 +76,7 @@ CglintdeckDlg::CglintdeckDlg(PanelBackend& backend, QWidget* parent)
     refresh_timer_.setObjectName("5101");
     connect(&refresh_timer_, &QTimer::timeout, this, &CglintdeckDlg::on_refresh_timer);
     caption_timer_.setSingleShot(true);
-    connect(&caption_timer_, &QTimer::timeout, this,
-            [this] { setWindowTitle(QString::fromUtf8(kMainDialogCaption)); });
+    connect(&caption_timer_, &QTimer::timeout, this, &CglintdeckDlg::end_caption_note);
     apply_texts();
 }
 

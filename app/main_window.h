@@ -95,7 +95,10 @@ class CglintdeckDlg : public QDialog {
     void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
     void build_actions();
     void choose_language(std::optional<UiLanguage> language);
+    // A note after the caption of both windows, for a few seconds.
     void show_caption_note(const QString& note);
+    void end_caption_note();
+    QString large_screen_caption() const;
     void place_on_screen();
     // The window a dialog opens over: the large screen while the user works there (it may
     // be full screen, above the panel), else the panel.

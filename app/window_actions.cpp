@@ -111,8 +111,16 @@ QWidget* CglintdeckDlg::dialog_parent() {
 }
 
 void CglintdeckDlg::show_caption_note(const QString& note) {
+    // In both captions: a quick save may come from either window.
     setWindowTitle(QString("%1 — %2").arg(QString::fromUtf8(kMainDialogCaption), note));
+    if (large_screen_ != nullptr)
+        large_screen_->setWindowTitle(QString("%1 — %2").arg(large_screen_caption(), note));
     caption_timer_.start(kCaptionNoteMs);
+}
+
+void CglintdeckDlg::end_caption_note() {
+    setWindowTitle(QString::fromUtf8(kMainDialogCaption));
+    if (large_screen_ != nullptr) large_screen_->setWindowTitle(large_screen_caption());
 }
 
 void CglintdeckDlg::copy_screen() {
@@ -122,9 +130,11 @@ void CglintdeckDlg::copy_screen() {
 void CglintdeckDlg::open_large_screen() {
     if (large_screen_ == nullptr) {
         large_screen_ = new CLargeScreenWindow(backend_.layers(), this);
-        // The saving, copying and printing shortcuts work there as well.
+        // The saving, copying, printing and quitting shortcuts work there as well: at full
+        // screen the panel may be out of sight.
         large_screen_->addActions({separator(large_screen_), action("save"), action("quick_save"),
-                                   action("copy"), action("print")});
+                                   action("copy"), action("print"), separator(large_screen_),
+                                   action("quit")});
         connect(large_screen_, &CLargeScreenWindow::closed, this,
                 [this](const QByteArray& geometry, int zoom) {
                     settings_.set_large_screen(geometry, zoom);

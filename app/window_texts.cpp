@@ -84,7 +84,11 @@ void CglintdeckDlg::apply_texts() {
     // The languages' own names, the same in every language.
     if (auto* a = findChild<QAction*>("language_zh")) a->setText(QString::fromUtf8("中文"));
     if (auto* a = findChild<QAction*>("language_en")) a->setText("English");
-    if (large_screen_ != nullptr) large_screen_->setWindowTitle(tr("KR-730 大屏幕"));
+    if (large_screen_ != nullptr) large_screen_->setWindowTitle(large_screen_caption());
+}
+
+QString CglintdeckDlg::large_screen_caption() const {
+    return tr("KR-730 大屏幕");
 }
 
 }  // namespace glintdeck

@@ -108,6 +108,30 @@ TEST_F(WindowTest, F11AndADoubleClickOnTheScreenOpenTheLargeScreen) {
     EXPECT_TRUE(window->large_screen()->isVisible());
 }
 
+// At full screen the panel may be out of sight: quick save says where in the large screen's
+// caption as well, and Ctrl+Q there ends the program.
+TEST_F(WindowTest, LargeScreenQuickSavesIntoItsCaptionAndQuitsWithCtrlQ) {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(window->save_picture_to(pictures.filePath("first.png"), 4));
+    window->open_large_screen();
+    CLargeScreenWindow* large = window->large_screen();
+    ASSERT_TRUE(activate(large));
+    QTest::keyClick(large, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    const QStringList saved = QDir(pictures.path()).entryList({"KR-730_*.png"}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    const QString title = large->windowTitle();
+    EXPECT_TRUE(title.startsWith("KR-730 大屏幕 — ")) << title.toStdString();
+    EXPECT_TRUE(title.contains(saved.front())) << title.toStdString();
+    EXPECT_TRUE(window->windowTitle().contains(saved.front()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return large->windowTitle() == "KR-730 大屏幕"; }, 7000));
+    EXPECT_EQ(window->windowTitle(), "KR-730");
+
+    QTest::keyClick(large, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(large->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+}
+
 TEST(QuickSaveName, TimeStampedAndNeverOverAnExistingFile) {
     const QDateTime when(QDate(2026, 12, 22), QTime(7, 5, 9));
     EXPECT_EQ(time_stamped_name(when, "png"), "KR-730_2026-12-22_07-05-09.png");
