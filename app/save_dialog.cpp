@@ -32,6 +32,8 @@ void add_scale_box(QFileDialog& dialog, int scale) {
         box->addItem(QString("%1× (%2 × %3)").arg(s).arg(kScreenWidth * s).arg(kScreenHeight * s),
                      s);
     box->setCurrentIndex(std::clamp(scale, kMinExportScale, kMaxExportScale) - kMinExportScale);
+    box->setToolTip(QCoreApplication::translate(
+        "glintdeck::CglintdeckDlg", "按整数倍放大保存，每个像素成为一个方块（最近邻）"));
     auto* label =
         new QLabel(QCoreApplication::translate("glintdeck::CglintdeckDlg", "比例："), &dialog);
     label->setBuddy(box);

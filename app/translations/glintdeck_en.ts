@@ -164,5 +164,9 @@ Glyphs: misc-fixed, GNU Unifont</translation>
         <source>KR-730 大屏幕</source>
         <translation>KR-730 Large Screen</translation>
     </message>
+    <message>
+        <source>按整数倍放大保存，每个像素成为一个方块（最近邻）</source>
+        <translation>Save enlarged by a whole factor, every pixel a square block (nearest neighbour)</translation>
+    </message>
 </context>
 </TS>

@@ -115,6 +115,7 @@ TEST_F(WindowTest, SaveDialogScaleSavesLargerAndIsKept) {
                                     auto* scale = d.findChild<QComboBox*>("scale");
                                     ASSERT_NE(scale, nullptr);
                                     first_scale = scale->currentData().toInt();
+                                    EXPECT_FALSE(scale->toolTip().isEmpty());
                                     scale->setCurrentIndex(1);  // 2x
                                     d.setDirectory(dir.path());
                                     d.findChild<QLineEdit*>("fileNameEdit")->setText("big.png");
