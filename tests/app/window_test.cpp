@@ -123,6 +123,8 @@ TEST_F(WindowTest, ClickingAnIndicatorChangesNothing) {
 }
 
 TEST_F(WindowTest, IndicatorsShowNoHoverOrPressedLook) {
+    // Checked now, so that timer 5101 ticking between the pictures changes nothing.
+    window->on_refresh_timer();
     for (const int id : {kOnlineIndicatorId, kSynchronisedIndicatorId}) {
         auto* box = control<QCheckBox>(id);
         EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
