@@ -21,7 +21,7 @@ constexpr int kIconPixels = 32;  // a dialog's icon control shows the icon at it
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("100");
-    setWindowTitle(QString::fromUtf8(kAboutCaption));
+    setWindowTitle(tr(kAboutCaption));
     setModal(true);
     setFont(dialog_font());
     const BaseUnits units = dialog_base_units(font());
@@ -33,10 +33,15 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setGeometry(icon_at.x, icon_at.y, kIconPixels, kIconPixels);
     icon->setPixmap(app_icon().pixmap(kIconPixels, kIconPixels));
 
-    auto* text = new QLabel(QString::fromUtf8(kAboutText), this);
+    auto* text = new QLabel(tr(kAboutText), this);
     text->setGeometry(to_qrect(dlu_to_pixels(kAboutTextRect, units)));
 
-    auto* ok = new QPushButton(QString::fromUtf8(kAboutOkText), this);
+    auto* credits = new QLabel(tr(kAboutCreditsText), this);
+    credits->setObjectName("credits");
+    credits->setGeometry(to_qrect(dlu_to_pixels(kAboutCreditsRect, units)));
+    credits->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* ok = new QPushButton(tr(kAboutOkText), this);
     ok->setObjectName("1");
     ok->setDefault(true);
     ok->setGeometry(to_qrect(dlu_to_pixels(kAboutOkRect, units)));

@@ -1,5 +1,6 @@
 #pragma once
-// The about box: the icon, the program's name and version, and an OK button.
+// The about box: the icon, the program's name and version, its licence and the fonts its
+// glyphs come from, and an OK button.
 
 #include <QDialog>
 

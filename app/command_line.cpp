@@ -72,7 +72,8 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
     const bool takes_value = name == "--replay" || name == "--record" || name == "--usb" ||
                              name == "--snapshot" || name == "--wait" || name == "--keys" ||
                              name == "--replay-speed" || name == "--export" ||
-                             name == "--export-frames" || name == "--log-measurements";
+                             name == "--export-frames" || name == "--log-measurements" ||
+                             name == "--scale" || name == "--lang";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
@@ -102,6 +103,13 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
         out.export_frames_path = std::string(*v);
     } else if (name == "--log-measurements") {
         out.log_measurements_path = std::string(*v);
+    } else if (name == "--scale") {
+        if (*v != "1" && *v != "2" && *v != "3" && *v != "4")
+            return fail("--scale wants 1, 2, 3 or 4, not " + std::string(*v));
+        out.scale = (*v)[0] - '0';
+    } else if (name == "--lang") {
+        if (*v != "zh" && *v != "en") return fail("--lang wants zh or en, not " + std::string(*v));
+        out.language = std::string(*v);
     } else if (name == "--wait") {
         const auto seconds = parse_seconds(*v);
         if (!seconds) return fail("--wait wants seconds from 0 to 86400, not " + std::string(*v));
@@ -221,7 +229,11 @@ std::string usage_text() {
            "                     recording at its last whole record\n"
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
-           "                     .gif .png) and exit; FILE is checked before the link starts\n"
+           "                     .gif .png) and exit; FILE is checked before the link\n"
+           "                     starts; FILE - writes PNG to standard output\n"
+           "  --scale N          save pictures N times as large (1..4, every pixel an N x N\n"
+           "                     block): --snapshot, and in the window the save dialog's\n"
+           "                     first choice, copy (Ctrl+C) and quick save (Ctrl+Shift+S)\n"
            "  --export FILE      no window: mirror, write the last frame's waveform to FILE\n"
            "                     (.csv or .sr, a sigrok session) and exit; with --snapshot,\n"
            "                     of the same moment\n"
@@ -236,9 +248,19 @@ std::string usage_text() {
            "  --keys LIST        key codes 0..255, comma-separated, posted one per exchange\n"
            "                     once synchronised (5 CH1 MENU, 15 DISPLAY, 0..4 F1..F5);\n"
            "                     not with --replay\n"
+           "  --lang zh|en       the window's own texts in Chinese or English (default: the\n"
+           "                     language chosen in the window's context menu, else the\n"
+           "                     desktop's; Chinese desktops get Chinese, all others\n"
+           "                     English). The mirrored screen is the instrument's own\n"
+           "                     picture: switch its language on the instrument or the\n"
+           "                     panel with DISPLAY, then F1\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
+           "In the window: right click for the menu; F11 or a double click on the screen\n"
+           "opens the large screen (F11 there: full screen).\n"
+           "Settings (last save folder and format, window places, large screen, language)\n"
+           "are kept in ~/.config/glintdeck/glintdeck.conf.\n"
            "Exit status: 0 success, 1 the snapshot, export or a log could not be written, no\n"
            "KR-730 answered or the recording stopped short, 2 bad options or files, 128+N a\n"
            "snapshot stopped by signal N.\n";

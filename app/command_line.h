@@ -14,16 +14,19 @@ namespace glintdeck {
 inline constexpr double kDefaultWaitSeconds = 2.0;
 inline constexpr double kMaxWaitSeconds = 24 * 3600.0;
 inline constexpr double kMaxReplaySpeed = 1000.0;
+inline constexpr const char* kSnapshotToStdout = "-";
 
 struct CommandLine {
     // `snapshot`: no window; mirror, then save the picture and/or the waveform and exit.
     enum class Action { window, snapshot, help, version, error };
     Action action = Action::window;
     SessionOptions session;
-    std::string snapshot_path;          // the picture, with Action::snapshot
+    std::string snapshot_path;          // with Action::snapshot; "-" is standard output (PNG)
     std::string export_path;            // the last frame's waveform, with Action::snapshot
     std::string export_frames_path;     // every frame, in any action
     std::string log_measurements_path;  // the measurement log, in any action
+    int scale = 1;         // 1..4: --snapshot's factor, the save dialog's first choice
+    std::string language;  // "zh", "en", or empty: the desktop's (or the remembered) one
     double wait_seconds = kDefaultWaitSeconds;
     std::string error;  // with Action::error: one line
 };

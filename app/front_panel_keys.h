@@ -38,7 +38,7 @@ enum class SpinOrientation : uint8_t { vertical, horizontal };
 
 struct FrontPanelKnob {
     int number;        // 1..7; the centre code is 32 * number + 16
-    const char* role;  // what the knob sets, for tooltips
+    const char* role;  // what the knob sets, for tooltips (a source string to translate)
     int spin_id;       // the spin control beside the picture
     SpinOrientation orientation;
     DluRect spin_rect;

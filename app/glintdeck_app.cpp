@@ -3,7 +3,12 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <QLocale>
+#include <QSocketNotifier>
+#include <memory>
+
 #include "app/app_icon.h"
+#include "app/app_settings.h"
 #include "app/main_window.h"
 
 namespace glintdeck {
@@ -26,8 +31,17 @@ std::unique_ptr<QSocketNotifier> end_on_termination_signal(int signal_fd, Cglint
     return watch;
 }
 
-int CglintdeckApp::run(PanelBackend& backend, int signal_fd) {
+UiLanguage start_language(std::optional<UiLanguage> command_line,
+                          std::optional<UiLanguage> remembered, const QStringList& desktop) {
+    return choose_ui_language(desktop, command_line ? command_line : remembered);
+}
+
+int CglintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& start) {
+    const std::optional<UiLanguage> remembered = load_settings(default_settings_path()).language;
+    install_ui_language(
+        *this, start_language(start.language, remembered, QLocale::system().uiLanguages()));
     CglintdeckDlg dialog(backend);
+    dialog.set_export_scale(start.scale);
     std::unique_ptr<QSocketNotifier> signal_watch;
     if (signal_fd >= 0) signal_watch = end_on_termination_signal(signal_fd, dialog);
     dialog.exec();

@@ -1,11 +1,12 @@
 #pragma once
-// CglintdeckApp, the application object: it shows the front-panel window modally and ends
-// when the window closes. Nothing is saved between runs.
+// CglintdeckApp, the application object: it chooses the language of the window's texts,
+// shows the front-panel window modally and ends when the window closes.
 
 #include <QApplication>
 #include <QSocketNotifier>
 #include <memory>
 
+#include "app/language.h"
 #include "app/panel_backend.h"
 
 namespace glintdeck {
@@ -16,6 +17,17 @@ class CglintdeckDlg;
 // block_termination_signals, becomes readable; the signals are read and dropped.
 std::unique_ptr<QSocketNotifier> end_on_termination_signal(int signal_fd, CglintdeckDlg& dialog);
 
+// What the command line asks of the window.
+struct WindowStart {
+    std::optional<UiLanguage> language;  // --lang; else the remembered choice, else the desktop's
+    int scale = 1;                       // --scale
+};
+
+// The language of the window: --lang, else the one chosen in the window (remembered), else
+// the desktop's first language.
+UiLanguage start_language(std::optional<UiLanguage> command_line,
+                          std::optional<UiLanguage> remembered, const QStringList& desktop);
+
 class CglintdeckApp : public QApplication {
     Q_OBJECT
   public:
@@ -23,7 +35,7 @@ class CglintdeckApp : public QApplication {
 
     // Shows the window on `backend` and returns the process's exit status when it closes.
     // A readable `signal_fd` (from block_termination_signals) closes the window.
-    int run(PanelBackend& backend, int signal_fd = -1);
+    int run(PanelBackend& backend, int signal_fd = -1, const WindowStart& start = {});
 };
 
 }  // namespace glintdeck

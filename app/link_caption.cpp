@@ -25,26 +25,24 @@ LinkCase link_case(InstrumentPresence presence, int32_t link_mode) {
 }
 
 QString link_case_text(LinkCase link) {
-    const auto tr = [](const char* text) {
-        return QCoreApplication::translate("LinkCaption", text);
-    };
+    // Spelt out in each case, so that lupdate finds the texts under their context.
     switch (link) {
         case LinkCase::no_instrument:
-            return tr("未找到 KR-730");
+            return QCoreApplication::translate("LinkCaption", "未找到 KR-730");
         case LinkCase::not_permitted:
-            return tr(
+            return QCoreApplication::translate("LinkCaption", 
                 "找到 KR-730，但无权访问：请安装 udev 规则 60-glintdeck.rules，"
                 "然后重新插入仪器");
         case LinkCase::busy:
-            return tr("找到 KR-730，但它被其他程序占用");
+            return QCoreApplication::translate("LinkCaption", "找到 KR-730，但它被其他程序占用");
         case LinkCase::unusable:
-            return tr("找到 KR-730，但无法打开");
+            return QCoreApplication::translate("LinkCaption", "找到 KR-730，但无法打开");
         case LinkCase::offline:
-            return tr("脱机");
+            return QCoreApplication::translate("LinkCaption", "脱机");
         case LinkCase::online:
-            return tr("联机");
+            return QCoreApplication::translate("LinkCaption", "联机");
         case LinkCase::synchronised:
-            return tr("同步");
+            return QCoreApplication::translate("LinkCaption", "同步");
     }
     return {};
 }

@@ -9,6 +9,7 @@
 #include "app/display_probe.h"
 #include "app/glintdeck_app.h"
 #include "app/instrument_session.h"
+#include "app/language.h"
 #include "app/snapshot.h"
 #include "app/termination_signals.h"
 
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
         return fail_usage(bad);
     int qt_argc = 1;
     glintdeck::CglintdeckApp app(qt_argc, argv);
-    int status = app.run(*session, signal_fd);
+    int status =
+        app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
     for (const std::string& message : logs.close_all()) {
         std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
         status = status == 0 ? 1 : status;

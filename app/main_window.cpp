@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -25,9 +26,11 @@
 #include "app/image_export.h"
 #include "app/indicator_check_box.h"
 #include "app/knob_widget.h"
+#include "app/large_screen_window.h"
+#include "app/picture_scale.h"
 #include "app/print_screen.h"
 #include "app/repeat_key_button.h"
-#include "app/save_file_dialog.h"
+#include "app/save_dialog.h"
 #include "app/screen_area.h"
 #include "app/screen_picture.h"
 #include "app/spin_widget.h"
@@ -38,6 +41,8 @@ namespace glintdeck {
 namespace {
 
 constexpr int kShortcutFlashMs = 100;
+// A remembered position counts as on screen when this corner of the window is.
+constexpr int kTitleGrip = 40;
 
 // Multi-line buttons wrap their label at spaces, as a Windows multi-line button does.
 QString wrapped_label(const QString& text, const QFontMetrics& metrics, int width) {
@@ -76,6 +81,9 @@ CglintdeckDlg::CglintdeckDlg(PanelBackend& backend, QWidget* parent)
     build_knobs();
     refresh_timer_.setObjectName("5101");
     connect(&refresh_timer_, &QTimer::timeout, this, &CglintdeckDlg::on_refresh_timer);
+    caption_timer_.setSingleShot(true);
+    connect(&caption_timer_, &QTimer::timeout, this, &CglintdeckDlg::end_caption_note);
+    apply_texts();
 }
 
 CglintdeckDlg::~CglintdeckDlg() {
@@ -124,8 +132,6 @@ void CglintdeckDlg::build_template_controls() {
         widget->setObjectName(QString::number(c.id));
         widget->setGeometry(place(c.rect));
     }
-    online_indicator_->setToolTip("Checked while the instrument answers");
-    synchronised_indicator_->setToolTip("Checked while the instrument's screen is mirrored");
 }
 
 QPushButton* CglintdeckDlg::make_key_button(int index) {
@@ -149,8 +155,6 @@ QPushButton* CglintdeckDlg::make_key_button(int index) {
     }
     button->setObjectName(QString::number(key.id));
     button->setGeometry(at);
-    button->setToolTip(
-        QString("%1 (%2)").arg(QString::fromUtf8(key.text), QString::fromLatin1(key.shortcut)));
     return button;
 }
 
@@ -197,11 +201,9 @@ void CglintdeckDlg::showEvent(QShowEvent* event) {
 
 void CglintdeckDlg::on_init_dialog() {
     initialised_ = true;
-    // No system menu under X11: the about item lives in the window's context menu.
-    auto* about = new QAction(QString::fromUtf8(kAboutMenuText), this);
-    about->setObjectName("16");
-    connect(about, &QAction::triggered, this, &CglintdeckDlg::on_about);
-    addAction(about);
+    // No system menu under X11: the about item lives in the window's context menu, with
+    // the other actions and their shortcuts.
+    build_actions();
     build_export_actions();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
@@ -212,13 +214,26 @@ void CglintdeckDlg::on_init_dialog() {
     screen_area_->setObjectName("screen");
     screen_area_->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
     screen_area_->show();
+    screen_area_->installEventFilter(this);  // a double click opens the large screen
     backend_.start_display_engine();
     backend_.start_link(&record_.link_mode);
     refresh_timer_.start(kRefreshTimerMs);
+    apply_texts();
     show_link_case(
         link_case(backend_.presence(), record_.link_mode.load(std::memory_order_acquire)));
-    // The framework centres the dialog on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !parentWidget())
+    place_on_screen();
+}
+
+void CglintdeckDlg::place_on_screen() {
+    if (parentWidget()) return;
+    // Where the window was last, while that place is still on a screen.
+    if (const auto at = settings_.values().window_position;
+        at && QGuiApplication::screenAt(*at + QPoint(kTitleGrip, kTitleGrip))) {
+        move(*at);
+        return;
+    }
+    // Else as the framework does: centred on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
@@ -320,27 +335,45 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CglintdeckDlg::on_save() {
-    SaveFileDialog dialog(this);
-    if (dialog.exec() != QDialog::Accepted || shut_down_ || dialog.chosen_path().isEmpty()) return;
-    // The extension is added already: save_picture_to leaves a name with one as it is.
-    save_picture_to(dialog.chosen_path(), dialog.filter_index());
+    const SavedSettings& saved = settings_.values();
+    const auto choice = ask_where_to_save(
+        dialog_parent(),
+        {saved.last_folder, saved.last_format, export_scale_, QDateTime::currentDateTime()});
+    if (!choice || shut_down_) return;
+    set_export_scale(choice->scale);
+    save_picture_to(choice->path, choice->filter_index, choice->scale);
 }
 
-void CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index) {
+bool CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index, int scale) {
     const QString path = path_with_filter_extension(chosen, filter_index);
-    const QImage picture =
-        composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0));
-    const SaveResult result = save_screen_image(path, picture);
-    if (result.ok()) return;
+    if (!write_picture(path, scale)) return false;
+    const QFileInfo saved(path);
+    settings_.set_last_save(saved.absolutePath(), saved.suffix());
+    return true;
+}
+
+bool CglintdeckDlg::write_picture(const QString& path, int scale) {
+    const SaveResult result = save_screen_image(path, screen_picture(scale));
+    if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
-                    save_failure_message(result), QMessageBox::Ok, this);
+                    save_failure_message(result), QMessageBox::Ok, dialog_parent());
     box.exec();
+    return false;
+}
+
+QImage CglintdeckDlg::screen_picture(int scale) const {
+    return scale_picture(
+        composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0)), scale);
+}
+
+void CglintdeckDlg::set_export_scale(int scale) {
+    export_scale_ = std::clamp(scale, kMinExportScale, kMaxExportScale);
 }
 
 void CglintdeckDlg::on_print() {
     QPrinter printer(QPrinter::HighResolution);
     prepare_printer(printer);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, dialog_parent());
     dialog.setMinMax(1, 0xFFFF);
     if (dialog.exec() != QDialog::Accepted || shut_down_) return;
     print_on(printer);
@@ -380,11 +413,21 @@ void CglintdeckDlg::done(int result) {
     QDialog::done(result);
 }
 
+void CglintdeckDlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        apply_texts();
+        shown_link_case_.reset();  // the caption follows at the next tick
+    }
+    QDialog::changeEvent(event);
+}
+
 void CglintdeckDlg::shut_down() {
     if (shut_down_) return;
     shut_down_ = true;
     refresh_timer_.stop();
     if (!initialised_) return;
+    if (large_screen_ != nullptr && large_screen_->isVisible()) large_screen_->close();
+    settings_.set_window_position(pos());
     backend_.stop_link();
     backend_.stop_display_engine();
     if (logs_) {

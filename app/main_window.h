@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/app_settings.h"
 #include "app/dialog_units.h"
 #include "app/link_caption.h"
 #include "app/panel_backend.h"
@@ -25,6 +26,7 @@ class QPushButton;
 
 namespace glintdeck {
 
+class CLargeScreenWindow;
 class KnobWidget;
 class ScreenArea;
 class SessionLogs;
@@ -60,7 +62,8 @@ class CglintdeckDlg : public QDialog {
     KeyPost post(uint8_t code);
     KeyPost post_repeat(uint8_t code);
     // Steps after the file dialog: extension rule, composite, save, message on failure.
-    void save_picture_to(const QString& chosen, int filter_index);
+    // True when saved; then the folder and format are remembered.
+    bool save_picture_to(const QString& chosen, int filter_index, int scale = 1);
     void print_on(QPrinter& printer);
     // Steps after the export dialog: extension rule, the last mirrored frame, write, and
     // the message on failure. `filter_index` counts from 1 (CSV, sigrok session).
@@ -77,6 +80,22 @@ class CglintdeckDlg : public QDialog {
     // and nothing is written after.
     void end_now();
 
+    // The actions of the context menu and their shortcuts (window_actions.cpp).
+    QAction* action(const char* name) const;
+    // The screen as saved, copied and quick-saved: 320 x 234 times `scale`.
+    QImage screen_picture(int scale) const;
+    // The factor of saving, copying and quick saving: --scale, then the save dialog's.
+    int export_scale() const { return export_scale_; }
+    void set_export_scale(int scale);
+    // Saves at once in the last folder; the path, or empty after a failure (said in a box).
+    QString quick_save();
+    void copy_screen();
+    void open_large_screen();
+    CLargeScreenWindow* large_screen() const { return large_screen_; }
+    AppSettings& settings() { return settings_; }
+    // Every text and tooltip of the window in the installed language (window_texts.cpp).
+    void apply_texts();
+
   signals:
     // Every key press or knob step the window acted on: queued for the link, or discarded
     // offline; not a code refused by a full queue or a repeat skipped.
@@ -87,6 +106,8 @@ class CglintdeckDlg : public QDialog {
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void build_template_controls();
@@ -96,6 +117,18 @@ class CglintdeckDlg : public QDialog {
     void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
     KeyPost announce(uint8_t code, KeyPost result);
     void show_recording_problem(const std::string& problem);
+    void build_actions();
+    void choose_language(std::optional<UiLanguage> language);
+    // A note after the caption of both windows, for a few seconds.
+    void show_caption_note(const QString& note);
+    void end_caption_note();
+    QString large_screen_caption() const;
+    void place_on_screen();
+    // The window a dialog opens over: the large screen while the user works there (it may
+    // be full screen, above the panel), else the panel.
+    QWidget* dialog_parent();
+    // Saves the screen to `path` or says why not in the failure box.
+    bool write_picture(const QString& path, int scale);
     void on_init_dialog();
     void on_save();
     void on_print();
@@ -125,6 +158,10 @@ class CglintdeckDlg : public QDialog {
     QTimer refresh_timer_;
     bool recording_problem_shown_ = false;
     std::optional<LinkCase> shown_link_case_;  // in the caption
+    AppSettings settings_;
+    int export_scale_ = 1;
+    CLargeScreenWindow* large_screen_ = nullptr;  // made when first opened
+    QTimer caption_timer_;                        // ends a note in the caption
     bool initialised_ = false;
     bool shut_down_ = false;
     QAction* export_action_ = nullptr;

@@ -63,8 +63,13 @@ uint32_t* direct_target(QPainter& painter, ScreenRect rect) {
 
 QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb background) {
     QImage picture(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
-    paint_picture(store, surface_of(picture), column, background & 0xFFFFFFu);
+    composite_screen_picture_into(store, column, background, picture);
     return picture;
+}
+
+void composite_screen_picture_into(LayerStore& store, ColourColumn column, QRgb background,
+                                   QImage& picture) {
+    paint_picture(store, surface_of(picture), column, background & 0xFFFFFFu);
 }
 
 ScreenPainter::ScreenPainter() : picture_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {}

@@ -15,6 +15,9 @@ namespace glintdeck {
 
 // 320 x 234, Format_RGB32, filled with `background` where no committed layer owns a pixel.
 QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb background);
+// The same into `picture` (320 x 234, Format_RGB32), which a caller keeps between paints.
+void composite_screen_picture_into(LayerStore& store, ColourColumn column, QRgb background,
+                                   QImage& picture);
 
 // The paint step of the screen area: the layers composited (screen colours on black) into
 // a 320 x 234 picture, of which a rectangle smaller than that loses what does not fit,

@@ -1,13 +1,20 @@
 #include "app/snapshot.h"
 
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QImageWriter>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <thread>
 
 #include "app/image_export.h"
+#include "app/picture_scale.h"
 #include "app/screen_picture.h"
 #include "app/termination_signals.h"
 #include "export/export_file.h"
@@ -95,6 +102,44 @@ std::string mirror_with(Waiter& wait, const MirrorProgress& progress,
     return {};
 }
 
+// The picture as PNG on standard output, every write checked (a closed pipe, a full disk
+// behind a redirection); empty when all of it went out, else the reason.
+std::string write_png_to_stdout(const QImage& picture) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(picture)) return "the PNG encoder failed";
+    std::fflush(stdout);
+    const char* data = png.constData();
+    size_t left = static_cast<size_t>(png.size());
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return std::string("cannot write to standard output: ") + std::strerror(errno);
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return {};
+}
+
+// The picture as the command line asks: a file, or PNG on standard output; false after
+// reporting a failure.
+bool save_picture(const std::string& path, const QImage& picture) {
+    if (path == kSnapshotToStdout) {
+        const std::string problem = write_png_to_stdout(picture);
+        if (problem.empty()) return true;
+        std::fprintf(stderr, "glintdeck: %s\n", problem.c_str());
+        return false;
+    }
+    const SaveResult result = save_screen_image(QString::fromStdString(path), picture);
+    if (!result.ok()) {
+        std::fprintf(stderr, "glintdeck: %s\n", qPrintable(save_failure_message(result)));
+        return false;
+    }
+    std::printf("%s\n", path.c_str());
+    return true;
+}
+
 // What a snapshot's mirroring ends with: the picture, or why there is none.
 struct MirrorEnd {
     QImage picture;
@@ -157,6 +202,7 @@ MirrorEnd mirror_on_real_time(InstrumentSession& session, double wait_seconds, b
 }  // namespace
 
 std::string snapshot_target_problem(const std::string& path) {
+    if (path == kSnapshotToStdout) return {};
     const SaveResult check = check_image_target(QString::fromStdString(path));
     if (check.error == SaveError::unknown_extension)
         return "--snapshot wants a .bmp, .jpg, .gif or .png file, not " + path;
@@ -177,16 +223,9 @@ std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<i
 // The picture and the waveform of the last mirrored frame; false after reporting a failure.
 bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImage& picture) {
     bool ok = true;
-    if (!cl.snapshot_path.empty()) {
-        const SaveResult result =
-            save_screen_image(QString::fromStdString(cl.snapshot_path), picture);
-        if (result.ok()) {
-            std::printf("%s\n", cl.snapshot_path.c_str());
-        } else {
-            std::fprintf(stderr, "glintdeck: %s\n", qPrintable(save_failure_message(result)));
-            ok = false;
-        }
-    }
+    if (!cl.snapshot_path.empty() &&
+        !save_picture(cl.snapshot_path, scale_picture(picture, cl.scale)))
+        ok = false;
     if (!cl.export_path.empty()) {
         auto frame = std::make_unique<FrameSnapshot>();
         ExportResult result;

@@ -47,6 +47,20 @@ TEST(CommandLine, UsbIdAndReplay) {
     EXPECT_EQ(parse({"--replay", "c", "--replay-speed", "0"}).session.replay_speed, 0.0);
 }
 
+TEST(CommandLine, ScaleLanguageAndSnapshotToStandardOutput) {
+    const CommandLine cl = parse({"--demo", "--scale", "3", "--snapshot", "-", "--lang=en"});
+    EXPECT_EQ(cl.action, CommandLine::Action::snapshot);
+    EXPECT_EQ(cl.snapshot_path, kSnapshotToStdout);
+    EXPECT_EQ(cl.scale, 3);
+    EXPECT_EQ(cl.language, "en");
+    const CommandLine window = parse({"--lang", "zh", "--scale=4"});
+    EXPECT_EQ(window.action, CommandLine::Action::window);
+    EXPECT_EQ(window.language, "zh");
+    EXPECT_EQ(window.scale, 4);
+    EXPECT_EQ(parse({}).scale, 1);
+    EXPECT_EQ(parse({}).language, "");
+}
+
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(parse({"--help", "--bogus"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"--demo", "--version"}).action, CommandLine::Action::version);
@@ -93,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--replay", "c", "--record", "c"}, Args{"--demo", "--replay-speed", "2"},
                       Args{"--replay", "c", "--replay-speed", "-1"},
                       Args{"--replay", "c", "--replay-speed", "fast"},
-                      Args{"--replay", "c", "--replay-speed", "1001"}));
+                      Args{"--replay", "c", "--replay-speed", "1001"}, Args{"--scale", "0"},
+                      Args{"--scale", "5"}, Args{"--scale", "2x"}, Args{"--scale", "02"},
+                      Args{"--lang", "de"}, Args{"--lang", "ZH"}, Args{"--lang="}));
 
 struct KeyListCase {
     const char* text;

@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -30,31 +31,16 @@
 namespace glintdeck::test {
 namespace {
 
-// Runs `act` on the first modal dialog of type T that opens while `open` runs.
-template <typename T>
-bool with_modal(const std::function<void()>& open, const std::function<void(T&)>& act) {
-    bool seen = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && !seen) {
-            seen = true;
-            act(*dialog);
-        }
-    });
-    poll.start(20);
-    open();
-    return seen;
-}
-
 TEST_F(WindowTest, SaveDialogOffersFourFiltersAndAppendsTheSelectedExtension) {
     QTemporaryDir dir;
     QStringList filters;
-    QString first_selected;
+    QString first_selected, suggested;
     const bool shown =
         with_modal<QFileDialog>([&] { QTest::mouseClick(control(kSaveButtonId), Qt::LeftButton); },
                                 [&](QFileDialog& d) {
                                     filters = d.nameFilters();
                                     first_selected = d.selectedNameFilter();
+                                    suggested = d.findChild<QLineEdit*>("fileNameEdit")->text();
                                     d.selectNameFilter(filters.value(3));
                                     // Typed into the name field, as a user does.
                                     d.setDirectory(dir.path());
@@ -66,7 +52,12 @@ TEST_F(WindowTest, SaveDialogOffersFourFiltersAndAppendsTheSelectedExtension) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(filters, (QStringList{"Bitmap image (*.bmp)", "JPEG image (*.jpg)",
                                     "GIF image (*.gif)", "PNG image (*.png)"}));
-    EXPECT_EQ(first_selected, filters.value(0));
+    // PNG the first time, and a time-stamped name to go with it.
+    EXPECT_EQ(first_selected, filters.value(3));
+    EXPECT_TRUE(QRegularExpression("^KR-730_\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.png$")
+                    .match(suggested)
+                    .hasMatch())
+        << suggested.toStdString();
     EXPECT_TRUE(QImage(dir.filePath("shot.png"), "png").size() == QSize(320, 234));
 }
 
@@ -170,12 +161,14 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
         if (a->text() == QString::fromUtf8(kAboutMenuText)) about = a;
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(window->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QString caption, text;
+    QString caption, text, credits;
     const bool shown = with_modal<CAboutDlg>([&] { about->trigger(); },
                                              [&](CAboutDlg& d) {
                                                  caption = d.windowTitle();
                                                  for (QLabel* l : d.findChildren<QLabel*>())
-                                                     if (!l->text().isEmpty()) text = l->text();
+                                                     if (!l->text().isEmpty() && text.isEmpty())
+                                                         text = l->text();
+                                                 credits = d.findChild<QLabel*>("credits")->text();
                                                  auto* ok = d.findChild<QPushButton*>("1");
                                                  ASSERT_NE(ok, nullptr);
                                                  EXPECT_EQ(ok->text(), "确定");
@@ -184,6 +177,8 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
     ASSERT_TRUE(shown);
     EXPECT_EQ(caption, "关于 glintdeck");
     EXPECT_EQ(text, "glintdeck " GLINTDECK_VERSION " 版");
+    EXPECT_TRUE(credits.contains("GPL-3.0-or-later")) << credits.toStdString();
+    EXPECT_TRUE(credits.contains("misc-fixed") && credits.contains("GNU Unifont"));
     EXPECT_TRUE(window->isVisible());  // the about box ends, the window stays
 }
 

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/dialog_font.h"
+#include "app/picture_scale.h"
 #include "full_tmpfs.h"
 #include "link/link_protocol.h"
 #include "program_runner.h"
@@ -65,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{{"--demo", "--replay", "@/c.pcap"}, 2, "only one of"},
         OptionCase{{"--demo", "--keys", "300", "--snapshot", "@/s.png"}, 2, "--keys"},
         OptionCase{{"--usb", "feed"}, 2, "VID:PID"}, OptionCase{{"--snapshot"}, 2, "needs a value"},
+        OptionCase{{"--lang", "fr"}, 2, "--lang wants zh or en"},
+        OptionCase{{"--scale", "5", "--demo", "--snapshot", "@/s.png"}, 2, "--scale wants 1, 2"},
+        OptionCase{{"--scale=0"}, 2, "--scale wants"},
         OptionCase{{"--replay", "@/missing.pcap", "--snapshot", "@/s.png"}, 2, "missing.pcap"},
         OptionCase{
             {"--demo", "--record", "@/no/such/dir.pcap", "--snapshot", "@/s.png"}, 2, "dir.pcap"},
@@ -160,6 +164,37 @@ TEST_F(ProgramTest, RecordingReplaysToTheSameScreen) {
     const QImage a = snapshot_of(path("live.png")), b = snapshot_of(path("replay.png"));
     ASSERT_EQ(a.size(), QSize(320, 234));
     EXPECT_EQ(a, b);
+}
+
+// --scale 3: the replayed screen at three times the size, each pixel a 3 x 3 block of the
+// 1x picture of the same capture.
+TEST_F(ProgramTest, ScaleThreeGivesThreeByThreeBlocksOfTheSamePicture) {
+    const ProgramRun live = run_glintdeck(
+        {"--demo", "--wait", "0.5", "--record", path("c.pcap"), "--snapshot", path("1x.png")});
+    ASSERT_EQ(live.exit_code, 0) << live.err.toStdString();
+    const ProgramRun one =
+        run_glintdeck({"--replay", path("c.pcap"), "--snapshot", path("r1.png")});
+    const ProgramRun three =
+        run_glintdeck({"--replay", path("c.pcap"), "--scale", "3", "--snapshot", path("r3.png")});
+    ASSERT_EQ(one.exit_code, 0) << one.err.toStdString();
+    ASSERT_EQ(three.exit_code, 0) << three.err.toStdString();
+    const QImage small = snapshot_of(path("r1.png")), big = snapshot_of(path("r3.png"));
+    ASSERT_EQ(small.size(), QSize(320, 234));
+    ASSERT_EQ(big.size(), QSize(960, 702));
+    EXPECT_EQ(big, scale_picture(small, 3));
+}
+
+// --snapshot -: the PNG on standard output and nothing else there.
+TEST_F(ProgramTest, SnapshotDashWritesPngToStandardOutput) {
+    for (const int scale : {1, 2}) {
+        const ProgramRun run = run_glintdeck(
+            {"--demo", "--wait", "0.3", "--scale", QString::number(scale), "--snapshot", "-"});
+        ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith("\x89PNG\r\n\x1a\n"));
+        const QImage shot = QImage::fromData(run.out, "png");
+        EXPECT_EQ(shot.size(), QSize(320 * scale, 234 * scale));
+        EXPECT_FALSE(QFile::exists("-"));
+    }
 }
 
 std::vector<uint8_t> file_bytes(const QString& file) {
@@ -262,23 +297,35 @@ TEST_F(ProgramTest, UnreachableDisplayIsSaidNotACrash) {
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
 }
 
+// Runs the shell `script` on a 1280 x 800 Xvfb display; the script writes the program's
+// exit status into the file "status" of the test's folder.
+ProgramRun run_under_xvfb(const QString& file, const QString& script,
+                          const QProcessEnvironment& environment) {
+    QFile s(file);
+    if (!s.open(QIODevice::WriteOnly)) return {};
+    s.write(script.toUtf8());
+    s.close();
+    return run_program(QStandardPaths::findExecutable("xvfb-run"),
+                       {"-a", "-s", "-screen 0 1280x800x24", "sh", file}, environment);
+}
+
+QByteArray status_in(const QString& file) {
+    QFile status(file);
+    return status.open(QIODevice::ReadOnly) ? status.readAll().trimmed() : "(no status)";
+}
+
 // The window on a real X server, once: it must come up and show the mirrored demo.
 TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
-    const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
-    const QString import = QStandardPaths::findExecutable("import");
-    if (xvfb.isEmpty() || import.isEmpty()) GTEST_SKIP() << "xvfb-run or imagemagick missing";
-    const QString script = path("smoke.sh");
-    QFile s(script);
-    ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-    s.write(QString("\"%1\" --demo & pid=$!\n"
-                    "sleep 3\n"
-                    "import -window root \"%2\"\n"
-                    "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n")
-                .arg(glintdeck_binary(), path("screen.png"), path("status"))
-                .toUtf8());
-    s.close();
-    const ProgramRun run = run_program(xvfb, {"-a", "-s", "-screen 0 1280x800x24", "sh", script},
-                                       headless_environment());
+    for (const char* tool : {"xvfb-run", "import"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    const ProgramRun run =
+        run_under_xvfb(path("smoke.sh"),
+                       QString("\"%1\" --demo & pid=$!\n"
+                               "sleep 3\n"
+                               "import -window root \"%2\"\n"
+                               "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n")
+                           .arg(glintdeck_binary(), path("screen.png"), path("status")),
+                       headless_environment());
     ASSERT_TRUE(run.finished) << run.err.toStdString();
     const QImage screen = QImage(path("screen.png")).convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(screen.isNull()) << run.err.toStdString();
@@ -292,9 +339,57 @@ TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
     EXPECT_GT(yellow, 200);
     EXPECT_GT(frame, 2000);
     // SIGTERM closes the window as its close box does: threads stopped, status 0.
-    QFile status(path("status"));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    EXPECT_EQ(status.readAll().trimmed(), "0");
+    EXPECT_EQ(status_in(path("status")), "0");
+}
+
+// The large screen on a real X server with a window manager: F11 on the panel opens it,
+// F11 on it goes full screen, where the picture is enlarged three times (1280 x 800 fits
+// 960 x 702), centred on black, every instrument pixel a 3 x 3 block. With --lang en the
+// large screen is found by its English caption, so the option reaches the window.
+TEST_F(ProgramTest, LargeScreenGoesFullScreenUnderXvfb) {
+    for (const char* tool : {"xvfb-run", "import", "xdotool", "openbox"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QProcessEnvironment env = headless_environment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    const ProgramRun run = run_under_xvfb(
+        path("large.sh"),
+        QString("openbox & wm=$!\n"
+                "sleep 1\n"
+                "\"%1\" --demo --lang en & pid=$!\n"
+                "sleep 3\n"
+                "xdotool windowactivate --sync $(xdotool search --name '^KR-730$' | head -1)\n"
+                "xdotool key F11\n"
+                "sleep 1.5\n"
+                "xdotool windowactivate --sync "
+                "$(xdotool search --name '^KR-730 Large Screen$' | head -1)\n"
+                "xdotool key F11\n"
+                "sleep 1.5\n"
+                "import -window root \"%2\"\n"
+                "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n"
+                "kill $wm\n")
+            .arg(glintdeck_binary(), path("large.png"), path("status")),
+        env);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    const QImage screen = QImage(path("large.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), QSize(1280, 800)) << run.err.toStdString();
+    const QRect picture(160, 49, 960, 702);
+    int frame = 0, margin_not_black = 0, broken_blocks = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb p = screen.pixel(x, y);
+            if (!picture.contains(x, y)) {
+                margin_not_black += p != qRgb(0, 0, 0);
+                continue;
+            }
+            frame += p == qRgb(0x30, 0x63, 0x9C);
+            const int bx = picture.x() + (x - picture.x()) / 3 * 3;
+            const int by = picture.y() + (y - picture.y()) / 3 * 3;
+            broken_blocks += p != screen.pixel(bx, by);
+        }
+    EXPECT_EQ(margin_not_black, 0);
+    EXPECT_EQ(broken_blocks, 0);
+    EXPECT_GT(frame, 9 * 2000);  // the blue frame, nine times the pixels of a snapshot's
+    EXPECT_EQ(status_in(path("status")), "0");
 }
 
 // SIGTERM while the save dialog is open, for real: the program, a real X server, a click

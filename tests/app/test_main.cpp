@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
         chmod(dir.c_str(), 0700);
         qputenv("XDG_RUNTIME_DIR", dir.c_str());
     }
+    // Settings go to a folder of this run, never the user's ~/.config; the programs the
+    // tests start inherit it. Tests that need a fresh one point it elsewhere themselves.
+    QTemporaryDir config("/tmp/glintdeck-test-config-XXXXXX");
+    if (config.isValid()) qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

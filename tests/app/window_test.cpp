@@ -2,6 +2,7 @@
 // and shut-down.
 #include <QApplication>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -243,6 +244,24 @@ TEST_F(WindowTest, ClickingAnIndicatorChangesNothing) {
     window->on_refresh_timer();
     QTest::mouseClick(control(kOnlineIndicatorId), Qt::LeftButton);
     EXPECT_FALSE(control<QCheckBox>(kOnlineIndicatorId)->isChecked());
+}
+
+TEST_F(WindowTest, IndicatorsShowNoHoverOrPressedLook) {
+    // Checked now, so that timer 5101 ticking between the pictures changes nothing.
+    window->on_refresh_timer();
+    for (const int id : {kOnlineIndicatorId, kSynchronisedIndicatorId}) {
+        auto* box = control<QCheckBox>(id);
+        EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+        const QImage at_rest = box->grab().toImage();
+        QTest::mouseMove(box);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(box, &enter);
+        EXPECT_EQ(box->grab().toImage(), at_rest) << id << " hovered";
+        QTest::mousePress(box, Qt::LeftButton);
+        EXPECT_FALSE(box->isDown());
+        EXPECT_EQ(box->grab().toImage(), at_rest) << id << " pressed";
+        QTest::mouseRelease(box, Qt::LeftButton);
+    }
 }
 
 TEST_F(WindowTest, OnlyCommitsWithPixelsAskForARepaint) {

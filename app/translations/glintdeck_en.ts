@@ -1,0 +1,230 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>LinkCaption</name>
+    <message>
+        <source>未找到 KR-730</source>
+        <translation>no KR-730 found</translation>
+    </message>
+    <message>
+        <source>找到 KR-730，但无权访问：请安装 udev 规则 60-glintdeck.rules，然后重新插入仪器</source>
+        <translation>KR-730 found, but access is denied: install the udev rule 60-glintdeck.rules, then plug the instrument in again</translation>
+    </message>
+    <message>
+        <source>找到 KR-730，但它被其他程序占用</source>
+        <translation>KR-730 found, but another program holds it</translation>
+    </message>
+    <message>
+        <source>找到 KR-730，但无法打开</source>
+        <translation>KR-730 found, but it cannot be opened</translation>
+    </message>
+    <message>
+        <source>脱机</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>联机</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>同步</source>
+        <translation>synchronised</translation>
+    </message>
+</context>
+<context>
+    <name>glintdeck::CAboutDlg</name>
+    <message>
+        <source>关于 glintdeck</source>
+        <translation>About glintdeck</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>许可证：GPL-3.0-or-later
+字形：misc-fixed，GNU Unifont</source>
+        <translation>Licence: GPL-3.0-or-later
+Glyphs: misc-fixed, GNU Unifont</translation>
+    </message>
+</context>
+<context>
+    <name>glintdeck::CglintdeckDlg</name>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>联机</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>同步</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>存为文件</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>KR-730数字示波器</source>
+        <translation>KR-730 Digital Oscilloscope</translation>
+    </message>
+    <message>
+        <source>关于 glintdeck(&amp;A)...</source>
+        <translation>&amp;About glintdeck...</translation>
+    </message>
+    <message>
+        <source>CH1 垂直位置</source>
+        <translation>CH1 position</translation>
+    </message>
+    <message>
+        <source>CH1 伏/格</source>
+        <translation>CH1 volts per division</translation>
+    </message>
+    <message>
+        <source>CH2 垂直位置</source>
+        <translation>CH2 position</translation>
+    </message>
+    <message>
+        <source>CH2 伏/格</source>
+        <translation>CH2 volts per division</translation>
+    </message>
+    <message>
+        <source>触发电平</source>
+        <translation>Trigger level</translation>
+    </message>
+    <message>
+        <source>水平位置</source>
+        <translation>Horizontal position</translation>
+    </message>
+    <message>
+        <source>时基（秒/格）</source>
+        <translation>Time per division</translation>
+    </message>
+    <message>
+        <source>比例：</source>
+        <translation>Scale:</translation>
+    </message>
+    <message>
+        <source>已存为 %1</source>
+        <translation>Saved as %1</translation>
+    </message>
+    <message>
+        <source>关闭窗口，结束程序 (Ctrl+Q)</source>
+        <translation>Close the window and quit (Ctrl+Q)</translation>
+    </message>
+    <message>
+        <source>指示灯：仪器应答时亮</source>
+        <translation>Indicator: on while the instrument answers</translation>
+    </message>
+    <message>
+        <source>指示灯：同步显示仪器屏幕时亮</source>
+        <translation>Indicator: on while the instrument&apos;s screen is mirrored</translation>
+    </message>
+    <message>
+        <source>把屏幕存为图片文件 (Ctrl+S)；不问直接存：Ctrl+Shift+S</source>
+        <translation>Save the screen as a picture file (Ctrl+S); save at once without asking: Ctrl+Shift+S</translation>
+    </message>
+    <message>
+        <source>打印屏幕 (Ctrl+P)</source>
+        <translation>Print the screen (Ctrl+P)</translation>
+    </message>
+    <message>
+        <source>仪器屏幕。双击或 F11：大屏幕；Ctrl+C：复制；右击：菜单</source>
+        <translation>The instrument&apos;s screen. Double-click or F11: large screen; Ctrl+C: copy; right-click: menu</translation>
+    </message>
+    <message>
+        <source>存为文件(&amp;S)...</source>
+        <translation>&amp;Save As...</translation>
+    </message>
+    <message>
+        <source>快速保存(&amp;Q)</source>
+        <translation>&amp;Quick Save</translation>
+    </message>
+    <message>
+        <source>复制屏幕(&amp;C)</source>
+        <translation>&amp;Copy Screen</translation>
+    </message>
+    <message>
+        <source>打印(&amp;P)...</source>
+        <translation>&amp;Print...</translation>
+    </message>
+    <message>
+        <source>大屏幕</source>
+        <translation>&amp;Large Screen</translation>
+    </message>
+    <message>
+        <source>全屏</source>
+        <translation>&amp;Full Screen</translation>
+    </message>
+    <message>
+        <source>语言(&amp;L)</source>
+        <translation>Lan&amp;guage</translation>
+    </message>
+    <message>
+        <source>跟随桌面</source>
+        <translation>As the &amp;Desktop</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>%1 键（快捷键 %2）</source>
+        <translation>%1 key (shortcut %2)</translation>
+    </message>
+    <message>
+        <source>。仪器屏幕的语言是仪器自己的设置：按 DISPLAY，再按 F1。</source>
+        <translation>. The mirrored screen&apos;s language is the instrument&apos;s own setting: press DISPLAY, then F1.</translation>
+    </message>
+    <message>
+        <source>%1：用箭头、滚轮或拖动来旋转</source>
+        <translation>%1: turn with the arrows, the wheel or a drag</translation>
+    </message>
+    <message>
+        <source>KR-730 大屏幕</source>
+        <translation>KR-730 Large Screen</translation>
+    </message>
+    <message>
+        <source>按整数倍放大保存，每个像素成为一个方块（最近邻）</source>
+        <translation>Save enlarged by a whole factor, every pixel a square block (nearest neighbour)</translation>
+    </message>
+    <message>
+        <source>录制已停止：
+%1</source>
+        <translation>Recording stopped:
+%1</translation>
+    </message>
+    <message>
+        <source>导出数据…</source>
+        <translation>Export Data…</translation>
+    </message>
+    <message>
+        <source>测量记录</source>
+        <translation>Measurement Log</translation>
+    </message>
+    <message>
+        <source>还没有波形</source>
+        <translation>No waveform yet</translation>
+    </message>
+</context>
+<context>
+    <name>glintdeck::SaveFileDialog</name>
+    <message>
+        <source>确认另存为</source>
+        <translation>Confirm Save As</translation>
+    </message>
+    <message>
+        <source>%1 已存在。
+要替换它吗?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+</context>
+</TS>
