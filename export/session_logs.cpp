@@ -28,8 +28,7 @@ std::string close_log(ExportHub& hub, std::unique_ptr<Log>& log, const char* wha
         // The rows are whole, but the log is not every waveform: say so rather than leave
         // the gap to be found in the frame column.
         message = std::string(what) + ": " + std::to_string(log->frames_missed()) +
-                  " waveforms were not written, the disk was too slow (" + log->file().path() +
-                  ")";
+                  " waveforms were not written, the disk was too slow (" + log->file().path() + ")";
     }
     log.reset();
     return message;
