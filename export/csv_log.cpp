@@ -4,6 +4,9 @@ namespace glintdeck {
 
 void CsvLog::write_frame(const FrameSnapshot& frame) {
     if (file_->failed()) return;
+    if (started_ && frame.frame_number > last_frame_ + 1)
+        frames_missed_ += frame.frame_number - last_frame_ - 1;
+    last_frame_ = frame.frame_number;
     text_.clear();
     if (!started_) {
         HeaderFields fields = {{"program", context_.program},

@@ -31,6 +31,9 @@ class CsvLog : public FrameSink {
     void write_frame(const FrameSnapshot& frame) final;
 
     uint64_t frames_written() const { return frames_written_; }
+    // New waveforms that never reached this log: gaps in the frame numbers after its first
+    // frame, where the hand-over ring overflowed (a stalled disk).
+    uint64_t frames_missed() const { return frames_missed_; }
     const RowFile& file() const { return *file_; }
     void finish() { file_->finish(); }
 
@@ -50,6 +53,8 @@ class CsvLog : public FrameSink {
     bool started_ = false;
     ElapsedClock clock_;
     uint64_t frames_written_ = 0;
+    uint64_t last_frame_ = 0;
+    uint64_t frames_missed_ = 0;
     std::string text_;
 };
 

@@ -21,9 +21,15 @@ std::string close_log(ExportHub& hub, std::unique_ptr<Log>& log, const char* wha
     hub.remove_sink(log.get());
     log->finish();
     std::string message;
-    if (log->file().failed())
+    if (log->file().failed()) {
         message =
             export_failure_message(what, log->file().failure()) + " (" + log->file().path() + ")";
+    } else if (log->frames_missed() != 0) {
+        // The rows are whole, but the log is not every waveform: say so rather than leave
+        // the gap to be found in the frame column.
+        message = std::string(what) + ": " + std::to_string(log->frames_missed()) +
+                  " waveforms were not written, the disk was too slow (" + log->file().path() + ")";
+    }
     log.reset();
     return message;
 }

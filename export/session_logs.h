@@ -25,7 +25,8 @@ class SessionLogs {
     std::string open_frames(const std::string& path, const ExportContext& context);
     std::string open_measurements(const std::string& path, const ExportContext& context);
 
-    // Detach, flush and close; the failure message of a log that failed, else empty.
+    // Detach, flush and close; the failure message of a log that failed or missed
+    // waveforms (the hand-over ring overflowed), else empty.
     std::string close_frames();
     std::string close_measurements();
     // Both; every failure message, one per line pair.

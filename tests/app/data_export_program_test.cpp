@@ -2,6 +2,7 @@
 // simulated instrument and on its replayed recording, and the files refused up front.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <map>
@@ -35,6 +36,19 @@ QList<QByteArray> without_source_and_time(const QByteArray& csv) {
     lines.removeIf(
         [](const QByteArray& l) { return l.startsWith("# source:") || l.startsWith("# time:"); });
     return lines;
+}
+
+// The time of a "# time: " header line, with what follows it; invalid when there is none.
+QDateTime header_time(const QByteArray& csv, QByteArray& rest) {
+    for (const QByteArray& line : csv.split('\n')) {
+        if (!line.startsWith("# time: ")) continue;
+        const QByteArray value = line.mid(8);
+        const qsizetype space = value.indexOf(' ');
+        rest = space < 0 ? QByteArray() : value.mid(space);
+        return QDateTime::fromString(QString::fromLatin1(space < 0 ? value : value.left(space)),
+                                     Qt::ISODateWithMs);
+    }
+    return {};
 }
 
 // Frame number -> rows of the block, from a --export-frames file.
@@ -72,6 +86,7 @@ int waveforms_in_capture(const QString& file) {
 }
 
 TEST_F(DataExportProgramTest, ReplayedCaptureExportsWhatTheLiveRunExported) {
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
     const ProgramRun live = run_glintdeck(
         {"--demo", "--keys", "11", "--wait", "1.5", "--record", path("c.pcap"), "--export",
          path("live.csv"), "--snapshot", path("live.png"), "--export-frames",
@@ -90,6 +105,19 @@ TEST_F(DataExportProgramTest, ReplayedCaptureExportsWhatTheLiveRunExported) {
     EXPECT_TRUE(file_text(path("replay.csv")).contains("# source: capture c.pcap"));
     EXPECT_EQ(without_source_and_time(live_csv),
               without_source_and_time(file_text(path("replay.csv"))));
+    // A live frame carries the wall clock of its moment; a replay the time its capture began,
+    // which lies between the start of the live run and its last frame.
+    QByteArray live_rest, replay_rest;
+    const QDateTime live_time = header_time(live_csv, live_rest);
+    const QDateTime capture_time = header_time(file_text(path("replay.csv")), replay_rest);
+    ASSERT_TRUE(live_time.isValid() && capture_time.isValid())
+        << live_csv.left(200).toStdString()
+        << file_text(path("replay.csv")).left(200).toStdString();
+    EXPECT_EQ(live_rest, "");
+    EXPECT_EQ(replay_rest, " (capture start)");
+    EXPECT_EQ(capture_time.timeSpec(), Qt::UTC);
+    EXPECT_LE(started, capture_time);
+    EXPECT_LE(capture_time, live_time);
 
     // Every new waveform is one block of 248 rows, live and replayed alike.
     const int waveforms = waveforms_in_capture(path("c.pcap"));

@@ -165,5 +165,27 @@ TEST(SessionLogs, OpenRefusesBadPathsAndCloseReportsAFailure) {
     EXPECT_EQ(read_csv(test::file_text(folder / "m.csv")).rows.size(), 1u);
 }
 
+// Frames the hand-over ring dropped leave gaps in the numbers; closing says how many, while
+// a log that starts late (the window's toggle) is not short of anything.
+TEST(SessionLogs, CloseReportsWaveformsThatNeverReachedTheLog) {
+    ExportHub hub;
+    SessionLogs logs(hub);
+    test::ScratchFolder folder;
+    ASSERT_EQ(logs.open_frames(folder / "f.csv", kContext), "");
+    ASSERT_EQ(logs.open_measurements(folder / "m.csv", kContext), "");
+    auto frame = square_frame(20);
+    for (uint64_t n : {5, 6, 9, 10, 12}) {
+        frame->frame_number = n;
+        hub.process_one(*frame);
+    }
+    const auto messages = logs.close_all();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("Export frames: 3 waveforms were not written", 0), 0u)
+        << messages[0];
+    EXPECT_EQ(messages[1].rfind("Measurement log: 3 waveforms were not written", 0), 0u)
+        << messages[1];
+    EXPECT_EQ(read_csv(test::file_text(folder / "f.csv")).rows.size(), 5u * kExportedColumns);
+}
+
 }  // namespace
 }  // namespace glintdeck
