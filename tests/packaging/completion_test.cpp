@@ -26,35 +26,62 @@ std::set<std::string> complete(const QStringList& words) {
 }
 
 TEST(BashCompletion, OffersExactlyTheOptionsOfHelp) {
-    EXPECT_EQ(complete({"glintdeck", "--"}), names_of(help_options()))
-        << "packaging/glintdeck.bash-completion and --help list different options";
+    const auto offered = complete({"glintdeck", "--"});
+    const auto help = names_of(help_options());
+    const std::string unoffered = missing_from(offered, help);
+    EXPECT_TRUE(unoffered.empty())
+        << "glintdeck --help lists options that packaging/glintdeck.bash-completion does not "
+           "offer; add each to one of its four lists (packaging/README.md, \"Adding an "
+           "option\"):\n"
+        << unoffered;
+    const std::string stale = missing_from(help, offered);
+    EXPECT_TRUE(stale.empty())
+        << "packaging/glintdeck.bash-completion offers options that glintdeck --help does "
+           "not list:\n"
+        << stale;
     EXPECT_EQ(complete({"glintdeck", "--demo", "--vers"}), std::set<std::string>{"--version"});
 }
 
-// After an option the value is completed by what --help calls it: files for FILE (also
-// FILE.csv and the like), folders for DIR or FOLDER, and nothing (not the options) for
-// anything else.
-TEST(BashCompletion, CompletesTheValueOfEachOptionByItsKind) {
+// After an option the value is completed by what --help calls it: files for FILE (or
+// FILE.csv), folders for DIR or FOLDER, nothing (not the options) for anything else, and
+// after an option without a value the next option.
+TEST(BashCompletion, CompletesAfterEachOptionByItsValue) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("bench capture.pcap");
     QFile(file).open(QIODevice::WriteOnly);
     ASSERT_TRUE(QDir(dir.path()).mkdir("shots"));
-    const QString folder = dir.filePath("shots");
+    const std::string folder = dir.filePath("shots").toStdString();
     const QString prefix = dir.path() + "/";
 
-    int values = 0;
+    std::set<ValueKind> kinds;
     for (const ListedOption& option : help_options()) {
-        if (option.value.empty()) continue;
-        ++values;
         const QString name = QString::fromStdString(option.name);
+        const ValueKind kind = value_kind(option.value);
+        kinds.insert(kind);
+        const std::string where = option.name + " " + option.value +
+                                  ": in packaging/glintdeck.bash-completion it belongs in ";
+        if (kind == ValueKind::kNone) {
+            EXPECT_EQ(complete({"glintdeck", name, "--vers"}), std::set<std::string>{"--version"})
+                << where << "plain_options";
+            continue;
+        }
         std::set<std::string> expected;
-        if (option.value == "FILE" || option.value.starts_with("FILE.")) expected = {file.toStdString(), folder.toStdString()};
-        if (option.value == "DIR" || option.value == "FOLDER") expected = {folder.toStdString()};
-        EXPECT_EQ(complete({"glintdeck", name, prefix}), expected) << option.name;
-        EXPECT_EQ(complete({"glintdeck", name, "=", prefix}), expected) << option.name << "=";
+        const char* list = "value_options";
+        if (kind == ValueKind::kFile) {
+            expected = {file.toStdString(), folder};
+            list = "file_options";
+        } else if (kind == ValueKind::kFolder) {
+            expected = {folder};
+            list = "folder_options";
+        }
+        EXPECT_EQ(complete({"glintdeck", name, prefix}), expected) << where << list;
+        EXPECT_EQ(complete({"glintdeck", name, "=", prefix}), expected)
+            << option.name << "=" << option.value;
     }
-    EXPECT_GT(values, 0);
+    // The options of today exercise files, other values and plain options.
+    EXPECT_TRUE(kinds.contains(ValueKind::kFile) && kinds.contains(ValueKind::kOther) &&
+                kinds.contains(ValueKind::kNone));
 }
 
 }  // namespace

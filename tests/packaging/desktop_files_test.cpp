@@ -2,6 +2,7 @@
 // and the version the program, its release notes and the package give.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QXmlStreamReader>
 #include <regex>
 
@@ -32,6 +33,32 @@ TEST(AppStream, MetainfoValidates) {
     const ProgramRun run =
         run_tool("appstreamcli", {"validate", "--no-net", "--no-color", packaging_file(kMetainfo)});
     EXPECT_EQ(run.exit_code, 0) << run.out.toStdString() << run.err.toStdString();
+}
+
+// The text of every element `name` of the record, in order.
+std::vector<std::string> texts_of(const std::string& metainfo, std::u16string_view name) {
+    std::vector<std::string> texts;
+    QXmlStreamReader xml(QByteArray::fromStdString(metainfo));
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == name)
+            texts.push_back(xml.readElementText(QXmlStreamReader::IncludeChildElements)
+                                .simplified()
+                                .toStdString());
+    return texts;
+}
+
+// Software centres show the screenshot and the notes of each release; the screenshot is the
+// window's picture of the tree, published under the project's address.
+TEST(AppStream, ShowsTheWindowAndNotesOfEveryRelease) {
+    const std::string metainfo = read_text(packaging_file(kMetainfo));
+    const auto images = texts_of(metainfo, u"image");
+    ASSERT_EQ(images.size(), 1u) << metainfo;
+    EXPECT_TRUE(images[0].ends_with("/docs/window.png")) << images[0];
+    EXPECT_FALSE(QImage(QString(GLINTDECK_SOURCE_DIR) + "/docs/window.png").isNull());
+
+    const auto releases = texts_of(metainfo, u"release");
+    ASSERT_FALSE(releases.empty()) << metainfo;
+    for (const std::string& notes : releases) EXPECT_GT(notes.size(), 20u) << notes;
 }
 
 // The releases are listed newest first.

@@ -28,10 +28,25 @@ std::vector<ListedOption> options_of_help(const std::string& help) {
     return options;
 }
 
+ValueKind value_kind(const std::string& value) {
+    static const std::regex file("FILE(\\.[A-Za-z0-9]+)?"), folder("DIR|FOLDER");
+    if (value.empty()) return ValueKind::kNone;
+    if (std::regex_match(value, file)) return ValueKind::kFile;
+    if (std::regex_match(value, folder)) return ValueKind::kFolder;
+    return ValueKind::kOther;
+}
+
 std::set<std::string> names_of(const std::vector<ListedOption>& options) {
     std::set<std::string> names;
     for (const ListedOption& o : options) names.insert(o.name);
     return names;
+}
+
+std::string missing_from(const std::set<std::string>& have, const std::set<std::string>& want) {
+    std::string missing;
+    for (const std::string& name : want)
+        if (!have.contains(name)) missing += "  " + name + "\n";
+    return missing;
 }
 
 std::vector<ListedOption> help_options() {

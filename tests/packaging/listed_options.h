@@ -18,11 +18,20 @@ struct ListedOption {
                         // or only an optional one after "="
 };
 
+// What the shell should complete after an option, by the name --help gives its value:
+// "FILE" or "FILE.csv" a file, "DIR" or "FOLDER" a folder, anything else nothing.
+enum class ValueKind { kNone, kFile, kFolder, kOther };
+ValueKind value_kind(const std::string& value);
+
 // The option lines of a --help text: an indented "--name" or "--name VALUE" (also
 // "--name=VALUE", "--name[=VALUE]", "-n, --name") followed by two spaces and the
 // description, or alone on its line.
 std::vector<ListedOption> options_of_help(const std::string& help);
 std::set<std::string> names_of(const std::vector<ListedOption>& options);
+
+// The names of `want` that `have` lacks, one line each: "  --replay-speed", so that a
+// failing test names every option to add; empty when none is missing.
+std::string missing_from(const std::set<std::string>& have, const std::set<std::string>& want);
 
 // What the built program prints for --help, parsed.
 std::vector<ListedOption> help_options();

@@ -14,7 +14,8 @@ TEST(ListedOptions, ReadsEveryFormOfOptionLineAndNothingElse) {
     } cases[] = {
         {"  --demo             use the built-in simulated KR-730", "--demo", ""},
         {"  --usb VID:PID      take the USB device", "--usb", "VID:PID"},
-        {"  --export-frames DIR", "--export-frames", "DIR"},
+        {"  --export-frames FILE.csv  write every new waveform", "--export-frames", "FILE.csv"},
+        {"  --replay-speed FACTOR", "--replay-speed", "FACTOR"},
         {"  --wait=SECONDS     mirror this long", "--wait", "SECONDS"},
         {"  --history[=N]      keep N exchanges", "--history", ""},
         {"  --listen [ADDR:]PORT  serve", "--listen", "[ADDR:]PORT"},
@@ -34,6 +35,22 @@ TEST(ListedOptions, ReadsEveryFormOfOptionLineAndNothingElse) {
         EXPECT_EQ(options[0].name, c.name) << c.line;
         EXPECT_EQ(options[0].value, c.value) << c.line;
     }
+}
+
+TEST(ListedOptions, KindOfValueFollowsItsName) {
+    const struct {
+        const char* value;
+        ValueKind kind;
+    } cases[] = {
+        {"", ValueKind::kNone},
+        {"FILE", ValueKind::kFile},
+        {"FILE.csv", ValueKind::kFile},
+        {"DIR", ValueKind::kFolder},
+        {"FOLDER", ValueKind::kFolder},
+        {"SECONDS", ValueKind::kOther},
+        {"[ADDR:]PORT", ValueKind::kOther},
+    };
+    for (const auto& c : cases) EXPECT_EQ(value_kind(c.value), c.kind) << c.value;
 }
 
 }  // namespace

@@ -49,13 +49,6 @@ std::set<std::string> defined_options(const std::vector<std::string>& lines) {
     return names;
 }
 
-std::string missing_from(const std::set<std::string>& have, const std::set<std::string>& want) {
-    std::string missing;
-    for (const std::string& name : want)
-        if (!have.contains(name)) missing += " " + name;
-    return missing;
-}
-
 TEST(ManPage, ManShowsEverySectionAUserLooksFor) {
     const RenderedPage page = render_man_page();
     ASSERT_EQ(page.run.exit_code, 0) << page.run.err.toStdString();
@@ -74,10 +67,16 @@ TEST(ManPage, DefinesExactlyTheOptionsOfHelp) {
     ASSERT_EQ(page.run.exit_code, 0) << page.run.err.toStdString();
     const auto man = defined_options(sections_of(page.text)["OPTIONS"]);
     const auto help = names_of(help_options());
-    EXPECT_EQ(missing_from(man, help), "")
-        << "options of --help without an entry in packaging/glintdeck.1.scd";
-    EXPECT_EQ(missing_from(help, man), "")
-        << "options of packaging/glintdeck.1.scd that --help does not list";
+    const std::string undocumented = missing_from(man, help);
+    EXPECT_TRUE(undocumented.empty())
+        << "glintdeck --help lists options that packaging/glintdeck.1.scd has no entry for "
+           "under OPTIONS (packaging/README.md, \"Adding an option\"):\n"
+        << undocumented;
+    const std::string stale = missing_from(help, man);
+    EXPECT_TRUE(stale.empty())
+        << "packaging/glintdeck.1.scd has entries under OPTIONS for options that glintdeck "
+           "--help does not list:\n"
+        << stale;
 }
 
 }  // namespace
