@@ -298,7 +298,7 @@ void composite_band(const CommittedLayers& stack, const PlacePairColours& colour
 }
 
 void composite_all(const LayerStore& store, RgbSurface surface, ColourColumn column,
-                   const Unowned& unowned) {
+                   const Unowned& unowned) REQUIRES(store.screen_lock) {
     const CommittedLayers stack = committed_layers(store, column);
     const PlacePairColours colours = place_pair_colours(stack);
     LayerContent content{};
