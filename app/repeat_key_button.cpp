@@ -1,6 +1,8 @@
 #include "app/repeat_key_button.h"
 
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <utility>
 
 #include "app/front_panel_keys.h"
 
@@ -23,13 +25,26 @@ void RepeatKeyButton::focusInEvent(QFocusEvent* event) {
     QPushButton::focusInEvent(event);
     // A mouse press hands out the focus before the press itself arrives, so the button
     // is not down yet; the mouse button is.
-    if (QGuiApplication::mouseButtons() & Qt::LeftButton) poster_(press_code_, false);
+    press_posted_by_focus_ = (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
+    if (press_posted_by_focus_) poster_(press_code_, false);
     timer_.start(kRepeatFirstDelayMs);
 }
 
 void RepeatKeyButton::focusOutEvent(QFocusEvent* event) {
     timer_.stop();
+    press_posted_by_focus_ = false;
     QPushButton::focusOutEvent(event);
+}
+
+void RepeatKeyButton::mousePressEvent(QMouseEvent* event) {
+    QPushButton::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    // The focus stays for 330 ms after a click, so a quick second click brings no focus
+    // change; it is a key press all the same (the second click of a double click too, which
+    // arrives here). The hold is then counted from this press.
+    if (std::exchange(press_posted_by_focus_, false)) return;
+    poster_(press_code_, false);
+    timer_.start(kRepeatFirstDelayMs);
 }
 
 void RepeatKeyButton::on_timer() {

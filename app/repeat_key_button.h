@@ -1,6 +1,8 @@
 #pragma once
 // The "+" and "-" keys. They send their press code when a mouse click gives them the focus
 // and then, while the button stays pushed, their repeat code after 330 ms and every 100 ms.
+// A press on the button that still has the focus from a click just before posts its
+// press code as well, so quick clicks are all keys pressed.
 // A repeat goes out only once the link has taken the code before it: otherwise the button
 // tries again shortly, so a hold runs at the link's pace and stops within one exchange of
 // the release. When the button is no longer pushed the focus goes back to the dialog,
@@ -32,6 +34,7 @@ class RepeatKeyButton : public QPushButton {
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     void on_timer();
@@ -40,6 +43,7 @@ class RepeatKeyButton : public QPushButton {
     uint8_t repeat_code_;
     RepeatKeyPoster poster_;
     QTimer timer_;  // window thread only, like every member of the window
+    bool press_posted_by_focus_ = false;  // the focus came with a press, which it posted
 };
 
 }  // namespace glintdeck

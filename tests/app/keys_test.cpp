@@ -217,6 +217,22 @@ TEST_F(WindowTest, ClickOnMinusPostsThePressCodeOnce) {
     EXPECT_EQ(codes_of(spy), std::vector<uint8_t>{kMinusPressCode});
 }
 
+// Quicker than the 330 ms in which the button keeps the focus after a click: every click
+// is a press all the same, and each one reaches the queue.
+TEST_F(WindowTest, QuickClicksOnPlusArePressesEveryOne) {
+    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    auto* plus = control<RepeatKeyButton>(kPlusKeyId);
+    for (int i = 0; i < 10; ++i) QTest::mouseClick(plus, Qt::LeftButton, {}, QPoint(10, 10), 20);
+    EXPECT_EQ(codes_of(spy), std::vector<uint8_t>(10, kPlusPressCode));
+    EXPECT_EQ(backend.posting.waiting_codes(), std::vector<uint8_t>(10, kPlusPressCode));
+    // A hold after the last click still counts its 330 ms from that click.
+    QTest::mousePress(plus, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(kRepeatFirstDelayMs / 2);
+    QTest::mouseRelease(plus, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !plus->repeat_timer_active(); }, 1000));
+    EXPECT_EQ(codes_of(spy), std::vector<uint8_t>(11, kPlusPressCode));
+}
+
 TEST_F(WindowTest, KeyboardFocusOnPlusPostsNothingAndIsHandedBack) {
     QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
     auto* plus = control<RepeatKeyButton>(kPlusKeyId);
