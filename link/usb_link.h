@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link/clock.h"
+#include "link/exchange_tap.h"
 #include "link/instrument_data.h"
 #include "link/usb_pipes.h"
 
@@ -62,6 +63,10 @@ class UsbLink {
     // block's fixed size (up to 1024 bytes) whatever the frame's length said.
     void dispatch_block(uint8_t block, const uint8_t* payload);
 
+    // Every accepted frame goes to `tap` before it is acted on (nullptr: none). Set before
+    // start(); the tap must outlive the thread.
+    void set_exchange_tap(ExchangeTap* tap) { exchange_tap_ = tap; }
+
     uint16_t sequence() const { return sequence_; }
     uint16_t last_sent_sequence() const { return last_sent_sequence_; }
     const uint8_t* rx_buffer() const { return rx_buffer_; }
@@ -89,6 +94,7 @@ class UsbLink {
     // only by the link thread and read by the window thread.
     std::atomic<std::atomic<int32_t>*> link_mode_{nullptr};
     std::thread thread_;  // started and joined by the owner's thread
+    ExchangeTap* exchange_tap_ = nullptr;  // set before the thread starts
 
     // Link-thread state: owned by the link thread (by the test's thread when it calls the
     // steps directly); read by others only while the thread is stopped.
