@@ -8,6 +8,7 @@
 
 #include "display/layer_store.h"
 #include "export/export_hub.h"
+#include "history/screen_history.h"
 #include "link/usb_link.h"
 
 namespace glintdeck {
@@ -29,6 +30,8 @@ class PanelBackend {
     // what an export's header says about the source.
     virtual ExportHub* export_hub() { return nullptr; }
     virtual ExportContext export_context() const { return {}; }
+    // The session's past for the history window (nullptr: none kept).
+    virtual ScreenHistory* history() { return nullptr; }
 };
 
 }  // namespace glintdeck

@@ -1,6 +1,7 @@
 #include "app/snapshot.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -59,6 +60,19 @@ QImage replay_on_virtual_time(InstrumentSession& session, VirtualTimeline& timel
     session.export_hub()->drain(kDrainLimitMs);
     session.stop_display_engine();
     return picture;
+}
+
+// The screen `at` seconds into the replayed capture, redrawn from the history that tapped
+// the replay: the last frame drawn by then, or the start-up picture before the first.
+QImage picture_at(ScreenHistory& history, double at) {
+    history.catch_up();
+    const uint32_t tick = history.origin_tick() + static_cast<uint32_t>(std::lround(at * 1000.0));
+    uint64_t frame = 0;
+    if (history.frame_at_tick(tick, frame) && history.redraw(frame))
+        return composite_screen_picture(history.redraw_layers(), ColourColumn::screen,
+                                        qRgb(0, 0, 0));
+    history.redraw_start_up();
+    return composite_screen_picture(history.redraw_layers(), ColourColumn::screen, qRgb(0, 0, 0));
 }
 
 QImage mirror_on_real_time(InstrumentSession& session, double wait_seconds, bool has_keys,
@@ -144,10 +158,12 @@ int run_snapshot(InstrumentSession& session, const CommandLine& cl) {
     }
     std::string failure;
     VirtualTimeline* timeline = session.timeline();
-    const QImage picture =
+    QImage picture =
         timeline != nullptr
             ? replay_on_virtual_time(session, *timeline)
             : mirror_on_real_time(session, cl.wait_seconds, !cl.session.keys.empty(), failure);
+    if (cl.session.at_seconds && session.history() != nullptr)
+        picture = picture_at(*session.history(), *cl.session.at_seconds);
     bool ok = true;
     for (const std::string& message : logs.close_all()) {
         std::fprintf(stderr, "glintdeck: %s\n", message.c_str());

@@ -150,6 +150,11 @@ bool ScreenHistory::redraw(uint64_t frame) {
     return true;
 }
 
+void ScreenHistory::redraw_start_up() {
+    std::lock_guard one_at_a_time(redraw_lock_);
+    redraw_player_->reset(0);
+}
+
 bool ScreenHistory::frame_at_tick(uint32_t tick_ms, uint64_t& frame) const {
     const FrameSpan span = frames();
     if (span.empty()) return false;

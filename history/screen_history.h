@@ -54,6 +54,8 @@ class ScreenHistory final : public ExchangeTap {
     // not kept. One caller thread at a time, which alone reads redraw_layers().
     bool redraw(uint64_t frame);
     LayerStore& redraw_layers() { return redraw_player_->layers(); }
+    // The start-up screen, before the session's first exchange, into redraw_layers().
+    void redraw_start_up();
     // The frame shown at `tick_ms` of the link clock: the last one drawn by then; false
     // when the moment lies outside the kept frames.
     bool frame_at_tick(uint32_t tick_ms, uint64_t& frame) const;
@@ -62,6 +64,7 @@ class ScreenHistory final : public ExchangeTap {
     // before the link starts; by default the construction time.
     void set_time_origin(int64_t wall_us, uint32_t tick_ms);
     int64_t frame_time_us(uint64_t frame) const;
+    uint32_t origin_tick() const { return origin_tick_.load(std::memory_order_relaxed); }
     bool frame_tick(uint64_t frame, uint32_t& tick) const { return ring_.tick_of(frame, tick); }
 
     // Frames [first, last] as a capture file that --replay opens. Its first frame is

@@ -5,6 +5,8 @@
 // exchanges, and the test reads the live picture.
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <cstdint>
 #include <vector>
 
@@ -52,8 +54,14 @@ inline const std::vector<ScriptedKey>& demo_keys() {
 
 class DemoSession {
   public:
-    explicit DemoSession(ScreenHistory& history, uint64_t seed = 0x4B52373330)
-        : sim_(seed, clock_), link_(sim_, clock_, shared_, keys_), engine_(shared_, layers_, clock_),
+    using MakePipes = std::function<std::unique_ptr<UsbPipes>(Clock&)>;
+
+    // On the simulated instrument, or on the pipes `make_pipes` makes (a replay).
+    explicit DemoSession(ScreenHistory& history, MakePipes make_pipes = {})
+        : sim_(0x4B52373330, clock_),
+          other_pipes_(make_pipes ? make_pipes(clock_) : nullptr),
+          link_(other_pipes_ ? *other_pipes_ : static_cast<UsbPipes&>(sim_), clock_, shared_, keys_),
+          engine_(shared_, layers_, clock_),
           history_(history) {
         link_.set_exchange_tap(&history_);
         link_.attach(&mode_);
@@ -61,14 +69,17 @@ class DemoSession {
     }
 
     // Steps the link until it has handed over one more exchange (the keys of the script
-    // going out on the way), then lets the live engine draw it.
-    void next_exchange(int engine_turns = 5) {
+    // going out on the way), then lets the live engine draw it. False when the link went
+    // `step_limit` steps without one (a replay used up).
+    bool next_exchange(int engine_turns = 5, int step_limit = 1000) {
         const uint64_t target = history_.ring().end() + 1;
         while (history_.ring().end() < target) {
+            if (step_limit-- == 0) return false;
             post_scripted_key();
             link_.link_step();
         }
         for (int i = 0; i < engine_turns; ++i) engine_.engine_turn();
+        return true;
     }
 
     LayerStore& layers() { return layers_; }
@@ -87,6 +98,7 @@ class DemoSession {
 
     FakeClock clock_{1000};
     SimulatedInstrument sim_;
+    std::unique_ptr<UsbPipes> other_pipes_;
     SharedInstrument shared_;
     KeyPosting keys_;
     LayerStore layers_;
