@@ -197,6 +197,7 @@ void CglintdeckDlg::on_init_dialog() {
     connect(about, &QAction::triggered, this, &CglintdeckDlg::on_about);
     addAction(about);
     build_export_actions();
+    build_history_action();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
     const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();

@@ -22,6 +22,7 @@ class QPushButton;
 
 namespace glintdeck {
 
+class CHistoryDlg;
 class KnobWidget;
 class ScreenArea;
 class SessionLogs;
@@ -67,6 +68,10 @@ class CglintdeckDlg : public QDialog {
     QAction* export_action() const { return export_action_; }
     QAction* measurement_log_action() const { return log_action_; }
     QString last_export_folder() const { return last_export_folder_; }
+    // "历史" (Ctrl+H): opens the history window, or raises it; disabled without a history.
+    QAction* history_action() const { return history_action_; }
+    CHistoryDlg* history_window() const { return history_window_; }
+    void open_history();
 
   signals:
     // Every key press or knob step, whether or not the link takes it.
@@ -91,6 +96,7 @@ class CglintdeckDlg : public QDialog {
     void build_export_actions();
     void on_export_data();
     void on_measurement_log_toggled(bool on);
+    void build_history_action();
     void check_measurement_log();
     void show_message(const QString& text);
     void shut_down();
@@ -116,6 +122,8 @@ class CglintdeckDlg : public QDialog {
     QAction* log_action_ = nullptr;
     QString last_export_folder_;         // where the export dialogs open
     std::unique_ptr<SessionLogs> logs_;  // the toggle's log, on the backend's export thread
+    QAction* history_action_ = nullptr;
+    CHistoryDlg* history_window_ = nullptr;  // a child of this window, made on first use
 };
 
 }  // namespace glintdeck

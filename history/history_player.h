@@ -40,6 +40,8 @@ class HistoryPlayer {
     // The exchange to apply next.
     uint64_t next_exchange() const { return next_; }
     LayerStore& layers() { return layers_; }
+    // The engine's copy of the instrument data as the last turn left it.
+    const InstrumentData& engine_data() { return engine_->context().data; }
 
   private:
     // Time moves only by the engine's own sleeps and by the exchanges' ticks.

@@ -150,6 +150,17 @@ bool ScreenHistory::redraw(uint64_t frame) {
     return true;
 }
 
+void ScreenHistory::redrawn_frame_data(uint64_t frame, FrameSnapshot& out) {
+    std::lock_guard one_at_a_time(redraw_lock_);
+    copy_frame_data(redraw_player_->engine_data(), out);
+    for (StateRecord& settings : out.stored_settings) settings = out.state;
+    out.frame_number = frame + 1;
+    uint32_t tick = 0;
+    ring_.tick_of(frame, tick);
+    out.tick_ms = tick;
+    out.wall_time_us = frame_time_us(frame);
+}
+
 void ScreenHistory::redraw_start_up() {
     std::lock_guard one_at_a_time(redraw_lock_);
     redraw_player_->reset(0);

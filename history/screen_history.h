@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "export/frame_snapshot.h"
 #include "history/engine_keyframe.h"
 #include "history/exchange_ring.h"
 #include "history/history_budget.h"
@@ -54,6 +55,9 @@ class ScreenHistory final : public ExchangeTap {
     // not kept. One caller thread at a time, which alone reads redraw_layers().
     bool redraw(uint64_t frame);
     LayerStore& redraw_layers() { return redraw_player_->layers(); }
+    // The data of the frame redraw() drew last, numbered and timed as frame `frame`, for the
+    // export module (stored slots carry the settings of the moment).
+    void redrawn_frame_data(uint64_t frame, FrameSnapshot& out);
     // The start-up screen, before the session's first exchange, into redraw_layers().
     void redraw_start_up();
     // The frame shown at `tick_ms` of the link clock: the last one drawn by then; false
