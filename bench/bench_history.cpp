@@ -1,11 +1,14 @@
-// Redrawing a moment of a full history ring (ten minutes of the demo, the default
-// size): the worst case restores the keyframe before the moment and replays the
-// kKeyframeInterval - 1 exchanges after it. The reference replays the whole ring from the
-// start-up state, as a history without keyframes would. Both report the heap allocations
+// Redrawing a moment of a full history ring (ten minutes of the demo showing the spectrum,
+// the costliest screen, at the default size): the worst case restores the keyframe before the moment and replays the
+// kKeyframeInterval - 1 exchanges after it. The reference redraws the newest frame by
+// replaying the whole ring from the start-up state, as a history without keyframes would
+// (the ring is filled exactly from the session's start, so that replay is exact and does
+// the same work per exchange; the setup checks it draws the same picture). Both report the heap allocations
 // of their measured loop per iteration (counter "allocs"), which must be 0.
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 
 #include "history/history_player.h"
@@ -17,9 +20,10 @@ namespace glintdeck {
 namespace {
 
 struct FullRing {
-    FullRing() : history(history_budget_for_minutes(kDefaultHistoryMinutes)), demo(history) {
-        // One ring and a half: the ring has wrapped, as it has after ten minutes.
-        const uint64_t exchanges = history.ring().capacity() * 3 / 2;
+    FullRing()
+        : history(history_budget_for_minutes(kDefaultHistoryMinutes)),
+          demo(history, {}, test::spectrum_keys()) {
+        const uint64_t exchanges = history.ring().capacity();
         for (uint64_t i = 0; i < exchanges; ++i) {
             demo.next_exchange(0);
             if (i % 64 == 0) history.catch_up();
@@ -65,13 +69,21 @@ void BM_history_redraw_reference(benchmark::State& state) {
     const ExchangeRing& ring = history.ring();
     auto player = std::make_unique<HistoryPlayer>();
     auto exchange = std::make_unique<Exchange>();
-    const uint64_t before = test::allocation_count();
-    for (auto _ : state) {
+    auto replay_all = [&] {
         player->reset(ring.first());
         for (uint64_t k = ring.first(); k < ring.end(); ++k) {
             ring.read(k, *exchange);
             player->apply(*exchange);
         }
+    };
+    replay_all();
+    history.redraw(ring.end() - 1);
+    if (std::memcmp(player->layers().layers, history.redraw_layers().layers,
+                    sizeof player->layers().layers) != 0)
+        state.SkipWithError("the replay without keyframes draws another picture");
+    const uint64_t before = test::allocation_count();
+    for (auto _ : state) {
+        replay_all();
         benchmark::DoNotOptimize(player->layers().layers[1][0]);
     }
     report_allocations(state, before);

@@ -52,13 +52,23 @@ inline const std::vector<ScriptedKey>& demo_keys() {
     return keys;
 }
 
+// The spectrum of CH1 from the sixth exchange on: the costliest screen to draw.
+inline const std::vector<ScriptedKey>& spectrum_keys() {
+    static const std::vector<ScriptedKey> keys = {
+        {2, sim::kKeyMathMenu}, {4, sim::kKeyF1}, {6, sim::kKeyF2}, {8, sim::kKeyF2},
+        {10, sim::kKeyF2}};
+    return keys;
+}
+
 class DemoSession {
   public:
     using MakePipes = std::function<std::unique_ptr<UsbPipes>(Clock&)>;
 
     // On the simulated instrument, or on the pipes `make_pipes` makes (a replay).
-    explicit DemoSession(ScreenHistory& history, MakePipes make_pipes = {})
-        : sim_(0x4B52373330, clock_),
+    explicit DemoSession(ScreenHistory& history, MakePipes make_pipes = {},
+                         const std::vector<ScriptedKey>& script = demo_keys())
+        : script_(script),
+          sim_(0x4B52373330, clock_),
           other_pipes_(make_pipes ? make_pipes(clock_) : nullptr),
           link_(other_pipes_ ? *other_pipes_ : static_cast<UsbPipes&>(sim_), clock_, shared_, keys_),
           engine_(shared_, layers_, clock_),
@@ -88,7 +98,7 @@ class DemoSession {
   private:
     void post_scripted_key() {
         const uint64_t at = history_.ring().end();
-        for (const ScriptedKey& key : demo_keys()) {
+        for (const ScriptedKey& key : script_) {
             if (key.at_exchange == at && posted_ < at + 1) {
                 post_key(mode_, keys_, key.code);
                 posted_ = at + 1;
@@ -96,6 +106,7 @@ class DemoSession {
         }
     }
 
+    const std::vector<ScriptedKey>& script_;
     FakeClock clock_{1000};
     SimulatedInstrument sim_;
     std::unique_ptr<UsbPipes> other_pipes_;
