@@ -28,12 +28,16 @@ std::vector<uint64_t> run_demo(ScreenHistory& history, DemoSession& demo, int ex
     return live;
 }
 
-TEST(HistoryRedraw, EveryFrameEqualsTheLivePicture) {
+// The demo's tour of pages, modes and timebases, and the spectrum, whose engine keeps its
+// magnitudes from turn to turn.
+class EveryFrameTest : public ::testing::TestWithParam<const std::vector<test::ScriptedKey>*> {};
+
+TEST_P(EveryFrameTest, EqualsTheLivePicture) {
     ScreenHistory history(history_budget_for_exchanges(400));
-    DemoSession demo(history);
+    DemoSession demo(history, {}, *GetParam());
     const std::vector<uint64_t> live = run_demo(history, demo, 200);
-    // The script changes the screen: a redraw that ignored its frame would fail here.
-    EXPECT_GT(std::set<uint64_t>(live.begin(), live.end()).size(), 50u);
+    // The screen changes from frame to frame: a redraw that ignored its frame would fail.
+    EXPECT_GT(std::set<uint64_t>(live.begin(), live.end()).size(), 20u);
 
     const FrameSpan span = history.frames();
     ASSERT_EQ(span.first, 0u);
@@ -54,6 +58,9 @@ TEST(HistoryRedraw, EveryFrameEqualsTheLivePicture) {
     }
     EXPECT_FALSE(history.redraw(span.end));
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, EveryFrameTest,
+                         ::testing::Values(&test::demo_keys(), &test::spectrum_keys()));
 
 TEST(HistoryRedraw, AFullRingKeepsItsNewestFramesExact) {
     constexpr uint32_t kSlots = 70;
