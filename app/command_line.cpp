@@ -73,7 +73,8 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
                              name == "--snapshot" || name == "--wait" || name == "--keys" ||
                              name == "--replay-speed" || name == "--export" ||
                              name == "--export-frames" || name == "--log-measurements" ||
-                             name == "--scale" || name == "--lang";
+                             name == "--scale" || name == "--lang" || name == "--history" ||
+                             name == "--at";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
@@ -122,6 +123,18 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
                         std::to_string(static_cast<int>(kMaxReplaySpeed)) + ", not " +
                         std::string(*v));
         out.session.replay_speed = *factor;
+    } else if (name == "--history") {
+        const auto minutes = parse_number(*v, kMaxHistoryMinutes);
+        if (!minutes)
+            return fail("--history wants minutes from 0 (keep none) to 1440, not " +
+                        std::string(*v));
+        out.session.history_minutes = *minutes;
+    } else if (name == "--at") {
+        const auto seconds = parse_seconds(*v);
+        if (!seconds)
+            return fail("--at wants seconds from 0 to 86400 into the capture, not " +
+                        std::string(*v));
+        out.session.at_seconds = *seconds;
     } else {  // --keys
         const auto keys = parse_key_list(*v);
         if (!keys)
@@ -151,6 +164,11 @@ bool Parser::check_combination() {
     if (out.session.replay_speed && out.session.source != PipeSource::replay)
         return fail("--replay-speed applies to --replay only");
     out.session.headless = out.action == CommandLine::Action::snapshot;
+    if (out.session.at_seconds &&
+        (out.session.source != PipeSource::replay || out.snapshot_path.empty()))
+        return fail("--at applies to --replay with --snapshot: the picture of that moment");
+    if (out.session.at_seconds && !out.export_path.empty())
+        return fail("--at does not apply to --export: the history window exports a moment's data");
     // Compared as files, not as spellings: ./s.pcap, a symlink or a hard link to the
     // source would otherwise be overwritten.
     const std::string& record = out.session.record_path;
@@ -241,6 +259,10 @@ std::string usage_text() {
            "                     rows per frame (with --replay: no window, to the end)\n"
            "  --log-measurements FILE.csv  one CSV row of measurements per new waveform\n"
            "                     (with --replay: no window, to the end)\n"
+           "  --at SECONDS       with --replay and --snapshot: save the screen as it was\n"
+           "                     SECONDS after the capture began, not at its end\n"
+           "  --history MINUTES  keep the last MINUTES of the screen for the history window\n"
+           "                     (Ctrl+H; default 10, 0 keeps none, at most 256 MB of memory)\n"
            "  --wait SECONDS     with --snapshot or --export on a live source: mirror this\n"
            "                     long before saving, counted from the start or from the last\n"
            "                     key of --keys (default 2, decimal); the instrument must\n"

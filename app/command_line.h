@@ -15,6 +15,7 @@ inline constexpr double kDefaultWaitSeconds = 2.0;
 inline constexpr double kMaxWaitSeconds = 24 * 3600.0;
 inline constexpr double kMaxReplaySpeed = 1000.0;
 inline constexpr const char* kSnapshotToStdout = "-";
+inline constexpr double kMaxHistoryMinutes = 24 * 60.0;  // asked for; memory cuts it down
 
 struct CommandLine {
     // `snapshot`: no window; mirror, then save the picture and/or the waveform and exit.

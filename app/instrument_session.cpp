@@ -1,5 +1,6 @@
 #include "app/instrument_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -76,6 +77,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     s->link_ = std::make_unique<UsbLink>(*s->feeder_, link_clock, s->shared_, s->posting_);
     s->engine_ = std::make_unique<RefreshEngine>(s->shared_, s->layers_, *s->engine_clock_);
     s->engine_->set_frame_tap(&s->exports_.tap());
+    if (!s->keep_history(options, error)) return nullptr;
     return s;
 }
 
@@ -90,7 +92,46 @@ void InstrumentSession::start_display_engine() {
     engine_->start();
 }
 
+bool InstrumentSession::keep_history(const SessionOptions& options, std::string& error) {
+    HistoryBudget budget;
+    if (options.at_seconds) {
+        const int64_t duration_us = capture_duration_us(options.replay_path);
+        const double at = *options.at_seconds;
+        if (duration_us < 0 || at * 1e6 > static_cast<double>(duration_us)) {
+            char line[200];
+            std::snprintf(line, sizeof line, "--at %g lies outside the capture %s (0 to %.3f s)",
+                          at, options.replay_path.c_str(), std::max<int64_t>(duration_us, 0) / 1e6);
+            error = line;
+            return false;
+        }
+        // Every exchange of the capture: no more than one per read record.
+        budget = history_budget_for_exchanges(replay_->records_left());
+    } else if (!options.headless && options.history_minutes > 0) {
+        budget = history_budget_for_minutes(options.history_minutes);
+        if (budget.clamped)
+            std::fprintf(stderr,
+                         "glintdeck: --history %g: keeping %.1f minutes, as much as %llu MB hold\n",
+                         options.history_minutes, history_seconds(budget) / 60.0,
+                         static_cast<unsigned long long>(kHistoryMemoryLimit >> 20));
+    } else {
+        return true;
+    }
+    history_ = std::make_unique<ScreenHistory>(budget);
+    link_->set_exchange_tap(history_.get());
+    return true;
+}
+
 void InstrumentSession::start_link(std::atomic<int32_t>* link_mode) {
+    if (history_) {
+        const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count();
+        history_->set_time_origin(replay_ != nullptr && capture_start_us_ != 0 ? capture_start_us_
+                                                                               : now_us,
+                                  link_clock_->tick_ms());
+        // A snapshot's history catches up once, after the capture.
+        if (!headless_) history_->start(history_clock_);
+    }
     feeder_->watch(link_mode);
     link_->start(link_mode);
     // A snapshot lets the virtual time run in steps of its own.
@@ -101,6 +142,7 @@ void InstrumentSession::stop_link() {
     // Out of lockstep first, or a thread asleep on virtual time would never see its stop.
     if (timeline_) timeline_->finish();
     if (link_) link_->stop();
+    if (history_) history_->stop();
 }
 
 bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {
@@ -163,6 +205,28 @@ ExportContext InstrumentSession::export_context() const {
                                               : "unknown (capture)";
     }  // a live frame's time is the wall clock when the export thread took it
     return context;
+}
+
+int64_t capture_duration_us(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return -1;
+    // Walks the pcap record headers: seconds, microseconds, bytes stored, bytes on the wire.
+    uint8_t header[kPcapRecordHeaderSize];
+    int64_t first = -1, last = -1;
+    bool ok = std::fseek(f, static_cast<long>(kPcapFileHeaderSize), SEEK_SET) == 0;
+    while (ok && std::fread(header, 1, sizeof header, f) == sizeof header) {
+        auto u32 = [&](size_t at) {
+            return static_cast<uint32_t>(header[at]) | static_cast<uint32_t>(header[at + 1]) << 8 |
+                   static_cast<uint32_t>(header[at + 2]) << 16 |
+                   static_cast<uint32_t>(header[at + 3]) << 24;
+        };
+        const int64_t stamp = static_cast<int64_t>(u32(0)) * 1'000'000 + u32(4);
+        if (first < 0) first = stamp;
+        last = stamp;
+        ok = std::fseek(f, static_cast<long>(u32(8)), SEEK_CUR) == 0;
+    }
+    std::fclose(f);
+    return first < 0 ? -1 : last - first;
 }
 
 int64_t capture_start_time_us(const std::string& path) {

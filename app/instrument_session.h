@@ -15,6 +15,7 @@
 #include "app/mirror_progress.h"
 #include "app/panel_backend.h"
 #include "display/refresh_engine.h"
+#include "history/screen_history.h"
 #include "link/clock.h"
 #include "link/instrument_data.h"
 #include "link/usb_link.h"
@@ -40,6 +41,11 @@ struct SessionOptions {
     // possible; unset, 0 headless and 1 in the window.
     std::optional<double> replay_speed;
     bool headless = false;  // no window: a snapshot
+    // Minutes of the past the window keeps for its history (--history); 0 keeps none.
+    double history_minutes = kDefaultHistoryMinutes;
+    // With PipeSource::replay and headless: the moment to save, in seconds after the
+    // capture's first record (--at). The whole capture is then kept.
+    std::optional<double> at_seconds;
 };
 
 class InstrumentSession final : public PanelBackend, public MirrorProgress {
@@ -67,6 +73,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // the recording is whole (or there is none). Safe to call more than once.
     bool finish_recording();
 
+    ScreenHistory* history() override { return history_.get(); }
+
     bool replaying() const override { return replay_ != nullptr; }
     bool all_keys_sent() const override { return feeder_->all_keys_sent(); }
     bool capture_used_up() const override { return feeder_->source_exhausted(); }
@@ -83,6 +91,9 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
   private:
     InstrumentSession() = default;
     void choose_clocks(const SessionOptions& options);
+    // Makes the history the options ask for and taps the link with it; false with `error`
+    // when --at lies outside the capture.
+    bool keep_history(const SessionOptions& options, std::string& error);
 
     std::unique_ptr<Clock> real_clock_;          // steady, or scaled for a replay
     std::unique_ptr<VirtualTimeline> timeline_;  // instead of it, or null
@@ -102,9 +113,13 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<RefreshEngine> engine_;
     ExportHub exports_;  // started before the engine, stopped after it
+    std::unique_ptr<ScreenHistory> history_;  // tapping the link, or null
+    SteadyClock history_clock_;               // paces the history's follower thread
 };
 
 // The time of a capture file's first record, 0 when it cannot be read.
 int64_t capture_start_time_us(const std::string& path);
+// From a capture's first record to its last, in microseconds; -1 when it cannot be read.
+int64_t capture_duration_us(const std::string& path);
 
 }  // namespace glintdeck

@@ -205,6 +205,7 @@ void CglintdeckDlg::on_init_dialog() {
     // the other actions and their shortcuts.
     build_actions();
     build_export_actions();
+    build_history_action();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
     const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();

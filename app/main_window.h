@@ -26,6 +26,7 @@ class QPushButton;
 
 namespace glintdeck {
 
+class CHistoryDlg;
 class CLargeScreenWindow;
 class KnobWidget;
 class ScreenArea;
@@ -95,6 +96,10 @@ class CglintdeckDlg : public QDialog {
     AppSettings& settings() { return settings_; }
     // Every text and tooltip of the window in the installed language (window_texts.cpp).
     void apply_texts();
+    // "历史" (Ctrl+H): opens the history window, or raises it; disabled without a history.
+    QAction* history_action() const { return history_action_; }
+    CHistoryDlg* history_window() const { return history_window_; }
+    void open_history();
 
   signals:
     // Every key press or knob step the window acted on: queued for the link, or discarded
@@ -136,6 +141,7 @@ class CglintdeckDlg : public QDialog {
     void build_export_actions();
     void on_export_data();
     void on_measurement_log_toggled(bool on);
+    void build_history_action();
     void check_measurement_log();
     void show_message(const QString& text);
     void shut_down();
@@ -168,6 +174,8 @@ class CglintdeckDlg : public QDialog {
     QAction* log_action_ = nullptr;
     QString last_export_folder_;         // where the export dialogs open
     std::unique_ptr<SessionLogs> logs_;  // the toggle's log, on the backend's export thread
+    QAction* history_action_ = nullptr;
+    CHistoryDlg* history_window_ = nullptr;  // a child of this window, made on first use
 };
 
 }  // namespace glintdeck

@@ -9,6 +9,7 @@
 
 #include "display/layer_store.h"
 #include "export/export_hub.h"
+#include "history/screen_history.h"
 #include "link/usb_link.h"
 #include "usb/instrument_presence.h"
 
@@ -37,6 +38,8 @@ class PanelBackend {
     // Whether the instrument is on the bus and ours to use; any thread. Sources that are
     // not a bus (the simulated instrument, a capture) are always there.
     virtual InstrumentPresence presence() const { return InstrumentPresence::open; }
+    // The session's past for the history window (nullptr: none kept).
+    virtual ScreenHistory* history() { return nullptr; }
 };
 
 }  // namespace glintdeck

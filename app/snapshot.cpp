@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -175,6 +176,31 @@ MirrorEnd replay_on_virtual_time(InstrumentSession& session, VirtualTimeline& ti
     return end;
 }
 
+// The screen `at` seconds into the replayed capture, redrawn from the history that tapped
+// the replay: the last frame drawn by then, or the start-up picture before the first.
+// Empty, with `failure` set, when the history could not keep that moment of a long capture.
+QImage picture_at(ScreenHistory& history, double at, std::string& failure) {
+    history.catch_up();
+    const uint32_t tick = history.origin_tick() + static_cast<uint32_t>(std::lround(at * 1000.0));
+    uint64_t frame = 0;
+    if (history.frame_at_tick(tick, frame) && history.redraw(frame))
+        return composite_screen_picture(history.redraw_layers(), ColourColumn::screen,
+                                        qRgb(0, 0, 0));
+    const FrameSpan span = history.frames();
+    uint32_t first_tick = 0;
+    if (!span.empty() && span.first > 0 && history.frame_tick(span.first, first_tick)) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "--at %g: the capture is longer than the history holds (256 MB); "
+                      "moments from %.3f s on can be saved",
+                      at, static_cast<int32_t>(first_tick - history.origin_tick()) / 1000.0);
+        failure = line;
+        return {};
+    }
+    history.redraw_start_up();
+    return composite_screen_picture(history.redraw_layers(), ColourColumn::screen, qRgb(0, 0, 0));
+}
+
 MirrorEnd mirror_on_real_time(InstrumentSession& session, double wait_seconds, bool has_keys,
                               int signal_fd) {
     MirrorEnd end;
@@ -253,10 +279,13 @@ int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_f
         return 2;
     }
     VirtualTimeline* timeline = session.timeline();
-    const MirrorEnd end =
+    MirrorEnd end =
         timeline != nullptr
             ? replay_on_virtual_time(session, *timeline, signal_fd)
             : mirror_on_real_time(session, cl.wait_seconds, !cl.session.keys.empty(), signal_fd);
+    if (cl.session.at_seconds && session.history() != nullptr && end.failure.empty() &&
+        end.caught_signal == 0)
+        end.picture = picture_at(*session.history(), *cl.session.at_seconds, end.failure);
     // The logs and the capture are closed first, whole, whatever comes after.
     bool ok = true;
     for (const std::string& message : logs.close_all()) {

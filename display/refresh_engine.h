@@ -39,6 +39,11 @@ class RefreshEngine {
 
     // Engine-thread data, for tests that drive the engine on their own thread.
     TurnContext& context() { return *ctx_; }
+    // The one piece of engine state outside the context: the menu mark taken from the
+    // shared record and not yet cleared there. With context() it makes the engine's whole
+    // state, which history keyframes keep and restore between turns.
+    uint8_t menu_mark_taken() const { return menu_mark_taken_; }
+    void restore_menu_mark_taken(uint8_t mark) { menu_mark_taken_ = mark; }
 
   private:
     struct TakenFlags {

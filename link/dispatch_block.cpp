@@ -5,6 +5,7 @@
 
 #include "link/link_protocol.h"
 #include "link/usb_link.h"
+#include "link/wire_bytes.h"
 
 namespace glintdeck {
 
@@ -108,6 +109,11 @@ void UsbLink::dispatch_frame_block() {
 
 int UsbLink::handle_response() {
     const uint8_t kind = rx_buffer_[0];
+    if (exchange_tap_ != nullptr) {
+        const int len = read_le16(rx_buffer_ + 2);
+        exchange_tap_->take_exchange(rx_buffer_, kFramePiece + frame_rest_length(len),
+                                     link_mode_value(), clock_.tick_ms());
+    }
     const bool synchronised = link_mode_value() == kSynchronised;
     if (kind == kKindSynchronising) {
         dispatch_frame_block();

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "link/clock.h"
+#include "link/exchange_tap.h"
 #include "link/instrument_data.h"
 #include "link/key_posting.h"
 #include "link/usb_pipes.h"
@@ -59,6 +60,10 @@ class UsbLink {
     // link/dispatch_block.h); returns the state to send from next.
     int handle_response();
 
+    // Every accepted frame goes to `tap` before it is acted on (nullptr: none). Set before
+    // start(); the tap must outlive the thread.
+    void set_exchange_tap(ExchangeTap* tap) { exchange_tap_ = tap; }
+
     uint16_t sequence() const { return sequence_; }
     uint16_t last_sent_sequence() const { return last_sent_sequence_; }
     const uint8_t* rx_buffer() const { return rx_buffer_; }
@@ -85,6 +90,7 @@ class UsbLink {
     // only by the link thread and read by the window thread.
     std::atomic<std::atomic<int32_t>*> link_mode_{nullptr};
     std::thread thread_;  // started and joined by the owner's thread
+    ExchangeTap* exchange_tap_ = nullptr;  // set before the thread starts
 
     // Link-thread state: owned by the link thread (by the test's thread when it calls the
     // steps directly); read by others only while the thread is stopped.

@@ -50,6 +50,89 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
 </context>
 <context>
+    <name>glintdeck::CHistoryDlg</name>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>◀ 上一帧</source>
+        <translation>◀ Previous Frame</translation>
+    </message>
+    <message>
+        <source>播放</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>下一帧 ▶</source>
+        <translation>Next Frame ▶</translation>
+    </message>
+    <message>
+        <source>实时</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>标记起点</source>
+        <translation>Mark Start</translation>
+    </message>
+    <message>
+        <source>标记终点</source>
+        <translation>Mark End</translation>
+    </message>
+    <message>
+        <source>保存图片…</source>
+        <translation>Save Picture…</translation>
+    </message>
+    <message>
+        <source>导出数据…</source>
+        <translation>Export Data…</translation>
+    </message>
+    <message>
+        <source>保存全部捕获…</source>
+        <translation>Save Whole Capture…</translation>
+    </message>
+    <message>
+        <source>保存标记段…</source>
+        <translation>Save Marked Span…</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>还没有历史</source>
+        <translation>No history yet</translation>
+    </message>
+    <message>
+        <source>%1  第 %2 帧  (保留 %3 秒)%4</source>
+        <translation>%1  frame %2  (%3 s kept)%4</translation>
+    </message>
+    <message>
+        <source>  实时</source>
+        <translation>  live</translation>
+    </message>
+    <message>
+        <source>还没有波形</source>
+        <translation>No waveform yet</translation>
+    </message>
+    <message>
+        <source>请先在保留的时间内依次标记起点和终点</source>
+        <translation>First mark a start and then an end within the kept time</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save Picture</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export Data</translation>
+    </message>
+    <message>
+        <source>保存捕获</source>
+        <translation>Save Capture</translation>
+    </message>
+</context>
+<context>
     <name>glintdeck::CglintdeckDlg</name>
     <message>
         <source>退出</source>
@@ -212,6 +295,10 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     <message>
         <source>还没有波形</source>
         <translation>No waveform yet</translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
     </message>
 </context>
 <context>

@@ -61,6 +61,16 @@ TEST(CommandLine, ScaleLanguageAndSnapshotToStandardOutput) {
     EXPECT_EQ(parse({}).language, "");
 }
 
+TEST(CommandLine, HistoryMinutesAndAMomentOfACapture) {
+    EXPECT_DOUBLE_EQ(parse({"--demo"}).session.history_minutes, 10.0);
+    EXPECT_DOUBLE_EQ(parse({"--demo", "--history", "2.5"}).session.history_minutes, 2.5);
+    EXPECT_DOUBLE_EQ(parse({"--demo", "--history=0"}).session.history_minutes, 0.0);
+    const CommandLine at = parse({"--replay", "c.pcap", "--at", "12.5", "--snapshot", "s.png"});
+    EXPECT_EQ(at.action, CommandLine::Action::snapshot);
+    EXPECT_EQ(at.session.at_seconds, 12.5);
+    EXPECT_FALSE(parse({"--replay", "c.pcap", "--snapshot", "s.png"}).session.at_seconds);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(parse({"--help", "--bogus"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"--demo", "--version"}).action, CommandLine::Action::version);
@@ -109,7 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--replay", "c", "--replay-speed", "fast"},
                       Args{"--replay", "c", "--replay-speed", "1001"}, Args{"--scale", "0"},
                       Args{"--scale", "5"}, Args{"--scale", "2x"}, Args{"--scale", "02"},
-                      Args{"--lang", "de"}, Args{"--lang", "ZH"}, Args{"--lang="}));
+                      Args{"--lang", "de"}, Args{"--lang", "ZH"}, Args{"--lang="},
+                      Args{"--demo", "--history", "-1"}, Args{"--demo", "--history", "1441"},
+                      Args{"--demo", "--history", "ten"},
+                      Args{"--demo", "--at", "1", "--snapshot", "s.png"},
+                      Args{"--replay", "c", "--at", "1"},
+                      Args{"--replay", "c", "--at", "-2", "--snapshot", "s.png"},
+                      Args{"--replay", "c", "--at", "1", "--snapshot", "s.png", "--export",
+                           "e.csv"}));
 
 struct KeyListCase {
     const char* text;

@@ -1,0 +1,231 @@
+#include "history/screen_history.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "export/safe_file.h"
+#include "link/link_protocol.h"
+#include "link/request_packet.h"
+#include "usb/capture_format.h"
+
+namespace glintdeck {
+
+namespace {
+
+constexpr uint32_t kFollowPeriodMs = 100;
+
+// Whether tick `a` comes after `b` on the wrapping 32-bit tick count.
+bool tick_after(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b) > 0;
+}
+
+// One pipe call of a written capture.
+void append_record(std::vector<uint8_t>& out, uint64_t& id, uint8_t type, uint8_t endpoint,
+                   int64_t stamp_us, const uint8_t* data, int length) {
+    UsbmonEvent event;
+    event.id = id++;
+    event.type = type;
+    event.endpoint = endpoint;
+    event.seconds = stamp_us / 1000000;
+    event.microseconds = static_cast<int32_t>(stamp_us % 1000000);
+    event.status = kStatusComplete;
+    event.length = static_cast<uint32_t>(length);
+    event.captured = static_cast<uint32_t>(length);
+    std::array<uint8_t, kRecordHeadersSize> headers{};
+    encode_record_headers(event, headers);
+    out.insert(out.end(), headers.begin(), headers.end());
+    out.insert(out.end(), data, data + length);
+}
+
+}  // namespace
+
+ScreenHistory::ScreenHistory(const HistoryBudget& budget)
+    : budget_(budget),
+      ring_(budget.exchanges),
+      keyframes_(std::make_unique<EngineKeyframe[]>(std::max<uint32_t>(budget.keyframes, 2))),
+      follower_(std::make_unique<HistoryPlayer>()),
+      follow_buffer_(std::make_unique<Exchange>()),
+      redraw_player_(std::make_unique<HistoryPlayer>()),
+      redraw_buffer_(std::make_unique<Exchange>()) {
+    // Keyframe 0: the start-up screen, before the first exchange.
+    follower_->save(keyframes_[0]);
+    keyframes_taken_ = 1;
+}
+
+ScreenHistory::~ScreenHistory() {
+    stop();
+}
+
+void ScreenHistory::take_exchange(const uint8_t* frame, int length, int32_t link_mode,
+                                  uint32_t tick_ms) {
+    ring_.append(frame, length, link_mode, tick_ms);
+}
+
+void ScreenHistory::catch_up() {
+    const uint32_t slots = std::max<uint32_t>(budget_.keyframes, 2);
+    const uint64_t end = ring_.end();
+    while (follower_->next_exchange() < end) {
+        const uint64_t next = follower_->next_exchange();
+        if (!ring_.read(next, *follow_buffer_)) {
+            // The ring moved on past the follower (it was starved of CPU for the ring's
+            // whole span): start over at the oldest kept exchange. Frames from there on are
+            // drawn as a fresh session would draw them.
+            follower_->reset(std::max(ring_.first(), next + 1));
+            continue;
+        }
+        if (next % kKeyframeInterval == 0 && next != 0) {
+            std::lock_guard hold(keyframe_lock_);
+            follower_->save(keyframes_[keyframes_taken_ % slots]);
+            ++keyframes_taken_;
+        }
+        follower_->apply(*follow_buffer_);
+        followed_.store(follower_->next_exchange(), std::memory_order_release);
+    }
+}
+
+void ScreenHistory::start(Clock& clock) {
+    if (thread_.joinable()) return;
+    running_.store(true, std::memory_order_release);
+    thread_ = std::thread([this, &clock] {
+        while (running_.load(std::memory_order_acquire)) {
+            catch_up();
+            clock.sleep_ms(kFollowPeriodMs);
+        }
+    });
+}
+
+void ScreenHistory::stop() {
+    running_.store(false, std::memory_order_release);
+    if (thread_.joinable()) thread_.join();
+}
+
+// The newest keyframe at or before `frame` whose exchanges the ring still holds. Called
+// with keyframe_lock_ held.
+const EngineKeyframe* ScreenHistory::nearest_keyframe(uint64_t frame, uint64_t ring_first) const {
+    const uint32_t slots = std::max<uint32_t>(budget_.keyframes, 2);
+    const uint64_t oldest = keyframes_taken_ > slots ? keyframes_taken_ - slots : 0;
+    for (uint64_t i = keyframes_taken_; i-- > oldest;) {
+        const EngineKeyframe& k = keyframes_[i % slots];
+        if (k.exchange == EngineKeyframe::kNoExchange || k.exchange < ring_first) break;
+        if (k.exchange <= frame) return &k;
+    }
+    return nullptr;
+}
+
+FrameSpan ScreenHistory::frames() const {
+    const uint64_t ring_first = ring_.first();
+    const uint64_t end = ring_.end();
+    FrameSpan span{end, end};
+    std::lock_guard hold(keyframe_lock_);
+    const uint32_t slots = std::max<uint32_t>(budget_.keyframes, 2);
+    const uint64_t oldest = keyframes_taken_ > slots ? keyframes_taken_ - slots : 0;
+    for (uint64_t i = oldest; i < keyframes_taken_; ++i) {
+        const EngineKeyframe& k = keyframes_[i % slots];
+        if (k.exchange != EngineKeyframe::kNoExchange && k.exchange >= ring_first) {
+            span.first = std::min(k.exchange, end);
+            break;
+        }
+    }
+    return span;
+}
+
+bool ScreenHistory::redraw(uint64_t frame) {
+    std::lock_guard one_at_a_time(redraw_lock_);
+    const uint64_t ring_first = ring_.first();
+    {
+        std::lock_guard hold(keyframe_lock_);
+        const EngineKeyframe* start = nearest_keyframe(frame, ring_first);
+        if (start == nullptr) return false;
+        // Going on from where the last redraw stopped is cheaper when it lies in between.
+        const uint64_t at = redraw_player_->next_exchange();
+        if (!(at > start->exchange && at <= frame + 1)) redraw_player_->restore(*start);
+    }
+    while (redraw_player_->next_exchange() <= frame) {
+        if (!ring_.read(redraw_player_->next_exchange(), *redraw_buffer_)) return false;
+        redraw_player_->apply(*redraw_buffer_);
+    }
+    return true;
+}
+
+void ScreenHistory::redrawn_frame_data(uint64_t frame, FrameSnapshot& out) {
+    std::lock_guard one_at_a_time(redraw_lock_);
+    copy_frame_data(redraw_player_->engine_data(), out);
+    for (StateRecord& settings : out.stored_settings) settings = out.state;
+    out.frame_number = frame + 1;
+    uint32_t tick = 0;
+    ring_.tick_of(frame, tick);
+    out.tick_ms = tick;
+    out.wall_time_us = frame_time_us(frame);
+}
+
+void ScreenHistory::redraw_start_up() {
+    std::lock_guard one_at_a_time(redraw_lock_);
+    redraw_player_->reset(0);
+}
+
+bool ScreenHistory::frame_at_tick(uint32_t tick_ms, uint64_t& frame) const {
+    const FrameSpan span = frames();
+    if (span.empty()) return false;
+    uint32_t tick = 0;
+    if (!ring_.tick_of(span.first, tick) || tick_after(tick, tick_ms)) return false;
+    // The last frame whose tick is not after tick_ms: ticks rise with the exchanges.
+    uint64_t low = span.first, high = span.end;  // invariant: low qualifies, high does not
+    while (high - low > 1) {
+        const uint64_t mid = low + (high - low) / 2;
+        if (!ring_.tick_of(mid, tick)) return false;
+        if (tick_after(tick, tick_ms)) {
+            high = mid;
+        } else {
+            low = mid;
+        }
+    }
+    frame = low;
+    return true;
+}
+
+void ScreenHistory::set_time_origin(int64_t wall_us, uint32_t tick_ms) {
+    origin_wall_us_.store(wall_us, std::memory_order_relaxed);
+    origin_tick_.store(tick_ms, std::memory_order_relaxed);
+}
+
+int64_t ScreenHistory::frame_time_us(uint64_t frame) const {
+    uint32_t tick = 0;
+    if (!ring_.tick_of(frame, tick)) return 0;
+    const int32_t since = static_cast<int32_t>(tick - origin_tick_.load(std::memory_order_relaxed));
+    return origin_wall_us_.load(std::memory_order_relaxed) + int64_t{since} * 1000;
+}
+
+std::string ScreenHistory::write_capture(uint64_t first, uint64_t last,
+                                         const std::string& path) const {
+    std::vector<uint8_t> bytes(kPcapFileHeaderSize);
+    encode_file_header(std::span<uint8_t, kPcapFileHeaderSize>(bytes.data(), kPcapFileHeaderSize));
+    auto exchange = std::make_unique<Exchange>();
+    uint64_t id = 1;
+    uint8_t packet[kRequestSize];
+    for (uint64_t index = first; index <= last; ++index) {
+        if (!ring_.read(index, *exchange))
+            return path + ": the history no longer holds that span";
+        if (index == first && exchange->link_mode == kSynchronised &&
+            exchange->frame[0] == kKindData)
+            exchange->frame[0] = kKindSynchronising;
+        const int64_t read_us = frame_time_us(index);
+        // The request went out before the link's wait; the sequence is the replay's to set.
+        fill_request_packet(packet, index == first ? kGreetCommand : kPollCommand, 0, 0);
+        append_record(bytes, id, kEventSubmit, kWritePipe, read_us - kSleepBeforeReadMs * 1000,
+                      packet, kRequestSize);
+        const int piece = std::min(exchange->length, kFramePiece);
+        append_record(bytes, id, kEventComplete, kEndpointDirectionIn | kReadPipe, read_us,
+                      exchange->frame, piece);
+        if (exchange->length > piece)
+            append_record(bytes, id, kEventComplete, kEndpointDirectionIn | kReadPipe, read_us,
+                          exchange->frame + piece, exchange->length - piece);
+    }
+    const FileWriteResult result = write_file_safely(path, bytes);
+    if (!result.ok()) return path + ": " + result.reason();
+    return {};
+}
+
+}  // namespace glintdeck
