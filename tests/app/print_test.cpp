@@ -123,7 +123,7 @@ class CupsQueue {
         if (!scheduler_running()) {
             cupsd_.start("cupsd", {"-f"});
             if (!cupsd_.waitForStarted(5000)) return why = "cupsd does not start", false;
-            if (!QTest::qWaitFor([this] { return scheduler_running(); }, 10000))
+            if (!QTest::qWaitFor([] { return scheduler_running(); }, 10000))
                 return why = "cupsd started but does not answer", false;
         }
         const int rc = QProcess::execute("lpadmin", {"-p", kQueue, "-E", "-v", "cups-pdf:/", "-m",
