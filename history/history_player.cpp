@@ -34,7 +34,7 @@ HistoryPlayer::~HistoryPlayer() = default;
 void HistoryPlayer::reset(uint64_t next) {
     // A fresh session's stores and flags, then the engine's start-up sequence.
     {
-        std::lock_guard hold(shared_->lock);
+        MutexLock hold(shared_->lock);
         shared_->data = InstrumentData{};
     }
     EngineFlags fresh;
@@ -47,7 +47,7 @@ void HistoryPlayer::reset(uint64_t next) {
     ctx.readouts = ReadoutBuffers{};
     ctx.measure = MeasureState{};
     {
-        std::lock_guard hold(layers_.screen_lock);
+        MutexLock hold(layers_.screen_lock);
         std::memset(layers_.layers, 0, sizeof(layers_.layers));
         std::memset(layers_.committed, 0, sizeof(layers_.committed));
     }
@@ -72,7 +72,7 @@ void HistoryPlayer::save(EngineKeyframe& out) {
     out.tick_ms = clock_.tick_ms();
     out.link_mode = link_mode_.load(std::memory_order_relaxed);
     {
-        std::lock_guard hold(shared_->lock);
+        MutexLock hold(shared_->lock);
         out.shared = shared_->data;
     }
     for (int i = 0; i < kFlagCount; ++i) out.flags[i] = flag_list(shared_->flags, i)->load();
@@ -84,7 +84,7 @@ void HistoryPlayer::save(EngineKeyframe& out) {
     out.readouts = ctx.readouts;
     out.measure = ctx.measure;
     out.menu_mark_taken = engine_->menu_mark_taken();
-    std::lock_guard hold(layers_.screen_lock);
+    MutexLock hold(layers_.screen_lock);
     std::memcpy(out.layers, layers_.layers, sizeof(out.layers));
     std::memcpy(out.committed, layers_.committed, sizeof(out.committed));
 }
@@ -94,7 +94,7 @@ void HistoryPlayer::restore(const EngineKeyframe& from) {
     clock_.set(from.tick_ms);
     link_mode_.store(from.link_mode, std::memory_order_relaxed);
     {
-        std::lock_guard hold(shared_->lock);
+        MutexLock hold(shared_->lock);
         shared_->data = from.shared;
     }
     for (int i = 0; i < kFlagCount; ++i) flag_list(shared_->flags, i)->store(from.flags[i]);
@@ -107,7 +107,7 @@ void HistoryPlayer::restore(const EngineKeyframe& from) {
     ctx.measure = from.measure;
     engine_->restore_menu_mark_taken(from.menu_mark_taken);
     {
-        std::lock_guard hold(layers_.screen_lock);
+        MutexLock hold(layers_.screen_lock);
         std::memcpy(layers_.layers, from.layers, sizeof(layers_.layers));
         std::memcpy(layers_.committed, from.committed, sizeof(layers_.committed));
     }
