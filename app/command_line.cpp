@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace glintdeck {
 
@@ -57,7 +58,9 @@ std::optional<double> parse_seconds(std::string_view text) {
 
 bool Parser::option(std::string_view name, std::optional<std::string_view> inline_value) {
     const bool takes_value = name == "--replay" || name == "--record" || name == "--usb" ||
-                             name == "--snapshot" || name == "--wait" || name == "--keys";
+                             name == "--snapshot" || name == "--wait" || name == "--keys" ||
+                             name == "--export" || name == "--export-frames" ||
+                             name == "--log-measurements";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
@@ -81,6 +84,12 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
         out.session.usb_id = id;
     } else if (name == "--snapshot") {
         out.snapshot_path = std::string(*v);
+    } else if (name == "--export") {
+        out.export_path = std::string(*v);
+    } else if (name == "--export-frames") {
+        out.export_frames_path = std::string(*v);
+    } else if (name == "--log-measurements") {
+        out.log_measurements_path = std::string(*v);
     } else if (name == "--wait") {
         const auto seconds = parse_seconds(*v);
         if (!seconds) return fail("--wait wants seconds from 0 to 86400, not " + std::string(*v));
@@ -99,13 +108,28 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
 bool Parser::check_combination() {
     if (out.action == CommandLine::Action::help || out.action == CommandLine::Action::version)
         return true;
-    if (!out.snapshot_path.empty()) out.action = CommandLine::Action::snapshot;
-    if (wait_given && out.snapshot_path.empty()) return fail("--wait applies to --snapshot only");
+    // A replayed recording ends by itself, so its logs need no window either.
+    const bool logs = !out.export_frames_path.empty() || !out.log_measurements_path.empty();
+    if (!out.snapshot_path.empty() || !out.export_path.empty() ||
+        (logs && out.session.source == PipeSource::replay))
+        out.action = CommandLine::Action::snapshot;
+    if (wait_given && out.action != CommandLine::Action::snapshot)
+        return fail("--wait applies to --snapshot and --export only");
     if (wait_given && out.session.source == PipeSource::replay)
         return fail(
             "--wait does not apply to --replay: the snapshot follows the end of the capture");
     if (!out.session.record_path.empty() && out.session.record_path == out.session.replay_path)
         return fail("--record and --replay name the same file");
+    const std::string* outputs[] = {&out.snapshot_path, &out.export_path, &out.export_frames_path,
+                                    &out.log_measurements_path, &out.session.record_path};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            if (!outputs[i]->empty() && *outputs[i] == *outputs[j])
+                return fail("two options write the same file " + *outputs[i]);
+        }
+        if (!outputs[i]->empty() && *outputs[i] == out.session.replay_path)
+            return fail("an output file is the --replay capture " + *outputs[i]);
+    }
     return true;
 }
 
@@ -161,14 +185,23 @@ std::string usage_text() {
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
            "                     .gif .png) and exit\n"
-           "  --wait SECONDS     with --snapshot on a live source: mirror this long before\n"
-           "                     saving, counted from the last key of --keys (default 2)\n"
+           "  --export FILE      no window: mirror, write the last frame's waveform to FILE\n"
+           "                     (.csv or .sr, a sigrok session) and exit; with --snapshot,\n"
+           "                     of the same moment\n"
+           "  --export-frames FILE.csv  write every new waveform to one CSV, a block of\n"
+           "                     rows per frame (with --replay: no window, to the end)\n"
+           "  --log-measurements FILE.csv  one CSV row of measurements per new waveform\n"
+           "                     (with --replay: no window, to the end)\n"
+           "  --wait SECONDS     with --snapshot or --export on a live source: mirror this\n"
+           "                     long before saving, counted from the last key of --keys\n"
+           "                     (default 2)\n"
            "  --keys LIST        key codes 0..255, comma-separated, posted one per exchange\n"
            "                     once synchronised (5 CH1 MENU, 15 DISPLAY, 0..4 F1..F5)\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
-           "Exit status: 0 success, 1 the snapshot could not be saved, 2 bad options or files.\n";
+           "Exit status: 0 success, 1 the snapshot, export or a log could not be written, 2 bad\n"
+           "options or files.\n";
 }
 
 }  // namespace glintdeck

@@ -15,10 +15,14 @@ inline constexpr double kDefaultWaitSeconds = 2.0;
 inline constexpr double kMaxWaitSeconds = 24 * 3600.0;
 
 struct CommandLine {
+    // `snapshot`: no window; mirror, then save the picture and/or the waveform and exit.
     enum class Action { window, snapshot, help, version, error };
     Action action = Action::window;
     SessionOptions session;
-    std::string snapshot_path;  // with Action::snapshot
+    std::string snapshot_path;          // the picture, with Action::snapshot
+    std::string export_path;            // the last frame's waveform, with Action::snapshot
+    std::string export_frames_path;     // every frame, in any action
+    std::string log_measurements_path;  // the measurement log, in any action
     double wait_seconds = kDefaultWaitSeconds;
     std::string error;  // with Action::error: one line
 };

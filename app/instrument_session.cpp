@@ -1,9 +1,13 @@
 #include "app/instrument_session.h"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
+#include "app/command_line.h"
 #include "sim/simulated_instrument.h"
+#include "usb/capture_format.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
 #include "usb/libusb_pipes.h"
@@ -13,6 +17,7 @@ namespace glintdeck {
 std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions& options,
                                                            std::string& error) {
     std::unique_ptr<InstrumentSession> s(new InstrumentSession());
+    s->options_ = options;
     switch (options.source) {
         case PipeSource::demo:
             s->source_ = std::make_unique<SimulatedInstrument>(options.demo_seed, s->clock_);
@@ -21,6 +26,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
             auto replay = CaptureReplay::open(options.replay_path, s->clock_, error);
             if (!replay) return nullptr;
             s->replay_ = replay.get();
+            s->capture_start_us_ = capture_start_time_us(options.replay_path);
             s->source_ = std::move(replay);
             break;
         }
@@ -39,6 +45,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     s->feeder_ = std::make_unique<KeyFeeder>(*below_feeder, s->posting_, options.keys, used_up);
     s->link_ = std::make_unique<UsbLink>(*s->feeder_, s->clock_, s->shared_, s->posting_);
     s->engine_ = std::make_unique<RefreshEngine>(s->shared_, s->layers_, s->clock_);
+    s->engine_->set_frame_tap(&s->exports_.tap());
     return s;
 }
 
@@ -49,6 +56,7 @@ InstrumentSession::~InstrumentSession() {
 }
 
 void InstrumentSession::start_display_engine() {
+    exports_.start();
     engine_->start();
 }
 
@@ -80,6 +88,66 @@ bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {
 
 void InstrumentSession::stop_display_engine() {
     if (engine_) engine_->stop();
+    exports_.stop();
+}
+
+ExportContext InstrumentSession::export_context() const {
+    ExportContext context;
+    context.program = kVersionText;
+    switch (options_.source) {
+        case PipeSource::demo:
+            context.source = "simulated KR-730 (--demo)";
+            break;
+        case PipeSource::replay: {
+            const size_t slash = options_.replay_path.find_last_of('/');
+            context.source =
+                "capture " + (slash == std::string::npos ? options_.replay_path
+                                                         : options_.replay_path.substr(slash + 1));
+            break;
+        }
+        case PipeSource::usb:
+            context.source =
+                options_.usb_id ? "USB device " + format_usb_id(*options_.usb_id) : "USB device";
+            break;
+    }
+    if (options_.source == PipeSource::replay) {
+        context.time = capture_start_us_ != 0 ? iso8601_utc(capture_start_us_) + " (capture start)"
+                                              : "unknown (capture)";
+    } else {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        context.time =
+            iso8601_utc(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+    }
+    return context;
+}
+
+std::string iso8601_utc(int64_t unix_us) {
+    const std::time_t seconds = static_cast<std::time_t>(unix_us / 1'000'000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    const size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03dZ",
+                  static_cast<int>((unix_us % 1'000'000) / 1000));
+    return text;
+}
+
+int64_t capture_start_time_us(const std::string& path) {
+    // The pcap file header (24 bytes), then the first record's seconds and microseconds,
+    // little-endian.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0;
+    uint8_t head[kPcapFileHeaderSize + 8];
+    const size_t got = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (got != sizeof head) return 0;
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
+               static_cast<uint32_t>(head[at + 2]) << 16 |
+               static_cast<uint32_t>(head[at + 3]) << 24;
+    };
+    return static_cast<int64_t>(u32(kPcapFileHeaderSize)) * 1'000'000 +
+           u32(kPcapFileHeaderSize + 4);
 }
 
 }  // namespace glintdeck

@@ -50,6 +50,10 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     void stop_link() override;
     void stop_display_engine() override;
 
+    ExportHub* export_hub() override { return &exports_; }
+    // The program, the source, and the time: now, or when a replayed capture began.
+    ExportContext export_context() const override;
+
     bool replaying() const override { return replay_ != nullptr; }
     bool all_keys_sent() const override { return feeder_->all_keys_sent(); }
     bool capture_used_up() const override { return feeder_->source_exhausted(); }
@@ -61,6 +65,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
   private:
     InstrumentSession() = default;
 
+    SessionOptions options_;
+    int64_t capture_start_us_ = 0;  // first record of a replayed capture, 0 when unknown
     SteadyClock clock_;
     SharedInstrument shared_;
     LayerStore layers_;
@@ -71,6 +77,12 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     std::unique_ptr<KeyFeeder> feeder_;   // what the link calls
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<RefreshEngine> engine_;
+    ExportHub exports_;  // started before the engine, stopped after it
 };
+
+// "2026-12-22T07:30:00.123Z".
+std::string iso8601_utc(int64_t unix_us);
+// The time of a capture file's first record, 0 when it cannot be read.
+int64_t capture_start_time_us(const std::string& path);
 
 }  // namespace glintdeck

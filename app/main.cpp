@@ -39,18 +39,20 @@ int main(int argc, char** argv) {
             return 0;
         case CommandLine::Action::error:
             return fail_usage(cl.error);
-        case CommandLine::Action::snapshot: {
-            // Image plug-ins (JPEG) need an application object, not a display.
-            int qt_argc = 1;
-            QCoreApplication app(qt_argc, argv);
-            std::string error;
-            auto session = open_session(cl, error);
-            if (!session) return fail_usage(error);
-            return glintdeck::run_snapshot(*session, cl.snapshot_path, cl.wait_seconds,
-                                           !cl.session.keys.empty());
-        }
-        case CommandLine::Action::window:
+        default:
             break;
+    }
+    // Every output file is checked before anything is mirrored.
+    if (const std::string bad = glintdeck::check_output_files(cl); !bad.empty())
+        return fail_usage(bad);
+    if (cl.action == CommandLine::Action::snapshot) {
+        // Image plug-ins (JPEG) need an application object, not a display.
+        int qt_argc = 1;
+        QCoreApplication app(qt_argc, argv);
+        std::string error;
+        auto session = open_session(cl, error);
+        if (!session) return fail_usage(error);
+        return glintdeck::run_snapshot(*session, cl);
     }
     if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
         return fail_usage(display.problem);
@@ -59,7 +61,16 @@ int main(int argc, char** argv) {
     std::string error;
     auto session = open_session(cl, error);
     if (!session) return fail_usage(error);
+    glintdeck::SessionLogs logs(*session->export_hub());
+    if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());
+        !bad.empty())
+        return fail_usage(bad);
     int qt_argc = 1;
     glintdeck::CglintdeckApp app(qt_argc, argv);
-    return app.run(*session, signal_fd);
+    int status = app.run(*session, signal_fd);
+    for (const std::string& message : logs.close_all()) {
+        std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
+        status = status == 0 ? 1 : status;
+    }
+    return status;
 }

@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/about_dialog.h"
 #include "app/app_icon.h"
@@ -29,6 +30,7 @@
 #include "app/screen_area.h"
 #include "app/screen_picture.h"
 #include "app/spin_widget.h"
+#include "export/session_logs.h"
 
 namespace glintdeck {
 
@@ -194,6 +196,7 @@ void CglintdeckDlg::on_init_dialog() {
     about->setObjectName("16");
     connect(about, &QAction::triggered, this, &CglintdeckDlg::on_about);
     addAction(about);
+    build_export_actions();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
     const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();
@@ -215,6 +218,7 @@ void CglintdeckDlg::on_refresh_timer() {
     const int32_t mode = record_.link_mode.load(std::memory_order_acquire);
     online_indicator_->setChecked(mode != kOffline);
     synchronised_indicator_->setChecked(mode == kSynchronised);
+    check_measurement_log();
     const uint32_t count = backend_.layers().change_count.load(std::memory_order_acquire);
     if (count == last_change_count_) return;
     last_change_count_ = count;
@@ -315,6 +319,10 @@ void CglintdeckDlg::shut_down() {
     if (!initialised_) return;
     backend_.stop_link();
     backend_.stop_display_engine();
+    if (logs_) {
+        for (const std::string& message : logs_->close_all())
+            std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
+    }
 }
 
 }  // namespace glintdeck

@@ -9,11 +9,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "app/dialog_units.h"
 #include "app/panel_backend.h"
 #include "app/screen_rect.h"
 
+class QAction;
 class QCheckBox;
 class QPrinter;
 class QPushButton;
@@ -22,6 +24,7 @@ namespace glintdeck {
 
 class KnobWidget;
 class ScreenArea;
+class SessionLogs;
 
 inline constexpr int kKnobCount = 7;
 inline constexpr int kRefreshTimerMs = 30;  // timer 5101
@@ -54,6 +57,16 @@ class CglintdeckDlg : public QDialog {
     // Steps after the file dialog: extension rule, composite, save, message on failure.
     void save_picture_to(const QString& chosen, int filter_index);
     void print_on(QPrinter& printer);
+    // Steps after the export dialog: extension rule, the last mirrored frame, write, and
+    // the message on failure. `filter_index` counts from 1 (CSV, sigrok session).
+    void export_data_to(const QString& chosen, int filter_index);
+    // The measurement log toggle: starts the log in `path` (false, with the message shown,
+    // when it cannot), or stops it.
+    bool start_measurement_log(const QString& path);
+    void stop_measurement_log();
+    QAction* export_action() const { return export_action_; }
+    QAction* measurement_log_action() const { return log_action_; }
+    QString last_export_folder() const { return last_export_folder_; }
 
   signals:
     // Every key press or knob step, whether or not the link takes it.
@@ -75,6 +88,11 @@ class CglintdeckDlg : public QDialog {
     void on_save();
     void on_print();
     void on_about();
+    void build_export_actions();
+    void on_export_data();
+    void on_measurement_log_toggled(bool on);
+    void check_measurement_log();
+    void show_message(const QString& text);
     void shut_down();
     QRect place(DluRect r) const;
 
@@ -93,6 +111,10 @@ class CglintdeckDlg : public QDialog {
     QTimer refresh_timer_;
     bool initialised_ = false;
     bool shut_down_ = false;
+    QAction* export_action_ = nullptr;
+    QAction* log_action_ = nullptr;
+    QString last_export_folder_;         // where the export dialogs open
+    std::unique_ptr<SessionLogs> logs_;  // the toggle's log, on the backend's export thread
 };
 
 }  // namespace glintdeck

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "display/layer_store.h"
+#include "export/export_hub.h"
 #include "link/usb_link.h"
 
 namespace glintdeck {
@@ -24,6 +25,10 @@ class PanelBackend {
     // Clear the run flag and join; each is safe to call when nothing runs.
     virtual void stop_link() = 0;
     virtual void stop_display_engine() = 0;
+    // The export thread that receives the engine's frames (nullptr: no data export), and
+    // what an export's header says about the source.
+    virtual ExportHub* export_hub() { return nullptr; }
+    virtual ExportContext export_context() const { return {}; }
 };
 
 }  // namespace glintdeck

@@ -1,6 +1,7 @@
 #pragma once
-// --snapshot: run the link and the engine without a window, then save the mirrored screen
-// exactly as the save button does.
+// --snapshot and --export: run the link and the engine without a window, then save the
+// mirrored screen exactly as the save button does and/or the last frame's waveform, both
+// of the same moment. The logs of --export-frames and --log-measurements run meanwhile.
 
 #include <atomic>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/instrument_session.h"
+#include "export/session_logs.h"
 
 namespace glintdeck {
 
@@ -22,8 +24,15 @@ inline constexpr int kReplaySettleMs = 200;
 std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
                              double wait_seconds, bool has_keys);
 
-// Prints the path on stdout and answers 0, or the failure on stderr and answers 1.
-int run_snapshot(InstrumentSession& session, const std::string& path, double wait_seconds,
-                 bool has_keys);
+// Prints each path written on stdout and answers 0, or each failure on stderr and answers 1.
+int run_snapshot(InstrumentSession& session, const CommandLine& cl);
+
+// Opens the logs the command line asks for: empty, or the message to refuse with.
+std::string open_session_logs(SessionLogs& logs, const CommandLine& cl,
+                              const ExportContext& context);
+
+// Checks every output file of the command line before anything is mirrored: an empty
+// answer, or the one-line reason to refuse with.
+std::string check_output_files(const CommandLine& cl);
 
 }  // namespace glintdeck

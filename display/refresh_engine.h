@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "display/engine/frame_tap.h"
 #include "display/engine/turn_context.h"
 #include "link/clock.h"
 #include "link/instrument_data.h"
@@ -27,6 +28,10 @@ class RefreshEngine {
     void start();
     // Ends the thread after its current turn and joins it; nothing when not running.
     void stop();
+
+    // Each turn that takes new samples hands them to `tap` (nullptr: none). Set before
+    // start(); the tap must outlive the thread.
+    void set_frame_tap(FrameTap* tap) { frame_tap_ = tap; }
 
     // Test entry points: the start-up sequence and one turn, on the calling thread.
     void start_up();
@@ -54,6 +59,7 @@ class RefreshEngine {
     // menu_mark of the record the engine copied last and has not yet cleared in the shared
     // record (0: none). Engine thread only.
     uint8_t menu_mark_taken_ = 0;
+    FrameTap* frame_tap_ = nullptr;     // set before the thread starts
     std::atomic<bool> running_{false};  // set by start, cleared by stop (release/acquire)
     std::thread thread_;                // started and joined by the owner's thread
 };

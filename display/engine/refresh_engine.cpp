@@ -102,7 +102,10 @@ void RefreshEngine::engine_turn() {
     if (shared_.flags.new_data.load(std::memory_order_acquire) == 1) {
         const TakenFlags taken = take_new_data();
         if (taken.state_arrived) handle_state_record(taken.full_redraw);
-        if (taken.new_waveform) drawn = handle_new_samples();
+        if (taken.new_waveform) {
+            drawn = handle_new_samples();
+            if (frame_tap_ != nullptr) frame_tap_->take_frame(ctx_->data, clock_.tick_ms());
+        }
     }
     clear_menu_mark();
     const EngineFlags& flags = shared_.flags;

@@ -1,0 +1,107 @@
+#include "export/export_hub.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace glintdeck {
+
+namespace {
+
+constexpr int kPollMs = 50;  // how often an idle thread looks at its run flag
+
+}  // namespace
+
+ExportHub::ExportHub()
+    : work_(std::make_unique<FrameSnapshot>()),
+      last_stored_(std::make_unique<FrameSnapshot>()),
+      latest_(std::make_unique<FrameSnapshot>()) {}
+
+ExportHub::~ExportHub() {
+    stop();
+}
+
+void ExportHub::start() {
+    if (thread_.joinable()) return;
+    running_.store(true, std::memory_order_release);
+    thread_ = std::thread([this] { run(); });
+}
+
+void ExportHub::stop() {
+    running_.store(false, std::memory_order_release);
+    if (thread_.joinable()) thread_.join();
+}
+
+void ExportHub::run() {
+    while (true) {
+        if (queue_.wait_pop(*work_, kPollMs)) {
+            process_one(*work_);
+        } else if (!running_.load(std::memory_order_acquire)) {
+            return;  // stopped, and nothing left to pass on
+        }
+    }
+}
+
+// A slot's settings are those in force when its records changed: the instrument has just
+// stored a waveform there, or glintdeck sees the slot for the first time.
+void ExportHub::track_stored_settings(FrameSnapshot& frame) {
+    FrameSnapshot& last = *last_stored_;
+    for (int j = 0; j < kStoredSlots; ++j) {
+        const bool changed =
+            !seen_any_ ||
+            std::memcmp(frame.stored_ch1[j], last.stored_ch1[j], kStoredRecordSize) != 0 ||
+            std::memcmp(frame.stored_ch2[j], last.stored_ch2[j], kStoredRecordSize) != 0;
+        if (changed) {
+            last.stored_settings[j] = frame.state;
+            std::memcpy(last.stored_ch1[j], frame.stored_ch1[j], kStoredRecordSize);
+            std::memcpy(last.stored_ch2[j], frame.stored_ch2[j], kStoredRecordSize);
+        }
+        frame.stored_settings[j] = last.stored_settings[j];
+    }
+    seen_any_ = true;
+}
+
+void ExportHub::process_one(FrameSnapshot& frame) {
+    track_stored_settings(frame);
+    {
+        std::lock_guard<std::mutex> hold(latest_lock_);
+        *latest_ = frame;
+        have_latest_ = true;
+    }
+    {
+        std::lock_guard<std::mutex> hold(sinks_lock_);
+        for (FrameSink* sink : sinks_) sink->write_frame(frame);
+    }
+    {
+        std::lock_guard<std::mutex> hold(progress_lock_);
+        processed_ = frame.frame_number;
+    }
+    progressed_.notify_all();
+}
+
+bool ExportHub::drain(int limit_ms) {
+    if (!thread_.joinable()) return false;
+    const uint64_t target = queue_.frames_taken();
+    std::unique_lock<std::mutex> hold(progress_lock_);
+    return progressed_.wait_for(hold, std::chrono::milliseconds(limit_ms),
+                                [&] { return processed_ >= target; });
+}
+
+bool ExportHub::latest_frame(FrameSnapshot& out) const {
+    std::lock_guard<std::mutex> hold(latest_lock_);
+    if (!have_latest_) return false;
+    out = *latest_;
+    return true;
+}
+
+void ExportHub::add_sink(FrameSink* sink) {
+    std::lock_guard<std::mutex> hold(sinks_lock_);
+    sinks_.push_back(sink);
+}
+
+void ExportHub::remove_sink(FrameSink* sink) {
+    std::lock_guard<std::mutex> hold(sinks_lock_);
+    sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
+}
+
+}  // namespace glintdeck

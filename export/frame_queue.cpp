@@ -1,0 +1,48 @@
+#include "export/frame_queue.h"
+
+#include <chrono>
+
+namespace glintdeck {
+
+FrameQueue::FrameQueue() : ring_(std::make_unique<FrameSnapshot[]>(kCapacity)) {}
+
+void FrameQueue::take_frame(const InstrumentData& data, uint32_t tick_ms) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (count_ == kCapacity) {
+            first_ = (first_ + 1) % kCapacity;
+            --count_;
+            ++dropped_;
+        }
+        FrameSnapshot& slot = ring_[(first_ + count_) % kCapacity];
+        copy_frame_data(data, slot);
+        slot.frame_number = ++taken_;
+        slot.tick_ms = tick_ms;
+        ++count_;
+    }
+    arrived_.notify_one();
+}
+
+bool FrameQueue::wait_pop(FrameSnapshot& out, int timeout_ms) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!arrived_.wait_for(hold, std::chrono::milliseconds(timeout_ms),
+                           [this] { return count_ > 0; }))
+        return false;
+    const FrameSnapshot& slot = ring_[first_];
+    copy_frame_data_of(slot, out);
+    first_ = (first_ + 1) % kCapacity;
+    --count_;
+    return true;
+}
+
+uint64_t FrameQueue::frames_taken() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return taken_;
+}
+
+uint64_t FrameQueue::frames_dropped() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return dropped_;
+}
+
+}  // namespace glintdeck

@@ -1,0 +1,43 @@
+#pragma once
+// The hand-over of new waveforms from the engine thread to the export thread: a ring of
+// frame snapshots made once, one producer and one consumer. The engine copies its data in
+// under a short lock and never waits for the consumer; when the ring is full the oldest
+// frame is dropped and counted, so a stalled disk never slows the mirrored screen.
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "display/engine/frame_tap.h"
+#include "export/frame_snapshot.h"
+
+namespace glintdeck {
+
+class FrameQueue final : public FrameTap {
+  public:
+    static constexpr int kCapacity = 16;  // nearly two seconds of frames
+
+    FrameQueue();
+
+    // Engine thread: numbers the frame (from 1) and queues a copy. Allocates nothing.
+    void take_frame(const InstrumentData& data, uint32_t tick_ms) override;
+
+    // Consumer thread: the oldest queued frame into `out`; false when none came within
+    // `timeout_ms`. Only the data, frame number and tick are set.
+    bool wait_pop(FrameSnapshot& out, int timeout_ms);
+
+    uint64_t frames_taken() const;
+    uint64_t frames_dropped() const;
+
+  private:
+    mutable std::mutex lock_;
+    std::condition_variable arrived_;
+    std::unique_ptr<FrameSnapshot[]> ring_;  // guarded by lock_
+    int first_ = 0;                          // guarded by lock_
+    int count_ = 0;                          // guarded by lock_
+    uint64_t taken_ = 0;                     // guarded by lock_
+    uint64_t dropped_ = 0;                   // guarded by lock_
+};
+
+}  // namespace glintdeck

@@ -1,0 +1,146 @@
+// The program's waveform data out: --export, --export-frames and --log-measurements on the
+// simulated instrument and on its replayed recording, and the files refused up front.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+
+#include "link/link_protocol.h"
+#include "program_runner.h"
+#include "usb/capture_format.h"
+
+namespace glintdeck::test {
+namespace {
+
+class DataExportProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (glintdeck_binary().isEmpty()) GTEST_SKIP() << "the program is not built";
+        ASSERT_TRUE(dir.isValid());
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
+
+QByteArray file_text(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The lines of a CSV without the header lines that name the source and the time.
+QList<QByteArray> without_source_and_time(const QByteArray& csv) {
+    QList<QByteArray> lines = csv.split('\n');
+    lines.removeIf(
+        [](const QByteArray& l) { return l.startsWith("# source:") || l.startsWith("# time:"); });
+    return lines;
+}
+
+// Frame number -> rows of the block, from a --export-frames file.
+std::map<int, int> rows_per_frame(const QByteArray& csv) {
+    std::map<int, int> rows;
+    bool names_seen = false;
+    for (const QByteArray& line : csv.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        if (!names_seen) {
+            EXPECT_EQ(line, "frame,frame_time_s,time_s,ch1_V,ch2_V,math_V");
+            names_seen = true;
+            continue;
+        }
+        ++rows[line.left(line.indexOf(',')).toInt()];
+    }
+    return rows;
+}
+
+// Response frames in a capture that carry samples (blocks 4..7): the new waveforms.
+int waveforms_in_capture(const QString& file) {
+    const QByteArray all = file_text(file);
+    const std::vector<uint8_t> bytes(all.begin(), all.end());
+    std::vector<CaptureRecord> records;
+    std::string error;
+    EXPECT_TRUE(parse_capture(bytes, records, error)) << error;
+    int count = 0;
+    for (const CaptureRecord& r : records) {
+        if (!r.is_read || r.data_size < static_cast<uint32_t>(kFramePiece)) continue;
+        const uint8_t* frame = bytes.data() + r.data_offset;
+        const bool kind = frame[0] == kKindSynchronising || frame[0] == kKindData;
+        const uint16_t marker = static_cast<uint16_t>(frame[4] | frame[5] << 8);
+        if (kind && marker == kFrameMarker && frame[1] >= 4 && frame[1] <= 7) ++count;
+    }
+    return count;
+}
+
+TEST_F(DataExportProgramTest, ReplayedCaptureExportsWhatTheLiveRunExported) {
+    const ProgramRun live =
+        run_glintdeck({"--demo", "--keys", "11", "--wait", "1.5", "--record", path("c.pcap"),
+                       "--export", path("live.csv"), "--export-frames", path("live_frames.csv"),
+                       "--log-measurements", path("live_log.csv")});
+    ASSERT_EQ(live.exit_code, 0) << live.err.toStdString();
+    EXPECT_TRUE(live.out.contains("live.csv")) << live.out.toStdString();
+    const ProgramRun replay =
+        run_glintdeck({"--replay", path("c.pcap"), "--export", path("replay.csv"),
+                       "--export-frames", path("replay_frames.csv")});
+    ASSERT_EQ(replay.exit_code, 0) << replay.err.toStdString();
+
+    const QByteArray live_csv = file_text(path("live.csv"));
+    ASSERT_TRUE(live_csv.contains("\ntime_s,ch1_V,ch2_V")) << live_csv.left(2000).toStdString();
+    EXPECT_TRUE(live_csv.contains("# source: simulated KR-730"));
+    EXPECT_TRUE(file_text(path("replay.csv")).contains("# source: capture c.pcap"));
+    EXPECT_EQ(without_source_and_time(live_csv),
+              without_source_and_time(file_text(path("replay.csv"))));
+
+    // Every new waveform is one block of 248 rows, live and replayed alike.
+    const int waveforms = waveforms_in_capture(path("c.pcap"));
+    ASSERT_GT(waveforms, 5);
+    for (const char* name : {"live_frames.csv", "replay_frames.csv"}) {
+        const auto rows = rows_per_frame(file_text(path(name)));
+        EXPECT_EQ(static_cast<int>(rows.size()), waveforms) << name;
+        int expected_frame = 1;
+        for (const auto& [frame, count] : rows) {
+            EXPECT_EQ(frame, expected_frame++) << name;
+            EXPECT_EQ(count, 248) << name << " frame " << frame;
+        }
+    }
+    // The measurement log: one row per new waveform after its column names.
+    const QList<QByteArray> log = file_text(path("live_log.csv")).split('\n');
+    int rows = 0;
+    for (const QByteArray& line : log) rows += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
+    EXPECT_EQ(rows - 1, waveforms);
+}
+
+struct RefusedCase {
+    std::vector<const char*> args;
+    const char* said;
+};
+
+class RefusedOutputTest : public DataExportProgramTest,
+                          public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedOutputTest, BadFileIsRefusedBeforeMirroring) {
+    QStringList args;
+    for (const char* a : GetParam().args) args << QString(a).replace("@", dir.path());
+    args << "--record" << path("c.pcap");
+    const ProgramRun run = run_glintdeck(args);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exit_code, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(GetParam().said)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("c.pcap"))) << "mirroring started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedOutputTest,
+    ::testing::Values(
+        RefusedCase{{"--demo", "--export", "@/w.txt"}, "must end in .csv or .sr"},
+        RefusedCase{{"--demo", "--export", "@/no/such/dir/w.csv"}, "No such file or directory"},
+        RefusedCase{{"--demo", "--export", "@"}, "--export"},
+        RefusedCase{{"--demo", "--export", "@/w.csv", "--export-frames", "@/f.sr"},
+                    "must end in .csv"},
+        RefusedCase{{"--demo", "--export", "@/w.csv", "--log-measurements", "@/no/dir/m.csv"},
+                    "--log-measurements"},
+        RefusedCase{{"--demo", "--export", "@/w.csv", "--snapshot", "@/w.csv"}, "same file"},
+        RefusedCase{{"--demo", "--wait", "1", "--log-measurements", "@/m.csv"}, "--wait applies"}));
+
+}  // namespace
+}  // namespace glintdeck::test
