@@ -78,7 +78,7 @@ void ScpiSession::push_error(ScpiError error, std::string_view detail) {
     QueuedError& entry = errors_[(error_first_ + error_count_++) % kErrorQueueLength];
     entry.error = error;
     const size_t n = std::min(detail.size(), entry.detail.size() - 1);
-    std::memcpy(entry.detail.data(), detail.data(), n);
+    if (n != 0) std::memcpy(entry.detail.data(), detail.data(), n);
     entry.detail[n] = '\0';
 }
 

@@ -2,6 +2,7 @@
 // A session for the server to talk to: a frame, a link mode and a screen picture the test
 // sets, and the keys it was asked to press.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,12 +28,14 @@ class FakeInstrument final : public RemoteInstrument {
         return true;
     }
     bool screen_image(ImageFormat format, std::string& out) override {
+        screen_images_.fetch_add(1);
         out = format == ImageFormat::png ? png : bmp;
         return !out.empty();
     }
     ExportContext export_context() const override {
         return {"glintdeck 1.0", "simulated KR-730", "2026-12-22T07:30:00Z"};
     }
+    int screen_images() const { return screen_images_.load(); }
     std::vector<uint8_t> keys() const {
         std::lock_guard lock(mutex_);
         return keys_;
@@ -49,6 +52,7 @@ class FakeInstrument final : public RemoteInstrument {
   private:
     mutable std::mutex mutex_;
     std::vector<uint8_t> keys_;
+    std::atomic<int> screen_images_{0};
 };
 
 }  // namespace glintdeck::test
