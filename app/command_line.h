@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/instrument_session.h"
+#include "remote/listen_address.h"
 
 namespace glintdeck {
 
@@ -16,7 +17,8 @@ inline constexpr double kMaxWaitSeconds = 24 * 3600.0;
 
 struct CommandLine {
     // `snapshot`: no window; mirror, then save the picture and/or the waveform and exit.
-    enum class Action { window, snapshot, help, version, error };
+    // `headless`: no window; mirror (and serve --listen) until SIGINT or SIGTERM.
+    enum class Action { window, snapshot, headless, help, version, error };
     Action action = Action::window;
     SessionOptions session;
     std::string snapshot_path;          // the picture, with Action::snapshot
@@ -24,7 +26,9 @@ struct CommandLine {
     std::string export_frames_path;     // every frame, in any action
     std::string log_measurements_path;  // the measurement log, in any action
     double wait_seconds = kDefaultWaitSeconds;
-    std::string error;  // with Action::error: one line
+    std::optional<ListenAddress> listen;  // the SCPI server; off without --listen
+    bool listen_allow_files = false;      // :EXPort may write the server's files
+    std::string error;                    // with Action::error: one line
 };
 
 // `args` without the program name. Options take their value as the next argument or

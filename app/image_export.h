@@ -3,9 +3,11 @@
 // a file is written beside the target under a temporary name and renamed over it only
 // when complete, so a failed save neither leaves half a file nor destroys the old one.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace glintdeck {
 
@@ -37,6 +39,10 @@ QString path_with_filter_extension(const QString& chosen, int filter_index);
 // Writes `picture` to `path` in the format of its extension (bmp dib; jpg jpeg jpe jfif;
 // gif; png; any case). BMP is 24 bits per pixel, GIF an 8-bit palette.
 SaveResult save_screen_image(const QString& path, const QImage& picture);
+
+// `picture` as the contents of a file with this extension (as save_screen_image writes
+// it); nullopt for an unknown extension or a failed encoder.
+std::optional<QByteArray> encode_screen_image(const QString& extension, const QImage& picture);
 
 // The text of the failure message: "Save image failed:\n%x - %s".
 QString save_failure_message(const SaveResult& result);

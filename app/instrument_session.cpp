@@ -63,10 +63,29 @@ void InstrumentSession::start_display_engine() {
 void InstrumentSession::start_link(std::atomic<int32_t>* link_mode) {
     feeder_->watch(link_mode);
     link_->start(link_mode);
+    std::lock_guard lock(link_mode_lock_);
+    link_mode_ = link_mode;
 }
 
 void InstrumentSession::stop_link() {
+    {
+        std::lock_guard lock(link_mode_lock_);
+        link_mode_ = nullptr;
+    }
     if (link_) link_->stop();
+}
+
+int32_t InstrumentSession::current_link_mode() const {
+    std::lock_guard lock(link_mode_lock_);
+    return link_mode_ == nullptr ? kOffline : link_mode_->load(std::memory_order_acquire);
+}
+
+bool InstrumentSession::post_key_from_remote(uint8_t code) {
+    std::lock_guard lock(link_mode_lock_);
+    if (link_mode_ == nullptr || link_mode_->load(std::memory_order_acquire) == kOffline)
+        return false;
+    post_key(*link_mode_, posting_, code);
+    return true;
 }
 
 bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,12 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     bool stop_link_between_exchanges(int limit_ms);
     Clock& clock() { return clock_; }
 
+    // For threads other than the window's (the SCPI server): the link mode of the running
+    // link, offline while none runs, and a key posted by the window's rule.
+    int32_t current_link_mode() const;
+    // False (and nothing posted) while offline.
+    bool post_key_from_remote(uint8_t code);
+
   private:
     InstrumentSession() = default;
 
@@ -78,6 +85,10 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<RefreshEngine> engine_;
     ExportHub exports_;  // started before the engine, stopped after it
+    // The link mode given to start_link, until stop_link: its owner (the window) may go
+    // away after stop_link, so other threads read it only under this lock.
+    mutable std::mutex link_mode_lock_;
+    const std::atomic<int32_t>* link_mode_ = nullptr;  // guarded by link_mode_lock_
 };
 
 // "2026-12-22T07:30:00.123Z".

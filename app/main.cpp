@@ -9,6 +9,7 @@
 #include "app/display_probe.h"
 #include "app/glintdeck_app.h"
 #include "app/instrument_session.h"
+#include "app/remote_serving.h"
 #include "app/snapshot.h"
 #include "app/termination_signals.h"
 
@@ -54,8 +55,11 @@ int main(int argc, char** argv) {
         if (!session) return fail_usage(error);
         return glintdeck::run_snapshot(*session, cl);
     }
-    if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
-        return fail_usage(display.problem);
+    const bool headless = cl.action == CommandLine::Action::headless;
+    if (!headless) {
+        if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
+            return fail_usage(display.problem);
+    }
     // Before Qt or the session start any thread, so that every thread inherits the mask.
     const int signal_fd = glintdeck::block_termination_signals();
     std::string error;
@@ -65,9 +69,20 @@ int main(int argc, char** argv) {
     if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());
         !bad.empty())
         return fail_usage(bad);
+    glintdeck::RemoteServing serving;
+    if (const std::string bad = glintdeck::start_remote_serving(*session, cl, serving);
+        !bad.empty())
+        return fail_usage(bad);
     int qt_argc = 1;
-    glintdeck::CglintdeckApp app(qt_argc, argv);
-    int status = app.run(*session, signal_fd);
+    int status = 0;
+    if (headless) {
+        QCoreApplication app(qt_argc, argv);
+        status = glintdeck::run_headless(*session, signal_fd);
+    } else {
+        glintdeck::CglintdeckApp app(qt_argc, argv);
+        status = app.run(*session, signal_fd);
+    }
+    if (serving.server) serving.server->stop();
     for (const std::string& message : logs.close_all()) {
         std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
         status = status == 0 ? 1 : status;
