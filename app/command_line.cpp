@@ -193,7 +193,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 std::string usage_text() {
     return "Usage: glintdeck [OPTION]...\n"
            "The front panel of a KR-730 oscilloscope: its screen mirrored live, its keys and\n"
-           "knobs, saving and printing the screen.\n"
+           "knobs, saving and printing the screen, its waveforms as data (CSV, sigrok).\n"
            "\n"
            "  --demo             use the built-in simulated KR-730 instead of USB\n"
            "  --replay FILE      play the instrument's answers from a capture instead of USB\n"

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <thread>
 
 #include "app/command_line.h"
+#include "export/header_fields.h"
 #include "sim/simulated_instrument.h"
 #include "usb/capture_format.h"
 #include "usb/capture_recorder.h"
@@ -132,23 +132,8 @@ ExportContext InstrumentSession::export_context() const {
     if (options_.source == PipeSource::replay) {
         context.time = capture_start_us_ != 0 ? iso8601_utc(capture_start_us_) + " (capture start)"
                                               : "unknown (capture)";
-    } else {
-        const auto now = std::chrono::system_clock::now().time_since_epoch();
-        context.time =
-            iso8601_utc(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
-    }
+    }  // a live frame's time is the wall clock when the export thread took it
     return context;
-}
-
-std::string iso8601_utc(int64_t unix_us) {
-    const std::time_t seconds = static_cast<std::time_t>(unix_us / 1'000'000);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[40];
-    const size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + n, sizeof text - n, ".%03dZ",
-                  static_cast<int>((unix_us % 1'000'000) / 1000));
-    return text;
 }
 
 int64_t capture_start_time_us(const std::string& path) {

@@ -52,7 +52,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     void stop_display_engine() override;
 
     ExportHub* export_hub() override { return &exports_; }
-    // The program, the source, and the time: now, or when a replayed capture began.
+    // The program, the source, and for a replay the time its capture began (a live frame
+    // carries its own time).
     ExportContext export_context() const override;
 
     bool replaying() const override { return replay_ != nullptr; }
@@ -91,8 +92,6 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     const std::atomic<int32_t>* link_mode_ = nullptr;  // guarded by link_mode_lock_
 };
 
-// "2026-12-22T07:30:00.123Z".
-std::string iso8601_utc(int64_t unix_us);
 // The time of a capture file's first record, 0 when it cannot be read.
 int64_t capture_start_time_us(const std::string& path);
 

@@ -121,7 +121,7 @@ void BM_measurement_log_hour(benchmark::State& state) {
         }
         log.finish();
         const double cpu = cpu_seconds() - cpu_start;
-        state.counters["rows"] = static_cast<double>(log.rows_written());
+        state.counters["rows"] = static_cast<double>(log.frames_written());
         state.counters["core_percent"] = 100.0 * cpu / 3600.0;
         state.counters["heap_growth_bytes"] =
             static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heap_early);

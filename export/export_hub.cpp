@@ -35,6 +35,9 @@ void ExportHub::stop() {
 void ExportHub::run() {
     while (true) {
         if (queue_.wait_pop(*work_, kPollMs)) {
+            const auto now = std::chrono::system_clock::now().time_since_epoch();
+            work_->wall_time_us =
+                std::chrono::duration_cast<std::chrono::microseconds>(now).count();
             process_one(*work_);
         } else if (!running_.load(std::memory_order_acquire)) {
             return;  // stopped, and nothing left to pass on

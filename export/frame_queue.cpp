@@ -29,7 +29,9 @@ bool FrameQueue::wait_pop(FrameSnapshot& out, int timeout_ms) {
                            [this] { return count_ > 0; }))
         return false;
     const FrameSnapshot& slot = ring_[first_];
-    copy_frame_data_of(slot, out);
+    copy_frame_data(slot, out);
+    out.frame_number = slot.frame_number;
+    out.tick_ms = slot.tick_ms;
     first_ = (first_ + 1) % kCapacity;
     --count_;
     return true;

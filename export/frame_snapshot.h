@@ -23,34 +23,25 @@ struct FrameSnapshot {
     StateRecord stored_settings[kStoredSlots];
     uint64_t frame_number = 0;  // new waveforms counted from 1
     uint32_t tick_ms = 0;       // the session clock when the engine took the frame
+    int64_t wall_time_us = 0;   // the wall clock when the export thread took it; 0 unknown
 };
 
-// The samples, state record and stored records of `data`; the stored settings, frame
-// number and tick are the caller's.
-inline void copy_frame_data(const InstrumentData& data, FrameSnapshot& frame) {
-    frame.state = data.state;
-    std::memcpy(frame.ch1_samples, data.ch1_samples, sizeof frame.ch1_samples);
-    std::memcpy(frame.ch2_samples, data.ch2_samples, sizeof frame.ch2_samples);
-    std::memcpy(frame.stored_ch1, data.stored_ch1, sizeof frame.stored_ch1);
-    std::memcpy(frame.stored_ch2, data.stored_ch2, sizeof frame.stored_ch2);
-}
-
-// The data, frame number and tick of `from` (not its stored settings).
-inline void copy_frame_data_of(const FrameSnapshot& from, FrameSnapshot& to) {
+// The samples, state record and stored records of `from` (InstrumentData or another
+// frame); the stored settings, frame number and tick are the caller's.
+template <typename Source>
+void copy_frame_data(const Source& from, FrameSnapshot& to) {
     to.state = from.state;
     std::memcpy(to.ch1_samples, from.ch1_samples, sizeof to.ch1_samples);
     std::memcpy(to.ch2_samples, from.ch2_samples, sizeof to.ch2_samples);
     std::memcpy(to.stored_ch1, from.stored_ch1, sizeof to.stored_ch1);
     std::memcpy(to.stored_ch2, from.stored_ch2, sizeof to.stored_ch2);
-    to.frame_number = from.frame_number;
-    to.tick_ms = from.tick_ms;
 }
 
 // What the header says about where a frame came from, filled in by the program.
 struct ExportContext {
     std::string program;  // "glintdeck 1.0"
     std::string source;   // "USB device 1a2b:3c4d", "simulated KR-730", "capture run.pcap"
-    std::string time;     // ISO 8601: the wall-clock time of the frame, or the capture's
+    std::string time;     // ISO 8601: a replayed capture's time; empty: each frame's own
 };
 
 }  // namespace glintdeck

@@ -5,43 +5,19 @@
 // and math_V (empty while the math trace is off). A full disk ends the log after the last
 // whole block.
 
-#include <memory>
-#include <string>
-
-#include "export/frame_sink.h"
-#include "export/row_file.h"
+#include "export/csv_log.h"
 
 namespace glintdeck {
 
-// Milliseconds since the first tick, across wraps of the 32-bit tick.
-struct ElapsedClock {
-    bool started = false;
-    uint32_t last = 0;
-    uint64_t elapsed = 0;
-    uint64_t advance(uint32_t tick) {
-        if (started) elapsed += static_cast<uint32_t>(tick - last);
-        started = true;
-        last = tick;
-        return elapsed;
-    }
-};
-
-class FramesLog final : public FrameSink {
+class FramesLog final : public CsvLog {
   public:
-    FramesLog(std::unique_ptr<RowFile> file, ExportContext context);
-    void write_frame(const FrameSnapshot& frame) override;
-
-    uint64_t frames_written() const { return frames_written_; }
-    const RowFile& file() const { return *file_; }
-    void finish() { file_->finish(); }
+    FramesLog(std::unique_ptr<RowFile> file, ExportContext context)
+        : CsvLog(std::move(file), std::move(context)) {}
 
   private:
-    std::unique_ptr<RowFile> file_;
-    ExportContext context_;
-    bool started_ = false;
-    ElapsedClock clock_;
-    uint64_t frames_written_ = 0;
-    std::string block_;  // reused: its capacity stays after the first frame
+    HeaderFields start_fields(const FrameSnapshot& first) const override;
+    std::string column_names() const override;
+    void append_rows(std::string& out, const FrameSnapshot& frame, uint64_t elapsed_ms) override;
 };
 
 }  // namespace glintdeck

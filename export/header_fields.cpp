@@ -1,5 +1,8 @@
 #include "export/header_fields.h"
 
+#include <cstdio>
+#include <ctime>
+
 namespace glintdeck {
 
 namespace {
@@ -88,8 +91,8 @@ void add_trigger(HeaderFields& f, const StateRecord& s) {
                                            : p[1] == 1 ? "negative"
                                                        : "unknown");
     }
-    // The level marker sits on the trigger channel's scale.
-    if (s.trig_channel <= 1) {
+    // A channel source: the level marker sits on the trigger channel's scale.
+    if (p[0] <= 1 && s.trig_channel <= 1) {
         const int channel = s.trig_channel + 1;
         const auto scale = channel_scale(s, channel);
         const uint8_t level = channel == 1 ? s.ch1_trig_level : s.ch2_trig_level;
@@ -129,6 +132,22 @@ std::string seconds_text(std::optional<int64_t> tenth_ns) {
     return fixed_text(*tenth_ns, kTimeExponent, "s");
 }
 
+std::string iso8601_utc(int64_t unix_us) {
+    const std::time_t seconds = static_cast<std::time_t>(unix_us / 1'000'000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[40];
+    const size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03dZ",
+                  static_cast<int>((unix_us % 1'000'000) / 1000));
+    return text;
+}
+
+std::string frame_time_text(const FrameSnapshot& frame, const ExportContext& context) {
+    if (!context.time.empty()) return context.time;
+    return frame.wall_time_us != 0 ? iso8601_utc(frame.wall_time_us) : "unknown";
+}
+
 HeaderFields settings_fields(const StateRecord& s) {
     HeaderFields f;
     add_channel(f, s, 1);
@@ -154,7 +173,7 @@ HeaderFields header_fields(const FrameSnapshot& frame, const ExportContext& cont
     HeaderFields f;
     f.emplace_back("program", context.program);
     f.emplace_back("source", context.source);
-    f.emplace_back("time", context.time);
+    f.emplace_back("time", frame_time_text(frame, context));
     f.emplace_back("frame", std::to_string(frame.frame_number));
     for (auto& field : settings_fields(frame.state)) f.push_back(std::move(field));
     for (int j = 0; j < kStoredSlots; ++j) {

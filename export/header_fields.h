@@ -23,7 +23,13 @@ HeaderFields settings_fields(const StateRecord& state);
 // "# key: value" lines.
 void append_header_lines(std::string& out, const HeaderFields& fields);
 
-// Words for the state record's codes, shared with the measurement log.
+// "0.00001 s": a time in tenths of a nanosecond, without decimal zeros at the end.
 std::string seconds_text(std::optional<int64_t> tenth_ns);
+
+// "2026-12-22T07:30:00.123Z".
+std::string iso8601_utc(int64_t unix_us);
+
+// The header's time: the context's (a replayed capture's), else the frame's wall clock.
+std::string frame_time_text(const FrameSnapshot& frame, const ExportContext& context);
 
 }  // namespace glintdeck

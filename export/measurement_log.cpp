@@ -96,29 +96,23 @@ void append_measurement_cells(std::string& out, const FrameSnapshot& frame) {
     channel_cells(out, frame, 2);
 }
 
-MeasurementLog::MeasurementLog(std::unique_ptr<RowFile> file, ExportContext context)
-    : file_(std::move(file)), context_(std::move(context)) {}
+HeaderFields MeasurementLog::start_fields(const FrameSnapshot& first) const {
+    return settings_fields(first.state);
+}
 
-void MeasurementLog::write_frame(const FrameSnapshot& frame) {
-    if (file_->failed()) return;
-    row_.clear();
-    if (!started_) {
-        HeaderFields fields = {
-            {"program", context_.program}, {"source", context_.source}, {"time", context_.time}};
-        for (auto& f : settings_fields(frame.state)) fields.push_back(std::move(f));
-        append_header_lines(row_, fields);
-        row_.append(measurement_column_names()).push_back('\n');
-        started_ = true;
-    }
-    const uint64_t elapsed_ms = clock_.advance(frame.tick_ms);
+std::string MeasurementLog::column_names() const {
+    return measurement_column_names();
+}
+
+void MeasurementLog::append_rows(std::string& out, const FrameSnapshot& frame,
+                                 uint64_t elapsed_ms) {
     char number[24];
     const int n = std::snprintf(number, sizeof number, "%llu,",
                                 static_cast<unsigned long long>(frame.frame_number));
-    row_.append(number, static_cast<size_t>(n));
-    append_fixed(row_, static_cast<int64_t>(elapsed_ms), -3);
-    append_measurement_cells(row_, frame);
-    row_.push_back('\n');
-    if (file_->append(row_)) ++rows_written_;
+    out.append(number, static_cast<size_t>(n));
+    append_fixed(out, static_cast<int64_t>(elapsed_ms), -3);
+    append_measurement_cells(out, frame);
+    out.push_back('\n');
 }
 
 }  // namespace glintdeck

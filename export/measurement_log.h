@@ -7,31 +7,19 @@
 // time measurement without an edge or cycle, and every measurement outside the normal
 // display (roll timebases, XY, FFT spectrum), where the instrument measures nothing.
 
-#include <memory>
-#include <string>
-
-#include "export/frame_sink.h"
-#include "export/frames_log.h"
-#include "export/row_file.h"
+#include "export/csv_log.h"
 
 namespace glintdeck {
 
-class MeasurementLog final : public FrameSink {
+class MeasurementLog final : public CsvLog {
   public:
-    MeasurementLog(std::unique_ptr<RowFile> file, ExportContext context);
-    void write_frame(const FrameSnapshot& frame) override;
-
-    uint64_t rows_written() const { return rows_written_; }
-    const RowFile& file() const { return *file_; }
-    void finish() { file_->finish(); }
+    MeasurementLog(std::unique_ptr<RowFile> file, ExportContext context)
+        : CsvLog(std::move(file), std::move(context)) {}
 
   private:
-    std::unique_ptr<RowFile> file_;
-    ExportContext context_;
-    bool started_ = false;
-    ElapsedClock clock_;
-    uint64_t rows_written_ = 0;
-    std::string row_;  // reused: its capacity stays after the first row
+    HeaderFields start_fields(const FrameSnapshot& first) const override;
+    std::string column_names() const override;
+    void append_rows(std::string& out, const FrameSnapshot& frame, uint64_t elapsed_ms) override;
 };
 
 // One frame's measurements as the cells of a log row (22 cells after frame and time,

@@ -95,8 +95,11 @@ WaveformTable build_waveform_table(const FrameSnapshot& frame) {
     TraceGroup& live = table.live;
     live.interval_tenth_ns = sample_interval_tenth_ns(s.timebase);
     live.time = time_column("time_s", s, live.interval_tenth_ns);
-    live.volts.push_back(volts_column("ch1_V", s, 1, frame.ch1_samples, s.ch1_on != 0));
-    live.volts.push_back(volts_column("ch2_V", s, 2, frame.ch2_samples, s.ch2_on != 0));
+    // The spectrum display shows no channel trace, and its frames bring spectrum input, not
+    // channel samples.
+    const bool traces = s.math_mode != 3 && s.math_mode != 4;
+    live.volts.push_back(volts_column("ch1_V", s, 1, frame.ch1_samples, traces && s.ch1_on != 0));
+    live.volts.push_back(volts_column("ch2_V", s, 2, frame.ch2_samples, traces && s.ch2_on != 0));
     if (const auto op = math_operation(s); op && s.ch1_on != 0 && s.ch2_on != 0) {
         live.volts.push_back(math_column(live.volts[0], live.volts[1], *op));
     }

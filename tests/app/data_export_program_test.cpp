@@ -72,12 +72,13 @@ int waveforms_in_capture(const QString& file) {
 }
 
 TEST_F(DataExportProgramTest, ReplayedCaptureExportsWhatTheLiveRunExported) {
-    const ProgramRun live =
-        run_glintdeck({"--demo", "--keys", "11", "--wait", "1.5", "--record", path("c.pcap"),
-                       "--export", path("live.csv"), "--export-frames", path("live_frames.csv"),
-                       "--log-measurements", path("live_log.csv")});
+    const ProgramRun live = run_glintdeck(
+        {"--demo", "--keys", "11", "--wait", "1.5", "--record", path("c.pcap"), "--export",
+         path("live.csv"), "--snapshot", path("live.png"), "--export-frames",
+         path("live_frames.csv"), "--log-measurements", path("live_log.csv")});
     ASSERT_EQ(live.exit_code, 0) << live.err.toStdString();
-    EXPECT_TRUE(live.out.contains("live.csv")) << live.out.toStdString();
+    // The picture and the waveform of the same moment, each path on its own line.
+    EXPECT_EQ(live.out, (path("live.png") + "\n" + path("live.csv") + "\n").toUtf8());
     const ProgramRun replay =
         run_glintdeck({"--replay", path("c.pcap"), "--export", path("replay.csv"),
                        "--export-frames", path("replay_frames.csv")});
@@ -107,6 +108,33 @@ TEST_F(DataExportProgramTest, ReplayedCaptureExportsWhatTheLiveRunExported) {
     int rows = 0;
     for (const QByteArray& line : log) rows += !line.isEmpty() && !line.startsWith('#') ? 1 : 0;
     EXPECT_EQ(rows - 1, waveforms);
+}
+
+// Under a locale with a decimal comma every number keeps its ".": each data line has as
+// many cells as there are column names.
+TEST_F(DataExportProgramTest, GermanLocaleKeepsTheDecimalPoint) {
+    QProcessEnvironment environment = headless_environment();
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    const ProgramRun run = run_program(
+        glintdeck_binary(),
+        {"--demo", "--wait", "0.8", "--export", path("w.csv"), "--log-measurements", path("m.csv")},
+        environment);
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    for (const char* name : {"w.csv", "m.csv"}) {
+        qsizetype names = -1;
+        int rows = 0;
+        for (const QByteArray& line : file_text(path(name)).split('\n')) {
+            if (line.isEmpty() || line.startsWith('#')) continue;
+            if (names < 0) {
+                names = line.count(',');
+                continue;
+            }
+            ASSERT_EQ(line.count(','), names) << name << ": " << line.toStdString();
+            ++rows;
+        }
+        EXPECT_GT(rows, 0) << name;
+    }
+    EXPECT_TRUE(file_text(path("w.csv")).contains("# sample_interval: 0.00001 s\n"));
 }
 
 struct RefusedCase {

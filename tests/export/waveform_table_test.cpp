@@ -180,6 +180,8 @@ TEST(WaveformCsv, MathTraceCombinesBothChannelsInVoltsWhileOn) {
         EXPECT_FALSE(read_csv(waveform_csv(frame, test_context())).has_column("math_V"))
             << int(off);
     }
+    frame.state.math_mode = 0x03;  // the FFT spectrum: no channel traces either
+    EXPECT_EQ(read_csv(waveform_csv(frame, test_context())).cell(10, "ch1_V"), "");
     frame.state.math_mode = 0;
     frame.state.timebase = 22;  // no math trace in roll mode
     EXPECT_FALSE(read_csv(waveform_csv(frame, test_context())).has_column("math_V"));
@@ -237,6 +239,11 @@ TEST(WaveformCsv, HeaderDescribesTheSettingsInWordsAndSiUnits) {
     EXPECT_EQ(h.at("trigger_edge"), "falling");
     EXPECT_EQ(h.at("trigger_level"), "1 V on CH1");
     EXPECT_EQ(h.at("acquisition"), "average of 16");
+
+    // Without a capture's time the header gives the frame's own wall-clock time.
+    frame.wall_time_us = 1797924600'123456;
+    const auto live = read_csv(waveform_csv(frame, {"glintdeck 1.0", "USB device", ""})).header;
+    EXPECT_EQ(live.at("time"), "2026-12-22T07:30:00.123Z");
 }
 
 // The decimal point stays "." under a locale whose decimal separator is ",".
