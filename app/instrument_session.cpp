@@ -80,12 +80,13 @@ int32_t InstrumentSession::current_link_mode() const {
     return link_mode_ == nullptr ? kOffline : link_mode_->load(std::memory_order_acquire);
 }
 
-bool InstrumentSession::post_key_from_remote(uint8_t code) {
-    std::lock_guard lock(link_mode_lock_);
-    if (link_mode_ == nullptr || link_mode_->load(std::memory_order_acquire) == kOffline)
-        return false;
-    post_key(*link_mode_, posting_, code);
-    return true;
+uint64_t InstrumentSession::queue_key_from_remote(uint8_t code, bool& offline) {
+    offline = current_link_mode() == kOffline;
+    return offline ? 0 : feeder_->queue_remote_key(code);
+}
+
+bool InstrumentSession::remote_key_done(uint64_t ticket) const {
+    return feeder_->remote_keys_done() >= ticket || current_link_mode() == kOffline;
 }
 
 bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {

@@ -64,11 +64,15 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     bool stop_link_between_exchanges(int limit_ms);
     Clock& clock() { return clock_; }
 
-    // For threads other than the window's (the SCPI server): the link mode of the running
-    // link, offline while none runs, and a key posted by the window's rule.
+    // For the SCPI server's thread: the link mode of the running link, offline while none
+    // runs, and keys queued for the link to post one per exchange.
     int32_t current_link_mode() const;
-    // False (and nothing posted) while offline.
-    bool post_key_from_remote(uint8_t code);
+    // The key's ticket, or 0 with nothing queued: while offline (`offline` set) or with the
+    // queue full. Called by one thread at a time.
+    uint64_t queue_key_from_remote(uint8_t code, bool& offline);
+    // True once the instrument's answer to the key of `ticket` has been mirrored, or the
+    // link is offline (no answer will come).
+    bool remote_key_done(uint64_t ticket) const;
 
   private:
     InstrumentSession() = default;

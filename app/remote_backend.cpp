@@ -5,8 +5,12 @@
 
 namespace glintdeck {
 
-KeyPressResult SessionRemote::press_key(uint8_t code) {
-    return session_.post_key_from_remote(code) ? KeyPressResult::queued : KeyPressResult::offline;
+KeyPressResult SessionRemote::press_key(uint8_t code, uint64_t& ticket) {
+    bool offline = false;
+    ticket = session_.queue_key_from_remote(code, offline);
+    return ticket != 0 ? KeyPressResult::queued
+           : offline   ? KeyPressResult::offline
+                       : KeyPressResult::full;
 }
 
 bool SessionRemote::latest_frame(FrameSnapshot& out) {

@@ -13,7 +13,8 @@ class SessionRemote final : public RemoteInstrument {
     explicit SessionRemote(InstrumentSession& session) : session_(session) {}
 
     int32_t link_mode() const override { return session_.current_link_mode(); }
-    KeyPressResult press_key(uint8_t code) override;
+    KeyPressResult press_key(uint8_t code, uint64_t& ticket) override;
+    bool key_done(uint64_t ticket) override { return session_.remote_key_done(ticket); }
     bool latest_frame(FrameSnapshot& out) override;
     bool screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }

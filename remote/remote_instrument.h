@@ -20,7 +20,11 @@ class RemoteInstrument {
 
     // kOffline, kOnline or kSynchronised (link/usb_link.h).
     virtual int32_t link_mode() const = 0;
-    virtual KeyPressResult press_key(uint8_t code) = 0;
+    // Queues a key for the link, which sends one per exchange; `ticket` names it for
+    // key_done when queued.
+    virtual KeyPressResult press_key(uint8_t code, uint64_t& ticket) = 0;
+    // True once the instrument's answer to the key has been mirrored, or never will be.
+    virtual bool key_done(uint64_t ticket) = 0;
     // The newest mirrored frame; false before the first.
     virtual bool latest_frame(FrameSnapshot& out) = 0;
     // Replaces `out` with the mirrored screen encoded as the save button encodes it;

@@ -17,6 +17,7 @@ namespace glintdeck {
 namespace {
 
 constexpr int kPollPeriodMs = 100;  // how often stalled replies are looked at
+constexpr int kKeyPollMs = 5;       // how often a client waiting for its key looks again
 constexpr int kListenBacklog = 16;
 
 std::string system_reason(const char* what) {
@@ -82,18 +83,23 @@ void ScpiServer::stop() {
 void ScpiServer::run() {
     std::vector<pollfd> fds(2 + clients_.size());
     while (running_.load(std::memory_order_acquire)) {
+        bool waiting = false;
         fds[0] = {wake_fd_, POLLIN, 0};
         fds[1] = {listen_fd_, POLLIN, 0};
         for (size_t i = 0; i < clients_.size(); ++i) {
             const Client& c = clients_[i];
             // One reply at a time: while it is on its way, further lines wait in the
             // client's socket, not in our memory.
+            // So do they while the client waits for its key.
             const short events = c.reply_sent < c.reply.size() ? POLLOUT
-                                 : c.input_closed              ? 0
+                                 : c.input_closed || c.key_wait ? 0
                                                                : POLLIN;
             fds[2 + i] = {c.fd, events, 0};  // a negative fd is skipped by poll
+            if (c.fd >= 0 && c.key_wait) waiting = true;
         }
-        if (::poll(fds.data(), fds.size(), kPollPeriodMs) < 0 && errno != EINTR) break;
+        if (::poll(fds.data(), fds.size(), waiting ? kKeyPollMs : kPollPeriodMs) < 0 &&
+            errno != EINTR)
+            break;
         if (fds[1].revents & POLLIN) accept_clients();
         const TimePoint now = std::chrono::steady_clock::now();
         for (size_t i = 0; i < clients_.size(); ++i) {
@@ -105,6 +111,7 @@ void ScpiServer::run() {
                 continue;
             }
             if (revents & POLLOUT) flush(c);
+            if (c.fd >= 0 && c.key_wait) serve(c);
             if (c.fd >= 0 && (revents & (POLLIN | POLLHUP))) read_client(c);
             if (c.fd >= 0 && c.reply_sent < c.reply.size() &&
                 now - c.last_progress > std::chrono::milliseconds(limits_.stall_limit_ms))
@@ -130,6 +137,7 @@ void ScpiServer::accept_clients() {
         c.fd = fd;
         c.input_used = 0;
         c.input_closed = false;
+        c.key_wait = false;
         c.reply.clear();
         c.reply_sent = 0;
         c.session = std::make_unique<ScpiSession>(instrument_, settings_);
@@ -167,7 +175,14 @@ void ScpiServer::serve(Client& c) {
         const size_t consumed = length + 1;
         if (length > 0 && c.input[length - 1] == '\r') --length;
         if (length > limits_.max_line) return drop(c);
-        c.session->execute(std::string_view(c.input.data(), length), c.reply);
+        const TimePoint now = std::chrono::steady_clock::now();
+        if (!c.key_wait) c.key_wait_since = now;
+        // A key that is not answered in time (a stopped link) holds the client no longer.
+        const bool may_wait =
+            now - c.key_wait_since < std::chrono::milliseconds(limits_.key_wait_limit_ms);
+        c.key_wait = !c.session->execute(std::string_view(c.input.data(), length), c.reply,
+                                         may_wait);
+        if (c.key_wait) return;
         std::memmove(c.input.data(), c.input.data() + consumed, c.input_used - consumed);
         c.input_used -= consumed;
         c.reply_sent = 0;
@@ -209,6 +224,7 @@ void ScpiServer::close_client(Client& c) {
     ::close(c.fd);
     c.fd = -1;
     c.session.reset();
+    c.key_wait = false;
     c.reply.clear();
     c.reply_sent = 0;
     c.input_used = 0;

@@ -25,6 +25,8 @@ struct ServerLimits {
     // A reply that moves no byte for this long (the client stopped reading) ends the
     // connection.
     int stall_limit_ms = 10000;
+    // The longest a command waits for the answer to a key the same client pressed.
+    int key_wait_limit_ms = 2000;
 };
 
 class ScpiServer {
@@ -59,6 +61,8 @@ class ScpiServer {
         std::string reply;          // the pending reply; its capacity stays
         size_t reply_sent = 0;
         TimePoint last_progress{};
+        bool key_wait = false;  // its next line waits for the key it pressed
+        TimePoint key_wait_since{};
         std::unique_ptr<ScpiSession> session;
     };
 

@@ -63,10 +63,16 @@ void append_definite_block(std::string& out, std::string_view bytes) {
 ScpiSession::ScpiSession(RemoteInstrument& instrument, const ScpiSettings& settings)
     : instrument_(instrument), settings_(settings), frame_(std::make_unique<FrameSnapshot>()) {}
 
-void ScpiSession::execute(std::string_view line, std::string& reply) {
+bool ScpiSession::execute(std::string_view line, std::string& reply, bool may_wait) {
     const ScpiCommand command = parse_scpi_line(line);
-    if (command.error != ScpiError::none) return push_error(command.error);
+    if (may_wait && command.header != ScpiHeader::key && key_pending()) return false;
+    key_ticket_ = command.header == ScpiHeader::key ? key_ticket_ : 0;
+    if (command.error != ScpiError::none) {
+        push_error(command.error);
+        return true;
+    }
     run(command, reply);
+    return true;
 }
 
 void ScpiSession::push_error(ScpiError error, std::string_view detail) {
@@ -160,9 +166,16 @@ void ScpiSession::link(std::string& reply) const {
     reply.append(mode == kSynchronised ? "SYNC\n" : mode == kOnline ? "ONLINE\n" : "OFFLINE\n");
 }
 
+bool ScpiSession::key_pending() {
+    if (key_ticket_ != 0 && instrument_.key_done(key_ticket_)) key_ticket_ = 0;
+    return key_ticket_ != 0;
+}
+
 void ScpiSession::key(uint8_t code) {
-    switch (instrument_.press_key(code)) {
+    uint64_t ticket = 0;
+    switch (instrument_.press_key(code, ticket)) {
         case KeyPressResult::queued:
+            key_ticket_ = ticket;
             return;
         case KeyPressResult::offline:
             return push_error(ScpiError::hardware_missing, "instrument offline");

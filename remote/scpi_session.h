@@ -29,8 +29,11 @@ class ScpiSession {
     ScpiSession(RemoteInstrument& instrument, const ScpiSettings& settings);
 
     // Executes one command line (without its line end) and appends its reply, ended by
-    // "\n", to `reply`; commands that answer nothing append nothing.
-    void execute(std::string_view line, std::string& reply);
+    // "\n", to `reply`; commands that answer nothing append nothing. While a key this
+    // client pressed is on its way to the mirrored screen, any command but another :KEY
+    // waits, so that what the client asks next shows the key's effect: execute then does
+    // nothing and returns false, unless `may_wait` is false.
+    bool execute(std::string_view line, std::string& reply, bool may_wait = true);
 
     // Queues an error for :SYSTem:ERRor?; a full queue keeps its first entries and turns
     // the last into "Queue overflow". `detail` follows the standard text after ";".
@@ -39,6 +42,7 @@ class ScpiSession {
 
   private:
     void run(const ScpiCommand& command, std::string& reply);
+    bool key_pending();
     bool take_frame();
     void identify(std::string& reply) const;
     void next_error(std::string& reply);
@@ -62,6 +66,7 @@ class ScpiSession {
     std::array<QueuedError, kErrorQueueLength> errors_{};
     size_t error_first_ = 0;
     size_t error_count_ = 0;
+    uint64_t key_ticket_ = 0;               // the last key pressed and not yet done, or 0
     std::unique_ptr<FrameSnapshot> frame_;  // the frame a query answers from
     std::string scratch_;                   // the picture or cells before they are copied
 };

@@ -1,5 +1,5 @@
-// The pipes wrapper of the program: --keys one per request once synchronised, the end of
-// a replay noticed, and the hold that stops the link between exchanges.
+// The pipes wrapper of the program: --keys and remote keys one per request, the end of a
+// replay noticed, and the hold that stops the link between exchanges.
 #include "app/key_feeder.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +91,45 @@ TEST_F(KeyFeederTest, HeldRequestWaitsForReleaseThenNothingReachesTheBackEnd) {
     EXPECT_EQ(feeder.pipe_read(kReadPipe, buffer, 64, 100), 0);
     EXPECT_EQ(inner.writes, 1);
     EXPECT_EQ(inner.reads, 2);
+}
+
+TEST_F(KeyFeederTest, RemoteKeysRideRequestsOfTheirOwnAndAreDoneAnExchangeAfterTheAnswer) {
+    feeder.watch(&link_mode);
+    link_mode = kSynchronised;
+    EXPECT_EQ(feeder.queue_remote_key(21), 1u);
+    EXPECT_EQ(feeder.queue_remote_key(22), 2u);
+    request();  // after it: --keys 15
+    EXPECT_EQ(posting.pending_key_code.load(), 15);
+    request();  // carries 15; then 17
+    request();  // carries 17; then remote 21
+    EXPECT_EQ(posting.pending_key_code.load(), 21);
+    request();  // carries 21; then 22
+    EXPECT_EQ(posting.pending_key_code.load(), 22);
+    EXPECT_EQ(posting.key_counter.load(), 4u);
+    EXPECT_EQ(feeder.remote_keys_done(), 0u);
+    request();  // the answer to 21 was dispatched before this request
+    EXPECT_EQ(feeder.remote_keys_done(), 0u);
+    request();  // and a whole exchange ago before this one: the engine has drawn it
+    EXPECT_EQ(feeder.remote_keys_done(), 1u);
+    request();
+    EXPECT_EQ(feeder.remote_keys_done(), 2u);
+    EXPECT_EQ(posting.key_counter.load(), 4u);
+}
+
+TEST_F(KeyFeederTest, RemoteQueueIsBoundedAndOfflineDropsItsKeys) {
+    feeder.watch(&link_mode);
+    for (uint64_t i = 1; i <= KeyFeeder::kRemoteKeySlots; ++i)
+        EXPECT_EQ(feeder.queue_remote_key(5), i);
+    EXPECT_EQ(feeder.queue_remote_key(5), 0u);
+    request();  // online but not synchronised: remote keys go out, --keys wait
+    EXPECT_EQ(posting.key_counter.load(), 1u);
+    EXPECT_EQ(feeder.queue_remote_key(7), KeyFeeder::kRemoteKeySlots + 1);
+    link_mode = kOffline;
+    request();
+    EXPECT_EQ(feeder.remote_keys_done(), KeyFeeder::kRemoteKeySlots + 1);
+    link_mode = kOnline;
+    request();
+    EXPECT_EQ(posting.key_counter.load(), 1u);  // nothing left to post
 }
 
 }  // namespace

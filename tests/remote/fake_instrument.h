@@ -15,13 +15,15 @@ namespace glintdeck::test {
 class FakeInstrument final : public RemoteInstrument {
   public:
     int32_t link_mode() const override { return mode; }
-    KeyPressResult press_key(uint8_t code) override {
+    KeyPressResult press_key(uint8_t code, uint64_t& ticket) override {
         std::lock_guard lock(mutex_);
         if (mode == kOffline) return KeyPressResult::offline;
         if (keys_.size() >= key_room) return KeyPressResult::full;
         keys_.push_back(code);
+        ticket = keys_.size();
         return KeyPressResult::queued;
     }
+    bool key_done(uint64_t ticket) override { return ticket <= keys_done.load(); }
     bool latest_frame(FrameSnapshot& out) override {
         if (!have_frame) return false;
         out = frame;
@@ -40,6 +42,9 @@ class FakeInstrument final : public RemoteInstrument {
         std::lock_guard lock(mutex_);
         return keys_;
     }
+
+    // Keys answered so far, by ticket; every key is done unless a test holds them.
+    std::atomic<uint64_t> keys_done{UINT64_MAX};
 
     // Set before the server starts.
     int32_t mode = kSynchronised;

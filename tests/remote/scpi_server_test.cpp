@@ -141,6 +141,25 @@ TEST_F(Server, AClientGoneMidReplyLosesOnlyItsConnection) {
     EXPECT_EQ(next.read_line(), "#210BM picture");
 }
 
+TEST_F(Server, AQueryAfterAKeyWaitsForItsAnswerWithoutHoldingUpOthers) {
+    instrument.keys_done = 0;
+    start({.key_wait_limit_ms = 1500});
+    SocketClient presser(server->port());
+    SocketClient other(server->port());
+    ASSERT_TRUE(presser.send(":KEY DISPLAY\n*OPC?\n"));
+    EXPECT_EQ(presser.read_line(200), std::nullopt);
+    ASSERT_TRUE(other.send("*OPC?\n"));
+    EXPECT_EQ(other.read_line(), "1");
+    instrument.keys_done = 1;
+    EXPECT_EQ(presser.read_line(), "1");
+    // A key the link never answers holds its client for the limit only.
+    const auto start_time = std::chrono::steady_clock::now();
+    ASSERT_TRUE(presser.send(":KEY F1\n*IDN?\n"));
+    EXPECT_EQ(presser.read_line(), kIdentity);
+    EXPECT_GE(std::chrono::steady_clock::now() - start_time, std::chrono::milliseconds(1400));
+    EXPECT_EQ(instrument.keys(), (std::vector<uint8_t>{15, 0}));
+}
+
 TEST_F(Server, AClientThatEndsItsInputStillGetsItsReplies) {
     start();
     SocketClient c(server->port());

@@ -106,6 +106,26 @@ TEST_F(Session, KeysGoToTheQueueOrQueueAnError) {
     EXPECT_EQ(instrument.keys().size(), 3u);
 }
 
+TEST_F(Session, CommandsAfterAKeyWaitForItButFurtherKeysDoNot) {
+    instrument.keys_done = 0;
+    std::string reply;
+    EXPECT_TRUE(session.execute(":KEY F1", reply));
+    EXPECT_TRUE(session.execute(":KEY F2", reply));
+    EXPECT_FALSE(session.execute("*OPC?", reply));
+    EXPECT_FALSE(session.execute(":NOSUCH", reply));
+    EXPECT_EQ(reply, "");
+    EXPECT_EQ(session.errors_waiting(), 0u);
+    instrument.keys_done = 1;  // F1 answered, F2 not yet
+    EXPECT_FALSE(session.execute("*OPC?", reply));
+    instrument.keys_done = 2;
+    EXPECT_TRUE(session.execute("*OPC?", reply));
+    EXPECT_EQ(reply, "1\n");
+    // A key that is never answered: the caller stops waiting.
+    session.execute(":KEY F3", reply);
+    EXPECT_TRUE(session.execute("*IDN?", reply, false));
+    EXPECT_TRUE(session.execute("*OPC?", reply));
+}
+
 TEST_F(Session, ScreenComesAsDefiniteLengthBlock) {
     instrument.png = std::string(1234, 'p');
     EXPECT_EQ(ask(":DISP:DATA?"), "#41234" + instrument.png + "\n");

@@ -22,7 +22,7 @@ except ImportError:
     sys.exit(SKIP)
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "glintdeck"
-MENU_LEFT, MENU_RIGHT = 262, 320  # the menu column of the screen
+MENU_LEFT, MENU_RIGHT = 264, 320  # the soft-key column of the screen
 DISPLAY_KEY = 15
 
 
@@ -147,15 +147,13 @@ class LiveDemo(unittest.TestCase):
             self.assertEqual(before[:2], (320, 234))
             self.assertNotEqual(region(before[2], MENU_LEFT, MENU_RIGHT),
                                 region(page, MENU_LEFT, MENU_RIGHT))
+            # The query after a key waits for the instrument's answer to it: the very
+            # next screen shows the page.
             instrument.write(":KEY DISPLAY")
-            deadline = time.monotonic() + 5
-            while True:
-                after = bmp_pixels(bytes(instrument.query_binary_values(
-                    ":DISP:DATA? BMP", datatype="B", container=bytes)))
-                if region(after[2], MENU_LEFT, MENU_RIGHT) == region(page, MENU_LEFT, MENU_RIGHT):
-                    break
-                self.assertLess(time.monotonic(), deadline, "the menu page did not change")
-                time.sleep(0.05)
+            after = bmp_pixels(bytes(instrument.query_binary_values(
+                ":DISP:DATA? BMP", datatype="B", container=bytes)))
+            self.assertEqual(region(after[2], MENU_LEFT, MENU_RIGHT),
+                             region(page, MENU_LEFT, MENU_RIGHT))
             self.assertEqual(instrument.query(":SYST:ERR?"), '0,"No error"')
             instrument.close()
         finally:
