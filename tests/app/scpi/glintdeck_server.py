@@ -17,10 +17,11 @@ SKIP = 77  # ctest's SKIP_RETURN_CODE
 
 
 class Server:
-    def __init__(self, binary, *options):
+    def __init__(self, binary, *options, listen="0", headless=True, env=None):
         self.process = subprocess.Popen(
-            [binary, "--headless", "--listen", "0", *options],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            [binary, *(["--headless"] if headless else []), "--listen", listen, *options],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
+        self.startup_text = ""  # what it printed on stderr up to the address
         self.port = self._read_port()
 
     def _read_port(self):
@@ -33,8 +34,9 @@ class Server:
                 if not chunk:
                     break
                 text += chunk
-                found = re.search(rb"listening on 127\.0\.0\.1:(\d+)", text)
+                found = re.search(rb"listening on [0-9.]+:(\d+)\n", text)
                 if found:
+                    self.startup_text = text.decode(errors="replace")
                     return int(found.group(1))
         self.process.kill()
         raise RuntimeError("glintdeck did not start its server: " + text.decode(errors="replace"))
@@ -43,9 +45,9 @@ class Server:
     def resource(self):
         return f"TCPIP::127.0.0.1::{self.port}::SOCKET"
 
-    def stop(self):
+    def stop(self, signal_number=signal.SIGTERM):
         """SIGTERM, as a service manager sends it; the exit status."""
-        self.process.send_signal(signal.SIGTERM)
+        self.process.send_signal(signal_number)
         try:
             return self.process.wait(timeout=10)
         finally:
