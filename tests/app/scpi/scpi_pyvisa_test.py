@@ -8,6 +8,8 @@ capture; a live demo shows a key changing the menu page.
 
 import csv
 import io
+import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -158,6 +160,46 @@ class LiveDemo(unittest.TestCase):
             instrument.close()
         finally:
             manager.close()
+            self.assertEqual(server.stop(), 0)
+
+
+class DocumentedExample(unittest.TestCase):
+    """The Python example of docs/remote.md, run as it stands against a live demo."""
+
+    def test_saves_a_screenshot_and_a_csv(self):
+        docs = os.path.join(os.path.dirname(__file__), "..", "..", "..", "docs", "remote.md")
+        with open(docs) as f:
+            text = f.read()
+        example = text.split("## From Python", 1)[1].split("```python\n", 1)[1].split("```")[0]
+        self.assertIn("::5025::", example)
+        server = Server(BINARY, "--demo")
+        try:
+            deadline = time.monotonic() + 10
+            manager = pyvisa.ResourceManager("@py")
+            instrument = open_instrument(manager, server)
+            while instrument.query(":SYST:LINK?") != "SYNC":
+                self.assertLess(time.monotonic(), deadline, "the demo did not synchronise")
+                time.sleep(0.1)
+            time.sleep(0.5)  # a waveform mirrored
+            instrument.close()
+            manager.close()
+            with tempfile.TemporaryDirectory() as d:
+                script = f"{d}/example.py"
+                with open(script, "w") as f:
+                    f.write(example.replace("::5025::", f"::{server.port}::"))
+                result = subprocess.run([sys.executable, script], cwd=d, capture_output=True,
+                                        text=True, timeout=60)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn('0,"No error"', result.stdout)
+                with open(f"{d}/screen.png", "rb") as f:
+                    self.assertEqual(png_pixels(f.read())[:2], (320, 234))
+                with open(f"{d}/waveform.csv", newline="") as f:
+                    rows = list(csv.DictReader(f))
+                self.assertEqual(len(rows), 248)
+                times = [float(r["time_s"]) for r in rows]
+                self.assertEqual(times, sorted(times))
+                self.assertTrue(all(r["ch1_V"] for r in rows), "the demo's CH1 has every sample")
+        finally:
             self.assertEqual(server.stop(), 0)
 
 
