@@ -1,5 +1,6 @@
 """How the program listens: the warning for an address other than loopback, a port that
-is taken, the window serving as --headless does, and the signals that end a headless run.
+is taken, a client that never reads and one whose line is too long beside one that goes
+on, the window serving as --headless does, and the signals that end a headless run.
 
 Usage: /usr/bin/python3 scpi_listen_test.py GLINTDECK_BINARY
 """
@@ -68,6 +69,26 @@ class Listening(unittest.TestCase):
         server = Server(BINARY, "--demo")
         self.assertEqual(ask(server.port, "*OPC?"), b"1\n")
         self.assertEqual(server.stop(signal.SIGINT), 0)
+
+    def test_a_client_that_never_reads_or_sends_too_long_a_line_holds_up_nobody(self):
+        server = Server(BINARY, "--demo")
+        try:
+            stuck = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+            stuck.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+            stuck.sendall(b":DISP:DATA? BMP\n" * 200)  # about 45 MB of replies, never read
+            too_long = socket.create_connection(("127.0.0.1", server.port), timeout=10)
+            too_long.sendall(b"*IDN?" + b" " * 5000 + b"\n")
+            try:  # closed with bytes unread, so the peer may see a reset
+                ended = too_long.recv(100) == b""
+            except ConnectionResetError:
+                ended = True
+            self.assertTrue(ended, "the long line ends its connection")
+            too_long.close()
+            for _ in range(50):
+                self.assertEqual(ask(server.port, "*OPC?"), b"1\n")
+            stuck.close()
+        finally:
+            self.assertEqual(server.stop(), 0)
 
     def test_the_window_serves_too(self):
         environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
