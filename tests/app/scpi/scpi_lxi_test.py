@@ -10,7 +10,7 @@ import tempfile
 import time
 import unittest
 
-from glintdeck_server import SKIP, Server, bmp_pixels, definite_block, png_pixels, run
+from glintdeck_server import SKIP, Server, definite_block, png_pixels, run
 
 if shutil.which("lxi") is None:
     print("skipped: lxi (lxi-tools) is not installed")
@@ -51,8 +51,10 @@ class Lxi(unittest.TestCase):
             self.assertLess(time.monotonic(), deadline, "the replay did not end")
             time.sleep(0.2)
         time.sleep(0.5)
-        reply = lxi(self.server.port, ":DISP:DATA? BMP")
-        width, height, rows = bmp_pixels(definite_block(reply))
+        # PNG: lxi-tools 2.4 often damages a block as large as the BMP (225 kB) in raw mode,
+        # zeroes where part of it arrived late; a PNG of the screen is a few kB.
+        reply = lxi(self.server.port, ":DISP:DATA? PNG")
+        width, height, rows = png_pixels(definite_block(reply))
         self.assertEqual((width, height), (320, 234))
         with open(self.snapshot, "rb") as f:
             self.assertEqual(png_pixels(f.read()), (width, height, rows))
