@@ -127,8 +127,9 @@ void ScpiServer::accept_clients() {
         const auto free_slot = std::find_if(clients_.begin(), clients_.end(),
                                             [](const Client& c) { return c.fd < 0; });
         if (free_slot == clients_.end()) {
-            ::close(fd);
+            // Counted before the close, which the refused client may see at once.
             refused_.fetch_add(1, std::memory_order_relaxed);
+            ::close(fd);
             continue;
         }
         const int on = 1;
