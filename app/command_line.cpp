@@ -15,6 +15,7 @@ struct Parser {
     CommandLine out;
     bool source_given = false;
     bool wait_given = false;
+    bool headless = false;
 
     bool fail(std::string message) {
         out.action = CommandLine::Action::error;
@@ -74,12 +75,14 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
                              name == "--replay-speed" || name == "--export" ||
                              name == "--export-frames" || name == "--log-measurements" ||
                              name == "--scale" || name == "--lang" || name == "--history" ||
-                             name == "--at";
+                             name == "--at" || name == "--listen";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
     if (name == "--version") return out.action = CommandLine::Action::version, true;
     if (name == "--demo") return set_source(PipeSource::demo, name);
+    if (name == "--headless") return headless = true, true;
+    if (name == "--listen-allow-files") return out.listen_allow_files = true, true;
     if (!takes_value) return fail("unknown option " + std::string(name) + " (see --help)");
     const auto v = value(name, inline_value);
     if (!v) return false;
@@ -111,6 +114,10 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
     } else if (name == "--lang") {
         if (*v != "zh" && *v != "en") return fail("--lang wants zh or en, not " + std::string(*v));
         out.language = std::string(*v);
+    } else if (name == "--listen") {
+        std::string error;
+        out.listen = parse_listen_address(*v, error);
+        if (!out.listen) return fail(error);
     } else if (name == "--wait") {
         const auto seconds = parse_seconds(*v);
         if (!seconds) return fail("--wait wants seconds from 0 to 86400, not " + std::string(*v));
@@ -150,9 +157,18 @@ bool Parser::check_combination() {
         return true;
     // A replayed recording ends by itself, so its logs need no window either.
     const bool logs = !out.export_frames_path.empty() || !out.log_measurements_path.empty();
-    if (!out.snapshot_path.empty() || !out.export_path.empty() ||
-        (logs && out.session.source == PipeSource::replay))
+    const bool one_shot = !out.snapshot_path.empty() || !out.export_path.empty();
+    if (headless && one_shot)
+        return fail("--headless runs until a signal; --snapshot and --export save once and exit");
+    if (headless) {
+        out.action = CommandLine::Action::headless;
+    } else if (one_shot || (logs && out.session.source == PipeSource::replay)) {
         out.action = CommandLine::Action::snapshot;
+    }
+    if (out.listen && out.action == CommandLine::Action::snapshot)
+        return fail("--listen serves the window or --headless, not a snapshot or export");
+    if (out.listen_allow_files && !out.listen)
+        return fail("--listen-allow-files applies to --listen only");
     if (wait_given && out.action != CommandLine::Action::snapshot)
         return fail("--wait applies to --snapshot and --export only");
     if (wait_given && out.session.source == PipeSource::replay)
@@ -276,6 +292,13 @@ std::string usage_text() {
            "                     English). The mirrored screen is the instrument's own\n"
            "                     picture: switch its language on the instrument or the\n"
            "                     panel with DISPLAY, then F1\n"
+           "  --listen [ADDRESS:]PORT  serve SCPI commands on a raw TCP socket (pyvisa, lxi;\n"
+           "                     see docs/remote.md); a bare PORT listens on 127.0.0.1 only,\n"
+           "                     any other ADDRESS must be given and lets anyone who reaches\n"
+           "                     it press the instrument's keys; PORT 0 picks a free port\n"
+           "  --listen-allow-files  let :EXPort write files on this computer\n"
+           "  --headless         no window: mirror (and serve --listen) until SIGINT or\n"
+           "                     SIGTERM\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"

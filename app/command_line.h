@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/instrument_session.h"
+#include "remote/listen_address.h"
 
 namespace glintdeck {
 
@@ -19,7 +20,8 @@ inline constexpr double kMaxHistoryMinutes = 24 * 60.0;  // asked for; memory cu
 
 struct CommandLine {
     // `snapshot`: no window; mirror, then save the picture and/or the waveform and exit.
-    enum class Action { window, snapshot, help, version, error };
+    // `headless`: no window; mirror (and serve --listen) until SIGINT or SIGTERM.
+    enum class Action { window, snapshot, headless, help, version, error };
     Action action = Action::window;
     SessionOptions session;
     std::string snapshot_path;          // with Action::snapshot; "-" is standard output (PNG)
@@ -29,7 +31,9 @@ struct CommandLine {
     int scale = 1;         // 1..4: --snapshot's factor, the save dialog's first choice
     std::string language;  // "zh", "en", or empty: the desktop's (or the remembered) one
     double wait_seconds = kDefaultWaitSeconds;
-    std::string error;  // with Action::error: one line
+    std::optional<ListenAddress> listen;  // the SCPI server; off without --listen
+    bool listen_allow_files = false;      // :EXPort may write the server's files
+    std::string error;                    // with Action::error: one line
 };
 
 // `args` without the program name. Options take their value as the next argument or

@@ -15,8 +15,8 @@ namespace {
 enum class Encoder { bmp, jpeg, gif, png };
 
 // The extension lists of the four encoders the original found among the system's.
-std::optional<Encoder> encoder_for(const QString& path) {
-    const QString ext = QFileInfo(path).suffix().toLower();
+std::optional<Encoder> encoder_for_extension(const QString& extension) {
+    const QString ext = extension.toLower();
     if (ext == "bmp" || ext == "dib") return Encoder::bmp;
     if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif") return Encoder::jpeg;
     if (ext == "gif") return Encoder::gif;
@@ -63,7 +63,7 @@ QString path_with_filter_extension(const QString& chosen, int filter_index) {
 }
 
 bool has_image_extension(const QString& path) {
-    return encoder_for(path).has_value();
+    return encoder_for_extension(QFileInfo(path).suffix()).has_value();
 }
 
 SaveResult check_image_target(const QString& path) {
@@ -73,8 +73,14 @@ SaveResult check_image_target(const QString& path) {
     return {};
 }
 
+std::optional<QByteArray> encode_screen_image(const QString& extension, const QImage& picture) {
+    const auto encoder = encoder_for_extension(extension);
+    if (!encoder) return std::nullopt;
+    return encode(*encoder, picture);
+}
+
 SaveResult save_screen_image(const QString& path, const QImage& picture, FileSystemCalls& calls) {
-    const auto encoder = encoder_for(path);
+    const auto encoder = encoder_for_extension(QFileInfo(path).suffix());
     if (!encoder) return unknown_extension();
     // Encode fully in memory first: nothing touches the disk unless the picture is whole.
     const auto bytes = encode(*encoder, picture);

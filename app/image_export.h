@@ -4,9 +4,11 @@
 // failed save neither leaves half a file nor destroys the old one, and every failure of
 // the file system is reported with the system's own reason.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "export/safe_file.h"
 
@@ -54,6 +56,10 @@ SaveResult check_image_target(const QString& path);
 // GIF an 8-bit palette. `calls` is the file system's seam for tests.
 SaveResult save_screen_image(const QString& path, const QImage& picture,
                              FileSystemCalls& calls = system_file_calls());
+
+// `picture` as the contents of a file with this extension (as save_screen_image writes
+// it); nullopt for an unknown extension or a failed encoder.
+std::optional<QByteArray> encode_screen_image(const QString& extension, const QImage& picture);
 
 // The text of the failure message: "Save image failed:\n%x - %s".
 QString save_failure_message(const SaveResult& result);

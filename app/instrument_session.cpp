@@ -134,15 +134,37 @@ void InstrumentSession::start_link(std::atomic<int32_t>* link_mode) {
     }
     feeder_->watch(link_mode);
     link_->start(link_mode);
+    {
+        std::lock_guard lock(link_mode_lock_);
+        link_mode_ = link_mode;
+    }
     // A snapshot lets the virtual time run in steps of its own.
     if (timeline_ && !headless_) timeline_->run_freely();
 }
 
 void InstrumentSession::stop_link() {
+    {
+        std::lock_guard lock(link_mode_lock_);
+        link_mode_ = nullptr;
+    }
     // Out of lockstep first, or a thread asleep on virtual time would never see its stop.
     if (timeline_) timeline_->finish();
     if (link_) link_->stop();
     if (history_) history_->stop();
+}
+
+int32_t InstrumentSession::current_link_mode() const {
+    std::lock_guard lock(link_mode_lock_);
+    return link_mode_ == nullptr ? kOffline : link_mode_->load(std::memory_order_acquire);
+}
+
+uint64_t InstrumentSession::queue_key_from_remote(uint8_t code, bool& offline) {
+    offline = current_link_mode() == kOffline;
+    return offline ? 0 : feeder_->queue_remote_key(code);
+}
+
+bool InstrumentSession::remote_key_done(uint64_t ticket) const {
+    return feeder_->remote_keys_done() >= ticket || current_link_mode() == kOffline;
 }
 
 bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,6 +89,16 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // on it); null when the threads run on real time.
     VirtualTimeline* timeline() { return timeline_.get(); }
 
+    // For the SCPI server's thread: the link mode of the running link, offline while none
+    // runs, and keys queued for the link to post one per exchange.
+    int32_t current_link_mode() const;
+    // The key's ticket, or 0 with nothing queued: while offline (`offline` set) or with the
+    // queue full. Called by one thread at a time.
+    uint64_t queue_key_from_remote(uint8_t code, bool& offline);
+    // True once the instrument's answer to the key of `ticket` has been mirrored, or the
+    // link is offline (no answer will come).
+    bool remote_key_done(uint64_t ticket) const;
+
   private:
     InstrumentSession() = default;
     void choose_clocks(const SessionOptions& options);
@@ -115,6 +126,10 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     ExportHub exports_;  // started before the engine, stopped after it
     std::unique_ptr<ScreenHistory> history_;  // tapping the link, or null
     SteadyClock history_clock_;               // paces the history's follower thread
+    // The link mode given to start_link, until stop_link: its owner (the window) may go
+    // away after stop_link, so other threads read it only under this lock.
+    mutable std::mutex link_mode_lock_;
+    const std::atomic<int32_t>* link_mode_ = nullptr;  // guarded by link_mode_lock_
 };
 
 // The time of a capture file's first record, 0 when it cannot be read.

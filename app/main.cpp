@@ -10,6 +10,7 @@
 #include "app/glintdeck_app.h"
 #include "app/instrument_session.h"
 #include "app/language.h"
+#include "app/remote_serving.h"
 #include "app/snapshot.h"
 #include "app/termination_signals.h"
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
             return fail_usage(cl.error);
         case CommandLine::Action::snapshot:
         case CommandLine::Action::window:
+        case CommandLine::Action::headless:
             break;
     }
     // Every output file is checked before anything is mirrored.
@@ -65,8 +67,11 @@ int main(int argc, char** argv) {
         QCoreApplication app(qt_argc, argv);
         return glintdeck::run_snapshot(*session, cl, signal_fd);
     }
-    if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
-        return fail_usage(display.problem);
+    const bool headless = cl.action == CommandLine::Action::headless;
+    if (!headless) {
+        if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
+            return fail_usage(display.problem);
+    }
     // Before Qt starts any thread.
     int signal_fd = -1;
     std::string error;
@@ -76,10 +81,21 @@ int main(int argc, char** argv) {
     if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());
         !bad.empty())
         return fail_usage(bad);
+    glintdeck::RemoteServing serving;
+    if (const std::string bad = glintdeck::start_remote_serving(*session, cl, serving);
+        !bad.empty())
+        return fail_usage(bad);
     int qt_argc = 1;
-    glintdeck::CglintdeckApp app(qt_argc, argv);
-    int status =
-        app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
+    int status = 0;
+    if (headless) {
+        QCoreApplication app(qt_argc, argv);
+        status = glintdeck::run_headless(*session, signal_fd);
+    } else {
+        glintdeck::CglintdeckApp app(qt_argc, argv);
+        status =
+            app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
+    }
+    if (serving.server) serving.server->stop();
     for (const std::string& message : logs.close_all()) {
         std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
         status = status == 0 ? 1 : status;

@@ -71,6 +71,23 @@ TEST(CommandLine, HistoryMinutesAndAMomentOfACapture) {
     EXPECT_FALSE(parse({"--replay", "c.pcap", "--snapshot", "s.png"}).session.at_seconds);
 }
 
+TEST(CommandLine, ListenIsOffByDefaultAndABarePortIsLoopback) {
+    EXPECT_FALSE(parse({"--demo"}).listen.has_value());
+    const CommandLine bare = parse({"--demo", "--listen", "5025"});
+    EXPECT_EQ(bare.action, CommandLine::Action::window);
+    ASSERT_TRUE(bare.listen.has_value());
+    EXPECT_EQ(*bare.listen, (ListenAddress{"127.0.0.1", 5025, false}));
+    EXPECT_FALSE(bare.listen_allow_files);
+    const CommandLine named =
+        parse({"--demo", "--headless", "--listen=0.0.0.0:5025", "--listen-allow-files"});
+    EXPECT_EQ(named.action, CommandLine::Action::headless);
+    EXPECT_EQ(*named.listen, (ListenAddress{"0.0.0.0", 5025, true}));
+    EXPECT_TRUE(named.listen_allow_files);
+    // Headless without a server still runs the logs until a signal.
+    EXPECT_EQ(parse({"--replay", "c", "--headless", "--export-frames", "f.csv"}).action,
+              CommandLine::Action::headless);
+}
+
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(parse({"--help", "--bogus"}).action, CommandLine::Action::help);
     EXPECT_EQ(parse({"--demo", "--version"}).action, CommandLine::Action::version);
@@ -126,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Args{"--replay", "c", "--at", "1"},
                       Args{"--replay", "c", "--at", "-2", "--snapshot", "s.png"},
                       Args{"--replay", "c", "--at", "1", "--snapshot", "s.png", "--export",
-                           "e.csv"}));
+                           "e.csv"},
+                      Args{"--listen", "70000"}, Args{"--listen", "host:5025"}, Args{"--listen-allow-files"},
+                      Args{"--listen=5025", "--snapshot", "s.png"},
+                      Args{"--headless", "--export", "e.csv"}, Args{"--headless=1"}));
 
 struct KeyListCase {
     const char* text;

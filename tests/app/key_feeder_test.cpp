@@ -1,5 +1,5 @@
-// The pipes wrapper of the program: --keys one per request once synchronised, the end of
-// a replay noticed, and the hold that stops the link between exchanges.
+// The pipes wrapper of the program: --keys and remote keys one per request, the end of a
+// replay noticed, and the hold that stops the link between exchanges.
 #include "app/key_feeder.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,14 @@ class KeyFeederTest : public ::testing::Test {
   protected:
     uint8_t packet[128] = {};
     int request() { return feeder.pipe_write(kWritePipe, packet, 128, 100); }
+    // One request as the link sends it: it takes the oldest waiting code first. The code
+    // it carried, or -1 for none.
+    int exchange() {
+        uint8_t code = 0;
+        const int carried = posting.take(code) ? code : -1;
+        request();
+        return carried;
+    }
 
     CountingPipes inner;
     KeyPosting posting;
@@ -105,6 +113,60 @@ TEST_F(KeyFeederTest, HeldRequestWaitsForReleaseThenNothingReachesTheBackEnd) {
     EXPECT_EQ(feeder.pipe_read(kReadPipe, buffer, 64, 100), 0);
     EXPECT_EQ(inner.writes, 1);
     EXPECT_EQ(inner.reads, 2);
+}
+
+TEST_F(KeyFeederTest, RemoteKeysRideRequestsOfTheirOwnAndAreDoneAnExchangeAfterTheAnswer) {
+    feeder.watch(&link_mode);
+    link_mode = kSynchronised;
+    EXPECT_EQ(feeder.queue_remote_key(21), 1u);
+    EXPECT_EQ(feeder.queue_remote_key(22), 2u);
+    EXPECT_EQ(exchange(), -1);  // after it: --keys 15
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{15});
+    EXPECT_EQ(exchange(), 15);  // then 17
+    EXPECT_EQ(exchange(), 17);  // then remote 21, onto the empty queue
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{21});
+    EXPECT_EQ(exchange(), 21);  // then 22
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{22});
+    EXPECT_EQ(posting.key_counter(), 4u);
+    EXPECT_EQ(feeder.remote_keys_done(), 0u);
+    exchange();  // the answer to 21 was dispatched before this request
+    EXPECT_EQ(feeder.remote_keys_done(), 0u);
+    exchange();  // and a whole exchange ago before this one: the engine has drawn it
+    EXPECT_EQ(feeder.remote_keys_done(), 1u);
+    exchange();
+    EXPECT_EQ(feeder.remote_keys_done(), 2u);
+    EXPECT_EQ(posting.key_counter(), 4u);
+}
+
+TEST_F(KeyFeederTest, RemoteKeyWaitsBehindTheWindowsKeys) {
+    feeder.watch(&link_mode);
+    link_mode = kSynchronised;
+    KeyFeeder remote_only{inner, posting, {}, [] { return false; }};
+    remote_only.watch(&link_mode);
+    post_key(link_mode, posting, 3);  // the window's key waits in the queue
+    EXPECT_EQ(remote_only.queue_remote_key(21), 1u);
+    remote_only.pipe_write(kWritePipe, packet, 128, 100);
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{3}) << "not behind the window's key";
+    uint8_t code = 0;
+    ASSERT_TRUE(posting.take(code));
+    remote_only.pipe_write(kWritePipe, packet, 128, 100);
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{21});
+}
+
+TEST_F(KeyFeederTest, RemoteQueueIsBoundedAndOfflineDropsItsKeys) {
+    feeder.watch(&link_mode);
+    for (uint64_t i = 1; i <= KeyFeeder::kRemoteKeySlots; ++i)
+        EXPECT_EQ(feeder.queue_remote_key(5), i);
+    EXPECT_EQ(feeder.queue_remote_key(5), 0u);
+    exchange();  // online but not synchronised: remote keys go out, --keys wait
+    EXPECT_EQ(posting.key_counter(), 1u);
+    EXPECT_EQ(feeder.queue_remote_key(7), KeyFeeder::kRemoteKeySlots + 1);
+    link_mode = kOffline;
+    exchange();
+    EXPECT_EQ(feeder.remote_keys_done(), KeyFeeder::kRemoteKeySlots + 1);
+    link_mode = kOnline;
+    exchange();
+    EXPECT_EQ(posting.key_counter(), 1u);  // nothing left to post
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The SCPI raw-socket server: one thread of its own polling the listening socket and up
+// to eight clients, each with a bounded input line and one reply at a time. A client that
+// sends a line past the limit, stops reading its reply or goes away loses its own
+// connection; the others, and the link and engine, never wait for it.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "remote/listen_address.h"
+#include "remote/remote_instrument.h"
+#include "remote/scpi_session.h"
+
+namespace glintdeck {
+
+struct ServerLimits {
+    size_t max_clients = 8;
+    size_t max_line = 4096;  // bytes before the "\n" or "\r\n"
+    // A reply that moves no byte for this long (the client stopped reading) ends the
+    // connection.
+    int stall_limit_ms = 10000;
+    // The longest a command waits for the answer to a key the same client pressed.
+    int key_wait_limit_ms = 2000;
+};
+
+class ScpiServer {
+  public:
+    ScpiServer(RemoteInstrument& instrument, ScpiSettings settings, ServerLimits limits = {});
+    ~ScpiServer();
+    ScpiServer(const ScpiServer&) = delete;
+    ScpiServer& operator=(const ScpiServer&) = delete;
+
+    // Binds and listens: empty, or the one-line reason it could not. An address other than
+    // loopback is refused unless it was named (ListenAddress::host_named).
+    std::string open(const ListenAddress& address);
+    // The port bound, once open (the free port chosen for port 0).
+    uint16_t port() const { return port_; }
+
+    void start();
+    // Ends the thread and closes every connection; nothing when not running.
+    void stop();
+
+    // For tests and diagnostics.
+    size_t clients() const { return clients_open_.load(std::memory_order_relaxed); }
+    uint64_t connections_refused() const { return refused_.load(std::memory_order_relaxed); }
+    uint64_t connections_dropped() const { return dropped_.load(std::memory_order_relaxed); }
+
+  private:
+    using TimePoint = std::chrono::steady_clock::time_point;
+    struct Client {
+        int fd = -1;
+        std::vector<char> input;  // max_line + 2 bytes, allocated once per slot
+        size_t input_used = 0;
+        bool input_closed = false;  // the peer sent its last byte
+        std::string reply;          // the pending reply; its capacity stays
+        size_t reply_sent = 0;
+        TimePoint last_progress{};
+        bool key_wait = false;  // its next line waits for the key it pressed
+        TimePoint key_wait_since{};
+        std::unique_ptr<ScpiSession> session;
+    };
+
+    void run();
+    void accept_clients();
+    void read_client(Client& client);
+    void serve(Client& client);
+    void flush(Client& client);
+    void send_reply(Client& client);
+    void drop(Client& client);
+    void close_client(Client& client);
+
+    RemoteInstrument& instrument_;
+    const ScpiSettings settings_;
+    const ServerLimits limits_;
+    int listen_fd_ = -1;
+    int wake_fd_ = -1;  // an eventfd that stop() writes to end the poll
+    uint16_t port_ = 0;
+    std::vector<Client> clients_;       // server thread only (while it runs)
+    std::atomic<bool> running_{false};  // release by start/stop, acquire by the thread
+    std::thread thread_;
+    std::atomic<size_t> clients_open_{0};
+    std::atomic<uint64_t> refused_{0};
+    std::atomic<uint64_t> dropped_{0};
+};
+
+}  // namespace glintdeck
