@@ -1,5 +1,6 @@
 #include "app/screen_stretch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -37,6 +38,8 @@ void ScreenStretch::set_size(int width, int height) {
     if (width == this->width() && height == this->height()) return;
     columns_ = nearest_neighbour_map(kScreenWidth, width);
     rows_ = nearest_neighbour_map(kScreenHeight, height);
+    groups_.clear();
+    if (vector_) groups_ = eight_pixel_groups(columns_, kScreenWidth);
     std::vector<int> repeats(kScreenWidth, 0);
     for (int column : columns_) ++repeats[static_cast<size_t>(column)];
     column_starts_.clear();
@@ -52,6 +55,13 @@ void ScreenStretch::set_size(int width, int height) {
 }
 
 void ScreenStretch::stretch_row(const uint32_t* in, uint32_t* out) const {
+    if (!groups_.empty()) {
+        stretch_row_vector(groups_, in, out, kOpaque);
+        const int* columns = columns_.data();
+        for (int x = static_cast<int>(groups_.size()) * 8; x < width(); ++x)
+            out[x] = in[columns[x]] | kOpaque;
+        return;
+    }
     if (column_starts_.empty()) {
         const int* columns = columns_.data();
         for (int x = 0; x < width(); ++x) out[x] = in[columns[x]] | kOpaque;
@@ -68,13 +78,19 @@ void ScreenStretch::stretch_row(const uint32_t* in, uint32_t* out) const {
     for (int t = starts[kLast]; t < width(); ++t) out[t] = in[kLast] | kOpaque;
 }
 
-void ScreenStretch::stretch(const uint32_t* source, int source_stride, int first_row, int rows,
-                            uint32_t* target, int target_stride) const {
+int ScreenStretch::first_row_showing(int source_row) const {
+    // The row map never goes back up the source.
+    return static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), source_row) -
+                            rows_.begin());
+}
+
+void ScreenStretch::stretch(const uint32_t* source, int source_stride, int source_first_row,
+                            int first_row, int rows, uint32_t* target, int target_stride) const {
     const size_t row_bytes = static_cast<size_t>(width()) * sizeof *target;
     int previous_row = -1;
     for (int y = 0; y < rows; ++y) {
         uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * target_stride;
-        const int row = rows_[static_cast<size_t>(first_row + y)];
+        const int row = rows_[static_cast<size_t>(first_row + y)] - source_first_row;
         if (row == previous_row) {
             std::memcpy(out, out - target_stride, row_bytes);  // the same source row again
             continue;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/stretch_row_vector.h"
+
 namespace glintdeck {
 
 // For each of `target` pixels, the source pixel (0..source-1) it shows.
@@ -15,6 +17,10 @@ std::vector<int> nearest_neighbour_map(int source, int target);
 
 class ScreenStretch {
   public:
+    // `vector`: take the processor's vector row where it has one (tests turn it off to
+    // check the plain rows).
+    explicit ScreenStretch(bool vector = true) : vector_(vector && vector_row_available()) {}
+
     // Maps for a target of `width` x `height` from a 320 x 234 source; allocates only when
     // the size is new.
     void set_size(int width, int height);
@@ -22,9 +28,13 @@ class ScreenStretch {
     int height() const { return static_cast<int>(rows_.size()); }
 
     // Target rows first_row .. first_row + rows - 1 into `target` (its first row is
-    // first_row), opaque; `source` is 320 x 234 RGB32; strides in pixels.
-    void stretch(const uint32_t* source, int source_stride, int first_row, int rows,
-                 uint32_t* target, int target_stride) const;
+    // first_row), opaque. `source` holds RGB32 source rows of 320 from source_first_row on,
+    // at least those the target rows show; strides in pixels.
+    void stretch(const uint32_t* source, int source_stride, int source_first_row, int first_row,
+                 int rows, uint32_t* target, int target_stride) const;
+    // The first target row that shows source row `source_row` or a later one; height()
+    // when there is none.
+    int first_row_showing(int source_row) const;
 
   private:
     void stretch_row(const uint32_t* in, uint32_t* out) const;
@@ -35,6 +45,9 @@ class ScreenStretch {
     // window does), the target column where each source column starts: a row is then
     // written in source order with no gather. Empty otherwise.
     std::vector<int> column_starts_;
+    // With the vector row, the target's groups of eight pixels (empty when shrinking).
+    std::vector<EightFromEight> groups_;
+    bool vector_;
 };
 
 }  // namespace glintdeck
