@@ -155,13 +155,19 @@ struct BandLayers {
     int count = 0;
 };
 
+// A layer dense enough to have its first word set answers at once; the others are looked
+// at whole, in one pass without branches.
+bool has_pixels_in_band(const uint8_t* slot) {
+    if (load_word(slot) != 0) return true;
+    uint64_t any = 0;
+    for (int w = 1; w < kBandWords; ++w) any |= load_word(slot + w * kWordBytes);
+    return any != 0;
+}
+
 BandLayers layers_in_band(const CommittedLayers& stack, int first_byte) {
     BandLayers present;
     for (int i = 0; i < stack.count; ++i) {
-        const uint8_t* slot = stack.slot[i] + first_byte;
-        uint64_t any = 0;
-        for (int w = 0; w < kBandWords; ++w) any |= load_word(slot + w * kWordBytes);
-        if (any != 0) present.place[present.count++] = i;
+        if (has_pixels_in_band(stack.slot[i] + first_byte)) present.place[present.count++] = i;
     }
     return present;
 }
