@@ -21,13 +21,14 @@ RgbSurface surface_of(QImage& image) {
     return RgbSurface{reinterpret_cast<uint32_t*>(image.bits()), stride_of(image)};
 }
 
-// What lies beyond a screen rectangle smaller than 320 x 234 is lost: black. `band` holds
-// picture rows from first_row on.
-void black_beyond(ScreenRect rect, int first_row, RgbSurface band) {
+// What lies beyond a screen rectangle smaller than 320 x 234 is lost: black.
+void black_beyond(QImage& picture, ScreenRect rect) {
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(picture.bits());
+    const int stride = stride_of(picture);
     const int shown_width = std::min(rect.width(), kScreenWidth);
-    for (int r = 0; r < kPictureBandRows; ++r) {
-        uint32_t* row = band.pixels + static_cast<ptrdiff_t>(r) * band.stride;
-        const int from = first_row + r < rect.height() ? shown_width : 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+        const int from = y < rect.height() ? shown_width : 0;
         std::fill(row + from, row + kScreenWidth, 0u);
     }
 }
@@ -57,51 +58,6 @@ uint32_t* direct_target(QPainter& painter, ScreenRect rect) {
     return reinterpret_cast<uint32_t*>(image->scanLine(target.top())) + target.left();
 }
 
-// Each band of the picture, while it is in the cache, stretched onto the target rows that
-// show it: straight into the painter's pixels when it paints a 32-bit image, else through
-// a small band image that drawImage copies.
-class StretchOnto final : public PictureBandSink {
-  public:
-    StretchOnto(const ScreenStretch& stretch, ScreenRect rect, QPainter& painter, QImage& band)
-        : stretch_(stretch), rect_(rect), painter_(painter), band_(band) {
-        direct_ = direct_target(painter, rect);
-        if (direct_ != nullptr)
-            direct_stride_ = stride_of(*static_cast<QImage*>(painter.paintEngine()->paintDevice()));
-    }
-
-    void take_band(int first_row, RgbSurface picture) override {
-        if (rect_.width() < kScreenWidth || rect_.height() < kScreenHeight)
-            black_beyond(rect_, first_row, picture);
-        const int end = stretch_.first_row_showing(first_row + kPictureBandRows);
-        if (direct_ != nullptr) {
-            stretch_.stretch(picture.pixels, picture.stride, first_row, next_row_, end - next_row_,
-                             direct_ + static_cast<ptrdiff_t>(next_row_) * direct_stride_,
-                             direct_stride_);
-            next_row_ = end;
-            return;
-        }
-        // bits() on a shared QImage would detach (copy): the band is ours alone.
-        auto* band = reinterpret_cast<uint32_t*>(band_.bits());
-        for (; next_row_ < end; next_row_ += band_.height()) {
-            const int rows = std::min(band_.height(), end - next_row_);
-            stretch_.stretch(picture.pixels, picture.stride, first_row, next_row_, rows, band,
-                             stride_of(band_));
-            painter_.drawImage(QPoint(rect_.left, rect_.top + next_row_), band_,
-                               QRect(0, 0, rect_.width(), rows));
-        }
-        next_row_ = end;
-    }
-
-  private:
-    const ScreenStretch& stretch_;
-    const ScreenRect rect_;
-    QPainter& painter_;
-    QImage& band_;
-    uint32_t* direct_ = nullptr;
-    int direct_stride_ = 0;
-    int next_row_ = 0;  // the first target row not yet written
-};
-
 }  // namespace
 
 QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb background) {
@@ -110,14 +66,29 @@ QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb bac
     return picture;
 }
 
+ScreenPainter::ScreenPainter() : picture_(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {}
+
 void ScreenPainter::paint(QPainter& painter, LayerStore& store, ScreenRect rect) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
     if (stretch_.width() != rect.width() || stretch_.height() != rect.height()) {
         band_ = QImage(rect.width(), kBandRows, QImage::Format_RGB32);
         stretch_.set_size(rect.width(), rect.height());
     }
-    StretchOnto onto(stretch_, rect, painter, band_);
-    paint_picture_in_bands(store, ColourColumn::screen, 0, onto);
+    paint_picture(store, surface_of(picture_), ColourColumn::screen, 0);
+    if (rect.width() < kScreenWidth || rect.height() < kScreenHeight) black_beyond(picture_, rect);
+    // bits() on a shared QImage would detach (copy): both pictures are ours alone.
+    const auto* source = reinterpret_cast<const uint32_t*>(picture_.constBits());
+    if (uint32_t* direct = direct_target(painter, rect)) {
+        stretch_.stretch(source, stride_of(picture_), 0, rect.height(), direct,
+                         stride_of(*static_cast<QImage*>(painter.paintEngine()->paintDevice())));
+        return;
+    }
+    auto* band = reinterpret_cast<uint32_t*>(band_.bits());
+    for (int y = 0; y < rect.height(); y += kBandRows) {
+        const int rows = std::min(kBandRows, rect.height() - y);
+        stretch_.stretch(source, stride_of(picture_), y, rows, band, stride_of(band_));
+        painter.drawImage(QPoint(rect.left, rect.top + y), band_, QRect(0, 0, rect.width(), rows));
+    }
 }
 
 void paint_screen_reference(QPainter& painter, LayerStore& store, ScreenRect rect) {

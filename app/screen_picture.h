@@ -16,18 +16,20 @@ namespace glintdeck {
 // 320 x 234, Format_RGB32, filled with `background` where no committed layer owns a pixel.
 QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb background);
 
-// The paint step of the screen area: the layers composited (screen colours on black) a
-// band of rows at a time, of which a rectangle smaller than 320 x 234 loses what does not
-// fit, each band stretched nearest-neighbour onto `rect` while it is still in the cache.
-// The band image and the maps are kept from one repaint to the next: a repaint at an
-// unchanged size allocates nothing.
+// The paint step of the screen area: the layers composited (screen colours on black) into
+// a 320 x 234 picture, of which a rectangle smaller than that loses what does not fit,
+// stretched nearest-neighbour onto `rect` a band of rows at a time. The pictures and the
+// maps are kept from one repaint to the next: a repaint at an unchanged size allocates
+// nothing.
 class ScreenPainter {
   public:
+    ScreenPainter();
     void paint(QPainter& painter, LayerStore& store, ScreenRect rect);
 
   private:
-    // Stretched rows as wide as the rectangle, for a painter whose pixels cannot be
-    // written directly: small enough to stay in the cache until drawImage copies them.
+    QImage picture_;  // 320 x 234
+    // A band of stretched rows as wide as the rectangle: small enough to stay in the
+    // processor's cache between the stretch and the copy onto the window.
     QImage band_;
     ScreenStretch stretch_;
 };

@@ -1,6 +1,5 @@
 #include "app/screen_stretch.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -78,19 +77,13 @@ void ScreenStretch::stretch_row(const uint32_t* in, uint32_t* out) const {
     for (int t = starts[kLast]; t < width(); ++t) out[t] = in[kLast] | kOpaque;
 }
 
-int ScreenStretch::first_row_showing(int source_row) const {
-    // The row map never goes back up the source.
-    return static_cast<int>(std::lower_bound(rows_.begin(), rows_.end(), source_row) -
-                            rows_.begin());
-}
-
-void ScreenStretch::stretch(const uint32_t* source, int source_stride, int source_first_row,
-                            int first_row, int rows, uint32_t* target, int target_stride) const {
+void ScreenStretch::stretch(const uint32_t* source, int source_stride, int first_row, int rows,
+                            uint32_t* target, int target_stride) const {
     const size_t row_bytes = static_cast<size_t>(width()) * sizeof *target;
     int previous_row = -1;
     for (int y = 0; y < rows; ++y) {
         uint32_t* out = target + static_cast<std::ptrdiff_t>(y) * target_stride;
-        const int row = rows_[static_cast<size_t>(first_row + y)] - source_first_row;
+        const int row = rows_[static_cast<size_t>(first_row + y)];
         if (row == previous_row) {
             std::memcpy(out, out - target_stride, row_bytes);  // the same source row again
             continue;

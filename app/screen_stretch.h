@@ -28,13 +28,9 @@ class ScreenStretch {
     int height() const { return static_cast<int>(rows_.size()); }
 
     // Target rows first_row .. first_row + rows - 1 into `target` (its first row is
-    // first_row), opaque. `source` holds RGB32 source rows of 320 from source_first_row on,
-    // at least those the target rows show; strides in pixels.
-    void stretch(const uint32_t* source, int source_stride, int source_first_row, int first_row,
-                 int rows, uint32_t* target, int target_stride) const;
-    // The first target row that shows source row `source_row` or a later one; height()
-    // when there is none.
-    int first_row_showing(int source_row) const;
+    // first_row), opaque; `source` is 320 x 234 RGB32; strides in pixels.
+    void stretch(const uint32_t* source, int source_stride, int first_row, int rows,
+                 uint32_t* target, int target_stride) const;
 
   private:
     void stretch_row(const uint32_t* in, uint32_t* out) const;

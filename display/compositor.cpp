@@ -138,7 +138,7 @@ PlacePairColours place_pair_colours(const CommittedLayers& stack) {
 
 // The screen is composited in bands of rows, small enough that a band's ownership stays
 // in the first-level cache.
-constexpr int kBandRows = kPictureBandRows;
+constexpr int kBandRows = 6;
 constexpr int kBandWords = kBandRows * kWordsPerRow;
 static_assert(kScreenHeight % kBandRows == 0);
 
@@ -397,20 +397,6 @@ void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column,
                    uint32_t background) {
     std::lock_guard<std::mutex> hold(store.screen_lock);
     composite_all(store, surface, column, Unowned{true, pixel_pair(background, background)});
-}
-
-void paint_picture_in_bands(LayerStore& store, ColourColumn column, uint32_t background,
-                            PictureBandSink& sink) {
-    uint32_t pixels[kBandRows * kScreenWidth];  // a band stays in the first-level cache
-    const RgbSurface band_out{pixels, kScreenWidth};
-    const Unowned unowned{true, pixel_pair(background, background)};
-    std::lock_guard<std::mutex> hold(store.screen_lock);
-    const CommittedLayers stack = committed_layers(store, column);
-    const PlacePairColours colours = place_pair_colours(stack);
-    for (int y = 0; y < kScreenHeight; y += kBandRows) {
-        composite_band(stack, colours, y, unowned, band_out);
-        sink.take_band(y, band_out);
-    }
 }
 
 }  // namespace glintdeck

@@ -64,23 +64,4 @@ void composite_into_reference(const LayerStore& store, RgbSurface surface, Colou
 // store.screen_lock, fills the surface with `background` (0x00RRGGBB) and composites.
 void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column, uint32_t background);
 
-// The same picture handed over a band of rows at a time, for a caller that scales or
-// copies each band while it is still in the processor's cache rather than going through a
-// whole picture. screen_lock is held over all the bands, so that they show one moment.
-inline constexpr int kPictureBandRows = 6;
-static_assert(kScreenHeight % kPictureBandRows == 0);
-
-class PictureBandSink {
-  public:
-    // Rows first_row .. first_row + kPictureBandRows - 1 of the picture, 320 wide; the
-    // sink may change them (they are not used again).
-    virtual void take_band(int first_row, RgbSurface band) = 0;
-
-  protected:
-    ~PictureBandSink() = default;
-};
-
-void paint_picture_in_bands(LayerStore& store, ColourColumn column, uint32_t background,
-                            PictureBandSink& sink);
-
 }  // namespace glintdeck

@@ -249,9 +249,9 @@ TEST_F(WindowTest, RepaintAtTheSameSizeAllocatesNothing) {
 }
 
 // Both row kernels (the processor's vector row where it has one, and the plain rows)
-// against the maps' own definition, whole and in two parts whose source starts partway
-// down, as the painter hands it over band by band. Columns beyond the target stay as they
-// were.
+// against the maps' own definition, whole and in two parts, as the painter writes a band
+// at a time when it cannot write the window's pixels. Columns beyond the target stay as
+// they were.
 TEST(ScreenStretch, EveryKernelShowsTheMappedPixels) {
     std::mt19937 random(548);
     std::vector<uint32_t> source(kScreenWidth * kScreenHeight);
@@ -268,11 +268,11 @@ TEST(ScreenStretch, EveryKernelShowsTheMappedPixels) {
             const std::vector<int> rows = nearest_neighbour_map(kScreenHeight, height);
             std::vector<uint32_t> whole(static_cast<size_t>(stride) * height, kUntouched);
             std::vector<uint32_t> parts = whole;
-            stretch.stretch(source.data(), kScreenWidth, 0, 0, height, whole.data(), stride);
-            const int split = stretch.first_row_showing(117);
-            stretch.stretch(source.data(), kScreenWidth, 0, 0, split, parts.data(), stride);
-            stretch.stretch(source.data() + 117 * kScreenWidth, kScreenWidth, 117, split,
-                            height - split, parts.data() + split * stride, stride);
+            stretch.stretch(source.data(), kScreenWidth, 0, height, whole.data(), stride);
+            const int split = height / 2 + 1;
+            stretch.stretch(source.data(), kScreenWidth, 0, split, parts.data(), stride);
+            stretch.stretch(source.data(), kScreenWidth, split, height - split,
+                            parts.data() + split * stride, stride);
             std::vector<uint32_t> expected(whole.size(), kUntouched);
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < width; ++x)
