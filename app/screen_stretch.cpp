@@ -37,6 +37,8 @@ void ScreenStretch::set_size(int width, int height) {
     if (width == this->width() && height == this->height()) return;
     columns_ = nearest_neighbour_map(kScreenWidth, width);
     rows_ = nearest_neighbour_map(kScreenHeight, height);
+    groups_.clear();
+    if (vector_) groups_ = eight_pixel_groups(columns_, kScreenWidth);
     std::vector<int> repeats(kScreenWidth, 0);
     for (int column : columns_) ++repeats[static_cast<size_t>(column)];
     column_starts_.clear();
@@ -52,6 +54,13 @@ void ScreenStretch::set_size(int width, int height) {
 }
 
 void ScreenStretch::stretch_row(const uint32_t* in, uint32_t* out) const {
+    if (!groups_.empty()) {
+        stretch_row_vector(groups_, in, out, kOpaque);
+        const int* columns = columns_.data();
+        for (int x = static_cast<int>(groups_.size()) * 8; x < width(); ++x)
+            out[x] = in[columns[x]] | kOpaque;
+        return;
+    }
     if (column_starts_.empty()) {
         const int* columns = columns_.data();
         for (int x = 0; x < width(); ++x) out[x] = in[columns[x]] | kOpaque;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/stretch_row_vector.h"
+
 namespace glintdeck {
 
 // For each of `target` pixels, the source pixel (0..source-1) it shows.
@@ -15,6 +17,10 @@ std::vector<int> nearest_neighbour_map(int source, int target);
 
 class ScreenStretch {
   public:
+    // `vector`: take the processor's vector row where it has one (tests turn it off to
+    // check the plain rows).
+    explicit ScreenStretch(bool vector = true) : vector_(vector && vector_row_available()) {}
+
     // Maps for a target of `width` x `height` from a 320 x 234 source; allocates only when
     // the size is new.
     void set_size(int width, int height);
@@ -35,6 +41,9 @@ class ScreenStretch {
     // window does), the target column where each source column starts: a row is then
     // written in source order with no gather. Empty otherwise.
     std::vector<int> column_starts_;
+    // With the vector row, the target's groups of eight pixels (empty when shrinking).
+    std::vector<EightFromEight> groups_;
+    bool vector_;
 };
 
 }  // namespace glintdeck

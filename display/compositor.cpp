@@ -6,7 +6,9 @@
 // bits it has set, and its place in the stack goes into four bit planes, so that every
 // pixel's owner is known after one pass of whole-word operations. Each pixel is then
 // written once, whatever the number of layers over it: the work is bounded by the screen.
-// A word with a single owner (most of a typical screen) is blended in with masks instead.
+// A word with a single owner is blended in with masks instead, and a band of rows with
+// few layers over it (most of a typical screen) skips the planes: each word takes its
+// owners top down and blends only the bytes they own.
 #include "display/compositor.h"
 
 #include <bit>
@@ -148,40 +150,50 @@ struct BandOwners {
     uint64_t plane[4][kBandWords];
 };
 
-// Whether each layer of the stack had a set bit in the band before: a layer blank there
-// is likely blank in the next band too and gets a quick look first.
-struct LayerContent {
-    bool seen[kLayerCount];
+// The places in the stack of the layers with a set bit in one band, in stack order.
+struct BandLayers {
+    int place[kLayerCount];
+    int count = 0;
 };
+
+// A layer dense enough to have its first word set answers at once; the others are looked
+// at whole, in one pass without branches.
+bool has_pixels_in_band(const uint8_t* slot) {
+    if (load_word(slot) != 0) return true;
+    uint64_t any = 0;
+    for (int w = 1; w < kBandWords; ++w) any |= load_word(slot + w * kWordBytes);
+    return any != 0;
+}
+
+BandLayers layers_in_band(const CommittedLayers& stack, int first_byte) {
+    BandLayers present;
+    for (int i = 0; i < stack.count; ++i) {
+        if (has_pixels_in_band(stack.slot[i] + first_byte)) present.place[present.count++] = i;
+    }
+    return present;
+}
 
 // Layer by layer, lowest number first, over the whole band: each layer owns the open
 // pixels it has set. Straight loops without branches, so the work is the same for a
 // sparse and a dense stack.
-void find_owners(const CommittedLayers& stack, int first_byte, LayerContent& content,
+void find_owners(const CommittedLayers& stack, const BandLayers& present, int first_byte,
                  BandOwners& band) {
     for (uint64_t& open : band.open) open = ~uint64_t{0};
     std::memset(band.plane, 0, sizeof band.plane);
-    for (int i = 0; i < stack.count; ++i) {
+    for (int k = 0; k < present.count; ++k) {
+        const int i = present.place[k];
         const uint8_t* slot = stack.slot[i] + first_byte;
-        if (!content.seen[i]) {
-            uint64_t any = 0;
-            for (int w = 0; w < kBandWords; ++w) any |= load_word(slot + w * kWordBytes);
-            if (any == 0) continue;
-        }
         uint64_t owned[kBandWords];
-        uint64_t any = 0;
         for (int w = 0; w < kBandWords; ++w) {
-            const uint64_t layer_bits = load_word(slot + w * kWordBytes);
-            any |= layer_bits;
-            owned[w] = layer_bits & band.open[w];
-            band.open[w] &= ~layer_bits;
+            const uint64_t bits = load_word(slot + w * kWordBytes);
+            owned[w] = bits & band.open[w];
+            band.open[w] &= ~bits;
         }
         // Only the planes of the place's set bits change.
         for (int p = 0; p < 4; ++p) {
             if (((i >> p) & 1) == 0) continue;
             for (int w = 0; w < kBandWords; ++w) band.plane[p][w] |= owned[w];
         }
-        content.seen[i] = any != 0;
     }
 }
 
@@ -275,12 +287,63 @@ void fill_word(uint64_t background_pair, uint32_t* pixels) {
     for (int k = 0; k < kWordBytes * 4; ++k) store_pair(pixels + 2 * k, background_pair);
 }
 
-void composite_band(const CommittedLayers& stack, const PlacePairColours& colours, int first_row,
-                    LayerContent& content, const Unowned& unowned, RgbSurface surface) {
-    BandOwners band;
-    find_owners(stack, first_row * kRowBytes, content, band);
+// A band where few layers have content (most of a real screen): word by word, each of
+// them owning the bits no layer above it claimed, blended into the bytes they own.
+constexpr int kMostBlendedLayers = 6;
+
+void blend_band(const CommittedLayers& stack, const BandLayers& present, int first_row,
+                const Unowned& unowned, RgbSurface band_out) {
     for (int r = 0; r < kBandRows; ++r) {
-        uint32_t* row = surface.pixels + static_cast<ptrdiff_t>(first_row + r) * surface.stride;
+        const int row_byte = (first_row + r) * kRowBytes;
+        uint32_t* row = band_out.pixels + static_cast<ptrdiff_t>(r) * band_out.stride;
+        for (int word = 0; word < kWordsPerRow; ++word) {
+            uint32_t* pixels = row + word * kWordBytes * 8;
+            uint64_t owned[kMostBlendedLayers];
+            uint64_t colour_pair[kMostBlendedLayers];
+            int owners = 0;
+            uint64_t open = ~uint64_t{0};
+            for (int k = 0; k < present.count; ++k) {
+                const int i = present.place[k];
+                const uint64_t bits =
+                    load_word(stack.slot[i] + row_byte + word * kWordBytes) & open;
+                if (bits == 0) continue;
+                owned[owners] = bits;
+                colour_pair[owners] = stack.colour_pair[i];
+                ++owners;
+                open &= ~bits;
+            }
+            if (owners == 0) {
+                if (unowned.fill) fill_word(unowned.background_pair, pixels);
+                continue;
+            }
+            for (int byte = 0; byte < kWordBytes; ++byte) {
+                const int shift = 8 * byte;
+                if (static_cast<uint8_t>(~open >> shift) == 0 && !unowned.fill) continue;
+                EightPixels eight;
+                if (unowned.fill)
+                    eight.fill(unowned.background_pair);
+                else
+                    eight.load(pixels + 8 * byte);
+                for (int k = 0; k < owners; ++k)
+                    eight.blend(static_cast<uint8_t>(owned[k] >> shift), colour_pair[k]);
+                eight.store(pixels + 8 * byte);
+            }
+        }
+    }
+}
+
+// Rows first_row .. first_row + kBandRows - 1 into `band_out`, whose first row is first_row.
+void composite_band(const CommittedLayers& stack, const PlacePairColours& colours, int first_row,
+                    const Unowned& unowned, RgbSurface band_out) {
+    const BandLayers present = layers_in_band(stack, first_row * kRowBytes);
+    if (present.count <= kMostBlendedLayers) {
+        blend_band(stack, present, first_row, unowned, band_out);
+        return;
+    }
+    BandOwners band;
+    find_owners(stack, present, first_row * kRowBytes, band);
+    for (int r = 0; r < kBandRows; ++r) {
+        uint32_t* row = band_out.pixels + static_cast<ptrdiff_t>(r) * band_out.stride;
         for (int word = 0; word < kWordsPerRow; ++word) {
             const int w = r * kWordsPerRow + word;
             uint32_t* pixels = row + word * kWordBytes * 8;
@@ -301,9 +364,11 @@ void composite_all(const LayerStore& store, RgbSurface surface, ColourColumn col
                    const Unowned& unowned) REQUIRES(store.screen_lock) {
     const CommittedLayers stack = committed_layers(store, column);
     const PlacePairColours colours = place_pair_colours(stack);
-    LayerContent content{};
-    for (int y = 0; y < kScreenHeight; y += kBandRows)
-        composite_band(stack, colours, y, content, unowned, surface);
+    for (int y = 0; y < kScreenHeight; y += kBandRows) {
+        const RgbSurface band_out{surface.pixels + static_cast<ptrdiff_t>(y) * surface.stride,
+                                  surface.stride};
+        composite_band(stack, colours, y, unowned, band_out);
+    }
 }
 
 }  // namespace

@@ -389,6 +389,43 @@ TEST_F(WindowTest, RepaintAtTheSameSizeAllocatesNothing) {
     EXPECT_EQ(allocation_count(), before);
 }
 
+// Both row kernels (the processor's vector row where it has one, and the plain rows)
+// against the maps' own definition, whole and in two parts, as the painter writes a band
+// at a time when it cannot write the window's pixels. Columns beyond the target stay as
+// they were.
+TEST(ScreenStretch, EveryKernelShowsTheMappedPixels) {
+    std::mt19937 random(548);
+    std::vector<uint32_t> source(kScreenWidth * kScreenHeight);
+    for (uint32_t& pixel : source) pixel = random() & 0xFFFFFFu;
+    constexpr uint32_t kUntouched = 0x12345678;
+    const int sizes[][2] = {{548, 422}, {640, 468}, {959, 701}, {338, 250},
+                            {327, 240}, {481, 200}, {320, 234}, {200, 100}};
+    for (const bool vector : {false, true}) {
+        for (const auto& size : sizes) {
+            const int width = size[0], height = size[1], stride = width + 5;
+            ScreenStretch stretch(vector);
+            stretch.set_size(width, height);
+            const std::vector<int> columns = nearest_neighbour_map(kScreenWidth, width);
+            const std::vector<int> rows = nearest_neighbour_map(kScreenHeight, height);
+            std::vector<uint32_t> whole(static_cast<size_t>(stride) * height, kUntouched);
+            std::vector<uint32_t> parts = whole;
+            stretch.stretch(source.data(), kScreenWidth, 0, height, whole.data(), stride);
+            const int split = height / 2 + 1;
+            stretch.stretch(source.data(), kScreenWidth, 0, split, parts.data(), stride);
+            stretch.stretch(source.data(), kScreenWidth, split, height - split,
+                            parts.data() + split * stride, stride);
+            std::vector<uint32_t> expected(whole.size(), kUntouched);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    expected[y * stride + x] =
+                        source[rows[y] * kScreenWidth + columns[x]] | 0xFF000000u;
+            }
+            EXPECT_EQ(whole, expected) << width << " x " << height << " vector " << vector;
+            EXPECT_EQ(parts, expected) << width << " x " << height << " vector " << vector;
+        }
+    }
+}
+
 TEST(PaintScreen, NativeSizeCopiesAndSmallRectanglesLoseTheRest) {
     LayerStore store;
     FrameBuffer fb;

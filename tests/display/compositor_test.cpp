@@ -199,8 +199,9 @@ TEST(CommitLayer, LayerAbove15ChangesNothing) {
 
 // Random stacks against the per-pixel search: layers of different densities (sparse like a
 // trace, dense like a filled menu), random committed flags, both colour columns, and a
-// surface wider than the screen whose extra columns must stay untouched; composited onto
-// what the surface holds and as a whole picture over a background.
+// surface wider than the screen whose extra columns must stay untouched, layers over all
+// rows or a span of them; composited onto what the surface holds and as a whole picture
+// over a background.
 TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
     std::mt19937 random(20261222);
     constexpr int kStride = kScreenWidth + 13;
@@ -209,7 +210,18 @@ TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
         auto store = std::make_unique<LayerStore>();
         for (int layer = 0; layer < kLayerCount; ++layer) {
             const int density = std::uniform_int_distribution<int>(0, 4)(random);
+            // Half the layers hold pixels in a span of rows only (a trace, a menu), so that
+            // parts of the screen have few layers over them and others many.
+            int first_row = 0, end_row = kScreenHeight;
+            if (random() & 1) {
+                first_row = std::uniform_int_distribution<int>(0, kScreenHeight - 1)(random);
+                end_row = std::uniform_int_distribution<int>(first_row, kScreenHeight)(random);
+            }
             for (int i = 0; i < kShownBytes; ++i) {
+                if (i / kRowBytes < first_row || i / kRowBytes >= end_row) {
+                    store->layers[layer][i] = 0;
+                    continue;
+                }
                 uint8_t byte = static_cast<uint8_t>(random());
                 for (int d = 0; d < density; ++d) byte &= static_cast<uint8_t>(random());
                 store->layers[layer][i] = density == 4 && (random() & 1) ? 0xFF : byte;
