@@ -7,6 +7,8 @@
 # make deb   - build the Debian package into build-deb/, check it with lintian and run the
 #              packaged program once
 JOBS ?= $(shell nproc)
+# cmake --build runs make again below: no "Entering directory" lines from it.
+MAKEFLAGS += --no-print-directory
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all setup setup-test build test run bench deb format clean
