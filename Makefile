@@ -40,8 +40,10 @@ bench: setup-test
 	@cmake --build build -j $(JOBS) --target benchmarks
 	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The font tables are generated (tools/make_fonts.py) and stay as the generator writes them.
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@git ls-files '*.cpp' '*.h' | grep -v -e '^text/font_tables.cpp$$' -e '^text/glyph_index.h$$' \
+	    | xargs clang-format -i
 
 clean:
 	rm -rf build build-asan build-tsan build-clang build-fuzz build-deb

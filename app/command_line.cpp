@@ -56,8 +56,7 @@ std::optional<double> parse_number(std::string_view text, double max) {
     double v = 0;
     const auto [end, ec] =
         std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
-    if (ec != std::errc() || end != text.data() + text.size() || v > max)
-        return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || v > max) return std::nullopt;
     return v;
 }
 
@@ -70,12 +69,11 @@ std::optional<double> parse_replay_speed(std::string_view text) {
 }
 
 bool Parser::option(std::string_view name, std::optional<std::string_view> inline_value) {
-    const bool takes_value = name == "--replay" || name == "--record" || name == "--usb" ||
-                             name == "--snapshot" || name == "--wait" || name == "--keys" ||
-                             name == "--replay-speed" || name == "--export" ||
-                             name == "--export-frames" || name == "--log-measurements" ||
-                             name == "--scale" || name == "--lang" || name == "--history" ||
-                             name == "--at" || name == "--listen";
+    const bool takes_value =
+        name == "--replay" || name == "--record" || name == "--usb" || name == "--snapshot" ||
+        name == "--wait" || name == "--keys" || name == "--replay-speed" || name == "--export" ||
+        name == "--export-frames" || name == "--log-measurements" || name == "--scale" ||
+        name == "--lang" || name == "--history" || name == "--at" || name == "--listen";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;

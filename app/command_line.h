@@ -28,7 +28,7 @@ struct CommandLine {
     std::string export_path;            // the last frame's waveform, with Action::snapshot
     std::string export_frames_path;     // every frame, in any action
     std::string log_measurements_path;  // the measurement log, in any action
-    int scale = 1;         // 1..4: --snapshot's factor, the save dialog's first choice
+    int scale = 1;                      // 1..4: --snapshot's factor, the save dialog's first choice
     std::string language;  // "zh", "en", or empty: the desktop's (or the remembered) one
     double wait_seconds = kDefaultWaitSeconds;
     std::optional<ListenAddress> listen;  // the SCPI server; off without --listen

@@ -204,7 +204,8 @@ QString CHistoryDlg::time_text() const {
     const uint64_t frame = live_ ? span.last() : shown_;
     const QDateTime when =
         QDateTime::fromMSecsSinceEpoch(history_.frame_time_us(frame) / 1000, Qt::LocalTime);
-    const double kept = (history_.frame_time_us(span.last()) - history_.frame_time_us(span.first)) / 1e6;
+    const double kept =
+        (history_.frame_time_us(span.last()) - history_.frame_time_us(span.first)) / 1e6;
     return tr("%1  第 %2 帧  (保留 %3 秒)%4")
         .arg(when.toString("yyyy-MM-dd hh:mm:ss.zzz"))
         .arg(frame)

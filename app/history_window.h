@@ -79,8 +79,8 @@ class CHistoryDlg : public QDialog {
     uint32_t last_change_count_ = 0;
     bool live_ = true;
     bool playing_ = false;
-    bool moving_slider_ = false;  // set while the window itself moves the slider
-    uint64_t shown_ = 0;          // the frame on show when not live
+    bool moving_slider_ = false;   // set while the window itself moves the slider
+    uint64_t shown_ = 0;           // the frame on show when not live
     uint32_t play_from_tick_ = 0;  // the link clock of the frame play started from
     static constexpr uint64_t kNoMark = ~uint64_t{0};
     uint64_t mark_first_ = kNoMark;

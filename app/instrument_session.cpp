@@ -126,9 +126,9 @@ void InstrumentSession::start_link(std::atomic<int32_t>* link_mode) {
         const int64_t now_us = std::chrono::duration_cast<std::chrono::microseconds>(
                                    std::chrono::system_clock::now().time_since_epoch())
                                    .count();
-        history_->set_time_origin(replay_ != nullptr && capture_start_us_ != 0 ? capture_start_us_
-                                                                               : now_us,
-                                  link_clock_->tick_ms());
+        history_->set_time_origin(
+            replay_ != nullptr && capture_start_us_ != 0 ? capture_start_us_ : now_us,
+            link_clock_->tick_ms());
         // A snapshot's history catches up once, after the capture.
         if (!headless_) history_->start(history_clock_);
     }

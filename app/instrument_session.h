@@ -123,7 +123,7 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     std::unique_ptr<KeyFeeder> feeder_;          // what the link calls
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<RefreshEngine> engine_;
-    ExportHub exports_;  // started before the engine, stopped after it
+    ExportHub exports_;                       // started before the engine, stopped after it
     std::unique_ptr<ScreenHistory> history_;  // tapping the link, or null
     SteadyClock history_clock_;               // paces the history's follower thread
     // The link mode given to start_link, until stop_link: its owner (the window) may go

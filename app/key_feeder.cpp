@@ -62,8 +62,7 @@ void KeyFeeder::after_request() {
     // request n + 2 goes out, and a whole exchange later the engine has long drawn it.
     uint64_t done = remote_done_.load(std::memory_order_relaxed);
     const uint64_t taken = remote_taken_.load(std::memory_order_relaxed);
-    while (done < taken && remote_posted_at_[(done + 1) % kRemoteKeySlots] + 3 <= requests_)
-        ++done;
+    while (done < taken && remote_posted_at_[(done + 1) % kRemoteKeySlots] + 3 <= requests_) ++done;
     remote_done_.store(done, std::memory_order_release);
     if (mode == kSynchronised && next_key_ < keys_.size()) {
         // A queue the window has filled takes this key after a later request.

@@ -30,7 +30,8 @@ QString link_case_text(LinkCase link) {
         case LinkCase::no_instrument:
             return QCoreApplication::translate("LinkCaption", "未找到 KR-730");
         case LinkCase::not_permitted:
-            return QCoreApplication::translate("LinkCaption", 
+            return QCoreApplication::translate(
+                "LinkCaption",
                 "找到 KR-730，但无权访问：请安装 udev 规则 60-glintdeck.rules，"
                 "然后重新插入仪器");
         case LinkCase::busy:

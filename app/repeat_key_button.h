@@ -42,7 +42,7 @@ class RepeatKeyButton : public QPushButton {
     uint8_t press_code_;
     uint8_t repeat_code_;
     RepeatKeyPoster poster_;
-    QTimer timer_;  // window thread only, like every member of the window
+    QTimer timer_;                        // window thread only, like every member of the window
     bool press_posted_by_focus_ = false;  // the focus came with a press, which it posted
 };
 

@@ -207,8 +207,8 @@ MirrorEnd mirror_on_real_time(InstrumentSession& session, double wait_seconds, b
     std::atomic<int32_t> link_mode{kOffline};
     session.start_display_engine();
     session.start_link(&link_mode);
-    end.failure = mirror_until_due(session, link_mode, wait_seconds, has_keys, signal_fd,
-                                   &end.caught_signal);
+    end.failure =
+        mirror_until_due(session, link_mode, wait_seconds, has_keys, signal_fd, &end.caught_signal);
     if (end.caught_signal != 0) {
         // Everything recorded so far is kept: the link stops, the capture is closed whole.
         session.finish_recording();
@@ -279,10 +279,9 @@ int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_f
         return 2;
     }
     VirtualTimeline* timeline = session.timeline();
-    MirrorEnd end =
-        timeline != nullptr
-            ? replay_on_virtual_time(session, *timeline, signal_fd)
-            : mirror_on_real_time(session, cl.wait_seconds, !cl.session.keys.empty(), signal_fd);
+    MirrorEnd end = timeline != nullptr ? replay_on_virtual_time(session, *timeline, signal_fd)
+                                        : mirror_on_real_time(session, cl.wait_seconds,
+                                                              !cl.session.keys.empty(), signal_fd);
     if (cl.session.at_seconds && session.history() != nullptr && end.failure.empty() &&
         end.caught_signal == 0)
         end.picture = picture_at(*session.history(), *cl.session.at_seconds, end.failure);

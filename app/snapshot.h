@@ -36,8 +36,9 @@ std::string snapshot_target_problem(const std::string& path);
 
 // Saves the picture (enlarged --scale times; "-": PNG on standard output) and the data the
 // command line asks for. Prints each path written on stdout (not "-") and answers 0, or
-// each failure on stderr and answers 1 (also when the --record capture stopped short). A termination signal closes the logs and
-// the capture with everything so far, saves nothing and answers 128 + the signal's number.
+// each failure on stderr and answers 1 (also when the --record capture stopped short). A
+// termination signal closes the logs and the capture with everything so far, saves nothing and
+// answers 128 + the signal's number.
 int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_fd = -1);
 
 // Opens the logs the command line asks for: empty, or the message to refuse with.

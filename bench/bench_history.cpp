@@ -1,10 +1,10 @@
 // Redrawing a moment of a full history ring (ten minutes of the demo showing the spectrum,
-// the costliest screen, at the default size): the worst case restores the keyframe before the moment and replays the
-// kKeyframeInterval - 1 exchanges after it. The reference redraws the newest frame by
-// replaying the whole ring from the start-up state, as a history without keyframes would
+// the costliest screen, at the default size): the worst case restores the keyframe before the
+// moment and replays the kKeyframeInterval - 1 exchanges after it. The reference redraws the newest
+// frame by replaying the whole ring from the start-up state, as a history without keyframes would
 // (the ring is filled exactly from the session's start, so that replay is exact and does
-// the same work per exchange; the setup checks it draws the same picture). Both report the heap allocations
-// of their measured loop per iteration (counter "allocs"), which must be 0.
+// the same work per exchange; the setup checks it draws the same picture). Both report the heap
+// allocations of their measured loop per iteration (counter "allocs"), which must be 0.
 
 #include <benchmark/benchmark.h>
 
@@ -40,9 +40,9 @@ FullRing& full_ring() {
 }
 
 void report_allocations(benchmark::State& state, uint64_t before) {
-    state.counters["allocs"] = benchmark::Counter(
-        static_cast<double>(test::allocation_count() - before) /
-        static_cast<double>(state.iterations()));
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(test::allocation_count() - before) /
+                           static_cast<double>(state.iterations()));
 }
 
 void BM_history_redraw_worst(benchmark::State& state) {

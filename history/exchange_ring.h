@@ -46,9 +46,9 @@ class ExchangeRing {
 
   private:
     const uint32_t capacity_;
-    mutable std::mutex lock_;              // guards the slots and end_; held only for copies
-    std::unique_ptr<Exchange[]> slots_;    // made at construction, never resized
-    uint64_t end_ = 0;                     // exchanges appended since the start
+    mutable std::mutex lock_;            // guards the slots and end_; held only for copies
+    std::unique_ptr<Exchange[]> slots_;  // made at construction, never resized
+    uint64_t end_ = 0;                   // exchanges appended since the start
 };
 
 }  // namespace glintdeck

@@ -48,8 +48,7 @@ HistoryBudget history_budget_for_exchanges(uint64_t exchanges) {
 
 HistoryBudget history_budget_for_minutes(double minutes) {
     const double exchanges = std::ceil(minutes * 60000.0 / kShortestExchangeMs);
-    return history_budget_for_exchanges(
-        static_cast<uint64_t>(std::clamp(exchanges, 1.0, 1e9)));
+    return history_budget_for_exchanges(static_cast<uint64_t>(std::clamp(exchanges, 1.0, 1e9)));
 }
 
 double history_seconds(const HistoryBudget& budget) {

@@ -206,8 +206,7 @@ std::string ScreenHistory::write_capture(uint64_t first, uint64_t last,
     uint64_t id = 1;
     uint8_t packet[kRequestSize];
     for (uint64_t index = first; index <= last; ++index) {
-        if (!ring_.read(index, *exchange))
-            return path + ": the history no longer holds that span";
+        if (!ring_.read(index, *exchange)) return path + ": the history no longer holds that span";
         if (index == first && exchange->link_mode == kSynchronised &&
             exchange->frame[0] == kKindData)
             exchange->frame[0] = kKindSynchronising;

@@ -1,4 +1,5 @@
 #include "link/key_posting.h"
+
 #include "link/usb_link.h"
 
 namespace glintdeck {

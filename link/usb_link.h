@@ -89,7 +89,7 @@ class UsbLink {
     // cleared by stop (release), loaded by the link thread (acquire). The pointee is written
     // only by the link thread and read by the window thread.
     std::atomic<std::atomic<int32_t>*> link_mode_{nullptr};
-    std::thread thread_;  // started and joined by the owner's thread
+    std::thread thread_;                   // started and joined by the owner's thread
     ExchangeTap* exchange_tap_ = nullptr;  // set before the thread starts
 
     // Link-thread state: owned by the link thread (by the test's thread when it calls the

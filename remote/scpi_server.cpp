@@ -91,9 +91,9 @@ void ScpiServer::run() {
             // One reply at a time: while it is on its way, further lines wait in the
             // client's socket, not in our memory.
             // So do they while the client waits for its key.
-            const short events = c.reply_sent < c.reply.size() ? POLLOUT
+            const short events = c.reply_sent < c.reply.size()  ? POLLOUT
                                  : c.input_closed || c.key_wait ? 0
-                                                               : POLLIN;
+                                                                : POLLIN;
             fds[2 + i] = {c.fd, events, 0};  // a negative fd is skipped by poll
             if (c.fd >= 0 && c.key_wait) waiting = true;
         }
@@ -181,8 +181,8 @@ void ScpiServer::serve(Client& c) {
         // A key that is not answered in time (a stopped link) holds the client no longer.
         const bool may_wait =
             now - c.key_wait_since < std::chrono::milliseconds(limits_.key_wait_limit_ms);
-        c.key_wait = !c.session->execute(std::string_view(c.input.data(), length), c.reply,
-                                         may_wait);
+        c.key_wait =
+            !c.session->execute(std::string_view(c.input.data(), length), c.reply, may_wait);
         if (c.key_wait) return;
         std::memmove(c.input.data(), c.input.data() + consumed, c.input_used - consumed);
         c.input_used -= consumed;

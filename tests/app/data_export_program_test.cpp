@@ -14,16 +14,7 @@
 namespace glintdeck::test {
 namespace {
 
-class DataExportProgramTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (glintdeck_binary().isEmpty()) GTEST_SKIP() << "the program is not built";
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-};
+class DataExportProgramTest : public ProgramFolderTest<> {};
 
 QByteArray file_text(const QString& file) {
     QFile f(file);

@@ -242,21 +242,6 @@ TEST(SaveScreenImage, FullDiskKeepsTheOldPictureAndSaysWhy) {
     }
 }
 
-// Runs `act` and returns the text of the message box it showed, if any.
-QString message_shown_by(const std::function<void()>& act) {
-    QString seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            seen = box->text();
-            box->accept();
-        }
-    });
-    poll.start(10);
-    act();
-    return seen;
-}
-
 // Saves through the window and returns the text of the message box it showed, if any.
 QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int filter) {
     return message_shown_by([&] { window.save_picture_to(chosen, filter); });

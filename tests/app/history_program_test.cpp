@@ -11,29 +11,25 @@
 namespace glintdeck::test {
 namespace {
 
-class HistoryProgramTest : public ::testing::Test {
+class HistoryProgramTest : public ProgramFolderTest<> {
   protected:
     void SetUp() override {
-        if (glintdeck_binary().isEmpty()) GTEST_SKIP() << "the program is not built";
-        ASSERT_TRUE(dir.isValid());
+        ProgramFolderTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // CH1 MENU once synchronised, MEASURE a dozen exchanges later (32 is no key and no
         // knob step, which the instrument passes over): three different screens.
         const ProgramRun live =
-            run_glintdeck({"--demo", "--keys", "5,32,32,32,32,32,32,32,32,32,32,32,32,16",
-                           "--wait", "1.5", "--record", path("c.pcap"), "--snapshot",
-                           path("live.png")});
+            run_glintdeck({"--demo", "--keys", "5,32,32,32,32,32,32,32,32,32,32,32,32,16", "--wait",
+                           "1.5", "--record", path("c.pcap"), "--snapshot", path("live.png")});
         ASSERT_EQ(live.exit_code, 0) << live.err.toStdString();
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
     QImage moment(const QString& at, const QString& name) {
-        const ProgramRun run = run_glintdeck(
-            {"--replay", path("c.pcap"), "--at", at, "--snapshot", path(name)});
+        const ProgramRun run =
+            run_glintdeck({"--replay", path("c.pcap"), "--at", at, "--snapshot", path(name)});
         EXPECT_EQ(run.exit_code, 0) << run.err.toStdString();
         EXPECT_EQ(run.out, (path(name) + "\n").toUtf8());
         return QImage(path(name)).convertToFormat(QImage::Format_RGB32);
     }
-
-    QTemporaryDir dir;
 };
 
 // The menu column (x 264..319) of a picture, to tell the pages apart.
@@ -62,19 +58,21 @@ TEST_F(HistoryProgramTest, TheEndOfTheCaptureIsTheReplaysLastScreen) {
     ASSERT_EQ(replay.exit_code, 0) << replay.err.toStdString();
     // Every exchange lies before the end of the capture, whose last records are the link's
     // final request and read.
-    const ProgramRun probe = run_glintdeck(
-        {"--replay", path("c.pcap"), "--at", "1000", "--snapshot", path("x.png")});
+    const ProgramRun probe =
+        run_glintdeck({"--replay", path("c.pcap"), "--at", "1000", "--snapshot", path("x.png")});
     ASSERT_EQ(probe.exit_code, 2);
     const std::string said = probe.err.toStdString();
     const size_t to = said.find("(0 to ");
     ASSERT_NE(to, std::string::npos) << said;
-    const QString end = QString::fromStdString(said.substr(to + 6, said.find(' ', to + 6) - to - 6));
-    EXPECT_EQ(moment(end, "end.png"), QImage(path("replay.png")).convertToFormat(QImage::Format_RGB32));
+    const QString end =
+        QString::fromStdString(said.substr(to + 6, said.find(' ', to + 6) - to - 6));
+    EXPECT_EQ(moment(end, "end.png"),
+              QImage(path("replay.png")).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(HistoryProgramTest, AMomentOutsideTheCaptureIsRefusedClearly) {
-    const ProgramRun run = run_glintdeck(
-        {"--replay", path("c.pcap"), "--at", "500", "--snapshot", path("x.png")});
+    const ProgramRun run =
+        run_glintdeck({"--replay", path("c.pcap"), "--at", "500", "--snapshot", path("x.png")});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.indexOf("--at 500 lies outside the capture"), -1) << run.err.toStdString();
     EXPECT_NE(run.err.indexOf("c.pcap"), -1);

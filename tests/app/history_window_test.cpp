@@ -1,6 +1,8 @@
 // The history window on the offscreen platform, over a demo session stepped by hand: Ctrl+H
 // opens it, the slider and the frame steps show the exact screens of their moments, 实时
 // returns to the live screen, and a moment's picture, data and span are saved.
+#include "app/history_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/history_window.h"
 #include "app/main_window.h"
 #include "app/screen_picture.h"
 #include "fake_backend.h"
@@ -32,9 +33,7 @@ struct HistoryBackend final : PanelBackend {
     void start_link(std::atomic<int32_t>*) override {}
     void stop_link() override {}
     void stop_display_engine() override {}
-    ExportContext export_context() const override {
-        return {"glintdeck 1.0", "test backend", ""};
-    }
+    ExportContext export_context() const override { return {"glintdeck 1.0", "test backend", ""}; }
     ScreenHistory* history() override { return &past; }
 };
 
@@ -144,9 +143,9 @@ TEST_F(HistoryWindowTest, AMomentsPictureDataAndSpanAreSaved) {
         const QByteArray all = f.readAll();
         std::vector<CaptureRecord> records;
         std::string error;
-        ASSERT_TRUE(parse_capture({reinterpret_cast<const uint8_t*>(all.data()),
-                                   static_cast<size_t>(all.size())},
-                                  records, error))
+        ASSERT_TRUE(parse_capture(
+            {reinterpret_cast<const uint8_t*>(all.data()), static_cast<size_t>(all.size())},
+            records, error))
             << error;
         // A write and at least one read per exchange: 21 marked, 120 in the ring.
         const size_t exchanges = std::string(name) == "span.pcap" ? 21 : 120;

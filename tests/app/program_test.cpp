@@ -20,16 +20,7 @@
 namespace glintdeck::test {
 namespace {
 
-class ProgramTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (glintdeck_binary().isEmpty()) GTEST_SKIP() << "the program is not built";
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    QTemporaryDir dir;
-};
+class ProgramTest : public ProgramFolderTest<> {};
 
 struct OptionCase {
     std::vector<const char*> args;

@@ -60,14 +60,8 @@ CaptureCheck check_capture(const QString& path) {
     return check;
 }
 
-class RecordingFaults : public ::testing::Test {
+class RecordingFaults : public ProgramFolderTest<> {
   protected:
-    void SetUp() override {
-        if (glintdeck_binary().isEmpty()) GTEST_SKIP() << "the program is not built";
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
     void expect_valid_and_replayable(const QString& capture, long at_least) {
         const CaptureCheck check = check_capture(capture);
         EXPECT_GE(check.records, at_least) << check.error;
@@ -76,8 +70,6 @@ class RecordingFaults : public ::testing::Test {
             run_glintdeck({"--replay", capture, "--snapshot", path("replayed.png")});
         EXPECT_EQ(replay.exit_code, 0) << replay.err.toStdString();
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(RecordingFaults, SnapshotOnAFullDiskSaysSoOnceAndExitsOne) {

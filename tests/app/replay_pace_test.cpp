@@ -34,14 +34,8 @@ QImage picture_of(const QString& file) {
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
-class ReplayPaceTest : public ::testing::TestWithParam<ReplayCase> {
+class ReplayPaceTest : public ProgramFolderTest<::testing::TestWithParam<ReplayCase>> {
   protected:
-    void SetUp() override {
-        if (glintdeck_binary().isEmpty()) GTEST_SKIP() << "the program is not built";
-        ASSERT_TRUE(dir.isValid());
-    }
-    QString path(const QString& name) const { return dir.filePath(name); }
-
     // Replays `capture` into `picture` (BMP: its bytes are the pixels and a fixed header).
     void replay(const QString& capture, const QString& picture, const char* speed = nullptr) {
         QStringList args{"--replay", capture, "--snapshot", picture};
@@ -59,8 +53,6 @@ class ReplayPaceTest : public ::testing::TestWithParam<ReplayCase> {
         EXPECT_EQ(virtual1, file_bytes(path("virtual2.bmp"))) << "two runs differ";
         EXPECT_EQ(virtual1, file_bytes(path("threaded.bmp"))) << "virtual and real time differ";
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_P(ReplayPaceTest, VirtualTimeGivesTheLiveAndTheThreadedPicture) {

@@ -15,6 +15,7 @@
 #include "app/main_window.h"
 #include "export/small_tmpfs.h"
 #include "fake_backend.h"
+#include "window_fixture.h"
 
 namespace glintdeck::test {
 namespace {
@@ -52,21 +53,6 @@ class WindowExportTest : public ::testing::Test {
             frame->tick_ms = static_cast<uint32_t>(frames * 111);
             backend.hub.process_one(*frame);
         }
-    }
-    // Runs `action` and returns the text of the message box it showed, if any.
-    template <typename F>
-    QString catch_message(F action) {
-        QString seen;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                seen = box->text();
-                box->accept();
-            }
-        });
-        poll.start(10);
-        action();
-        return seen;
     }
 
     HubBackend backend;
@@ -106,12 +92,12 @@ TEST_F(WindowExportTest, CtrlEOpensTheExportDialogInTheLastFolderUsed) {
 }
 
 TEST_F(WindowExportTest, ExportWritesTheLastMirroredFrameInTheFiltersFormat) {
-    EXPECT_EQ(catch_message([&] { window->export_data_to(dir.filePath("early"), 1); }),
+    EXPECT_EQ(message_shown_by([&] { window->export_data_to(dir.filePath("early"), 1); }),
               QString::fromUtf8("Export data failed:\n80004005 - 还没有波形"));
     EXPECT_FALSE(QFile::exists(dir.filePath("early.csv")));
 
     mirror_frames(2);
-    EXPECT_EQ(catch_message([&] { window->export_data_to(dir.filePath("wave"), 1); }), "");
+    EXPECT_EQ(message_shown_by([&] { window->export_data_to(dir.filePath("wave"), 1); }), "");
     QFile csv(dir.filePath("wave.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray text = csv.readAll();
@@ -119,12 +105,12 @@ TEST_F(WindowExportTest, ExportWritesTheLastMirroredFrameInTheFiltersFormat) {
     EXPECT_TRUE(text.contains("# frame: 2\n"));
     EXPECT_TRUE(text.contains("\ntime_s,ch1_V,ch2_V\n-0.000122,1.00,\n"));
 
-    EXPECT_EQ(catch_message([&] { window->export_data_to(dir.filePath("wave"), 2); }), "");
+    EXPECT_EQ(message_shown_by([&] { window->export_data_to(dir.filePath("wave"), 2); }), "");
     QFile sr(dir.filePath("wave.sr"));
     ASSERT_TRUE(sr.open(QIODevice::ReadOnly));
     EXPECT_TRUE(sr.read(2) == "PK");
 
-    EXPECT_TRUE(catch_message([&] {
+    EXPECT_TRUE(message_shown_by([&] {
                     window->export_data_to(dir.filePath("wave.txt"), 1);
                 }).startsWith("Export data failed:\n80004005 - "));
 }
@@ -148,7 +134,7 @@ TEST_F(WindowExportTest, FullDiskStopsTheLogAndSaysSo) {
     if (!disk.ready()) GTEST_SKIP() << disk.why_not;
     ASSERT_TRUE(window->start_measurement_log(QString::fromStdString(disk / "log.csv")));
     mirror_frames(2000);  // far more than 64 KiB of rows
-    const QString said = catch_message([&] { window->on_refresh_timer(); });
+    const QString said = message_shown_by([&] { window->on_refresh_timer(); });
     EXPECT_EQ(said, "Measurement log failed:\n1c - No space left on device (" +
                         QString::fromStdString(disk / "log.csv") + ")");
     EXPECT_FALSE(window->measurement_log_action()->isChecked());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -54,6 +55,21 @@ bool with_modal(const std::function<void()>& open, const std::function<void(T&)>
     });
     poll.start(20);
     open();
+    return seen;
+}
+
+// Runs `act` and returns the text of the message box it showed (accepting it), if any.
+inline QString message_shown_by(const std::function<void()>& act) {
+    QString seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = box->text();
+            box->accept();
+        }
+    });
+    poll.start(10);
+    act();
     return seen;
 }
 

@@ -6,8 +6,8 @@
 
 #include "link/usb_link.h"
 #include "sim/front_panel_codes.h"
-#include "support/fake_clock.h"
 #include "sim/simulated_instrument.h"
+#include "support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

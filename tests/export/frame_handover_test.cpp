@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
-#include "support/engine_fixture.h"
 #include "export/export_hub.h"
 #include "export/frame_queue.h"
 #include "support/allocation_counter.h"
+#include "support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {

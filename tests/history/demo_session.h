@@ -5,9 +5,9 @@
 // exchanges, and the test reads the live picture.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <cstdint>
 #include <vector>
 
 #include "display/compositor.h"
@@ -41,22 +41,35 @@ struct ScriptedKey {
 };
 inline const std::vector<ScriptedKey>& demo_keys() {
     static const std::vector<ScriptedKey> keys = {
-        {6, sim::kKeyCh1Menu},    {12, sim::kKeyMeasure},  {20, sim::kKeyF1},
-        {28, sim::kKeyMathMenu},  {34, sim::kKeyF1},       {40, sim::kKeyF1},
-        {48, sim::kKeyF2},        {56, sim::kKeyRunStop},  {62, sim::knob_code(sim::kKnobTimePerDiv, -3)},
-        {70, sim::kKeyRunStop},   {78, sim::kKeyDisplay},  {84, sim::kKeyF2},
-        {92, sim::knob_code(sim::kKnobTimePerDiv, 12)},    {110, sim::kKeyTrigMenu},
-        {118, sim::knob_code(sim::kKnobCh1Position, 5)},   {126, sim::kKeyAcquire},
-        {134, sim::knob_code(sim::kKnobTimePerDiv, -9)},   {150, sim::kKeySetup},
+        {6, sim::kKeyCh1Menu},
+        {12, sim::kKeyMeasure},
+        {20, sim::kKeyF1},
+        {28, sim::kKeyMathMenu},
+        {34, sim::kKeyF1},
+        {40, sim::kKeyF1},
+        {48, sim::kKeyF2},
+        {56, sim::kKeyRunStop},
+        {62, sim::knob_code(sim::kKnobTimePerDiv, -3)},
+        {70, sim::kKeyRunStop},
+        {78, sim::kKeyDisplay},
+        {84, sim::kKeyF2},
+        {92, sim::knob_code(sim::kKnobTimePerDiv, 12)},
+        {110, sim::kKeyTrigMenu},
+        {118, sim::knob_code(sim::kKnobCh1Position, 5)},
+        {126, sim::kKeyAcquire},
+        {134, sim::knob_code(sim::kKnobTimePerDiv, -9)},
+        {150, sim::kKeySetup},
     };
     return keys;
 }
 
 // The spectrum of CH1 from the sixth exchange on: the costliest screen to draw.
 inline const std::vector<ScriptedKey>& spectrum_keys() {
-    static const std::vector<ScriptedKey> keys = {
-        {2, sim::kKeyMathMenu}, {4, sim::kKeyF1}, {6, sim::kKeyF2}, {8, sim::kKeyF2},
-        {10, sim::kKeyF2}};
+    static const std::vector<ScriptedKey> keys = {{2, sim::kKeyMathMenu},
+                                                  {4, sim::kKeyF1},
+                                                  {6, sim::kKeyF2},
+                                                  {8, sim::kKeyF2},
+                                                  {10, sim::kKeyF2}};
     return keys;
 }
 
@@ -70,7 +83,8 @@ class DemoSession {
         : script_(script),
           sim_(0x4B52373330, clock_),
           other_pipes_(make_pipes ? make_pipes(clock_) : nullptr),
-          link_(other_pipes_ ? *other_pipes_ : static_cast<UsbPipes&>(sim_), clock_, shared_, keys_),
+          link_(other_pipes_ ? *other_pipes_ : static_cast<UsbPipes&>(sim_), clock_, shared_,
+                keys_),
           engine_(shared_, layers_, clock_),
           history_(history) {
         link_.set_exchange_tap(&history_);

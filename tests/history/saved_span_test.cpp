@@ -2,7 +2,6 @@
 // the link and a fresh engine draws the same pictures, frame by frame, as the live session
 // did. A span from the middle opens synchronised and replays every one of its exchanges.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,7 +48,8 @@ class SavedSpanTest : public ::testing::Test {
             return pipes;
         });
         std::vector<uint64_t> pictures;
-        while (replayed.next_exchange(5, 50)) pictures.push_back(picture_checksum(replayed.layers()));
+        while (replayed.next_exchange(5, 50))
+            pictures.push_back(picture_checksum(replayed.layers()));
         return pictures;
     }
 
@@ -71,8 +71,7 @@ TEST_F(SavedSpanTest, TheRingFromTheStartReplaysToTheSamePictures) {
     ScreenHistory copy(history_budget_for_exchanges(400));
     const std::vector<uint64_t> pictures = replay(copy);
     ASSERT_EQ(pictures.size(), 120u);
-    for (size_t k = 0; k < pictures.size(); ++k)
-        ASSERT_EQ(pictures[k], live_[k]) << "frame " << k;
+    for (size_t k = 0; k < pictures.size(); ++k) ASSERT_EQ(pictures[k], live_[k]) << "frame " << k;
 }
 
 TEST_F(SavedSpanTest, ASpanFromTheMiddleOpensSynchronisedWithEveryExchange) {

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <memory>
 
-#include "support/allocation_counter.h"
 #include "link/link_protocol.h"
 #include "link/usb_link.h"
 #include "link/wire_bytes.h"
+#include "support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {
