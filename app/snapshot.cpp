@@ -261,7 +261,8 @@ bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImag
             result = write_frame_file(cl.export_path, *frame, session.export_context());
         }
         if (result.ok()) {
-            std::printf("%s\n", cl.export_path.c_str());
+            // Standard output that carries the PNG of --snapshot - holds nothing else.
+            if (cl.snapshot_path != kSnapshotToStdout) std::printf("%s\n", cl.export_path.c_str());
         } else {
             std::fprintf(stderr, "glintdeck: %s\n",
                          export_failure_message("Export data", result).c_str());

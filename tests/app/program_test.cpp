@@ -186,6 +186,13 @@ TEST_F(ProgramTest, SnapshotDashWritesPngToStandardOutput) {
         EXPECT_EQ(shot.size(), QSize(320 * scale, 234 * scale));
         EXPECT_FALSE(QFile::exists("-"));
     }
+    // With --export beside it the data go to their file and standard output stays the PNG.
+    const ProgramRun both =
+        run_glintdeck({"--demo", "--wait", "0.3", "--snapshot", "-", "--export", path("w.csv")});
+    ASSERT_EQ(both.exit_code, 0) << both.err.toStdString();
+    EXPECT_TRUE(both.out.endsWith(QByteArray("IEND\xae\x42\x60\x82", 8)));
+    EXPECT_EQ(QImage::fromData(both.out, "png").size(), QSize(320, 234));
+    EXPECT_TRUE(QFile::exists(path("w.csv")));
 }
 
 std::vector<uint8_t> file_bytes(const QString& file) {
