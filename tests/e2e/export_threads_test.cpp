@@ -13,18 +13,10 @@
 #include "link/clock.h"
 #include "link/usb_link.h"
 #include "sim/simulated_instrument.h"
+#include "support/wait_for.h"
 
 namespace glintdeck {
 namespace {
-
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 struct CountingSink final : FrameSink {
     std::atomic<uint64_t> frames{0};  // written on the export thread, read by the test

@@ -20,6 +20,7 @@
 #include "link/usb_link.h"
 #include "link/wire_bytes.h"
 #include "support/golden.h"
+#include "support/wait_for.h"
 
 namespace glintdeck {
 namespace {
@@ -138,15 +139,6 @@ class ScriptedInstrument final : public UsbPipes {
     int samples_sent_ = 0;
     int empty_replies_ = 0;
 };
-
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto deadline = Clock_::now() + limit;
-    while (Clock_::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return done();
-}
 
 int pixels_on_row(const test::ScreenPicture& p, int row, uint32_t colour) {
     int n = 0;

@@ -14,18 +14,10 @@
 #include "link/usb_link.h"
 #include "sim/front_panel_codes.h"
 #include "sim/simulated_instrument.h"
+#include "support/wait_for.h"
 
 namespace glintdeck {
 namespace {
-
-bool wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
 
 std::vector<uint8_t> layer_copy(LayerStore& store, uint8_t layer) {
     std::lock_guard lock(store.screen_lock);
