@@ -25,6 +25,9 @@ class RemoteInstrument {
     virtual KeyPressResult press_key(uint8_t code, uint64_t& ticket) = 0;
     // True once the instrument's answer to the key has been mirrored, or never will be.
     virtual bool key_done(uint64_t ticket) = 0;
+    // The state record of the last exchange (the settings the screen shows); false before
+    // the first record.
+    virtual bool state_record(StateRecord& out) = 0;
     // The newest mirrored frame; false before the first.
     virtual bool latest_frame(FrameSnapshot& out) = 0;
     // Replaces `out` with the mirrored screen encoded as the save button encodes it;

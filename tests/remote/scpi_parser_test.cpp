@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{":SYST:ERR?:X", ScpiHeader::none, false, ScpiError::syntax_error},
         LineCase{":SYST:ERR? 1", ScpiHeader::none, false, ScpiError::parameter_not_allowed},
         LineCase{":A:B:C:D?", ScpiHeader::none, false, ScpiError::undefined_header},
-        LineCase{"*IDN?;*OPC?", ScpiHeader::none, false, ScpiError::syntax_error},
+        LineCase{"*IDN?;*OPC?", ScpiHeader::none, false, ScpiError::syntax_error},  // one unit only
         LineCase{"*I\x01N?", ScpiHeader::none, false, ScpiError::syntax_error},
         LineCase{":DISP:DATA?", ScpiHeader::display_data, true, ok},
         LineCase{":DISPLAY:DATA? bmp", ScpiHeader::display_data, true, ok},
