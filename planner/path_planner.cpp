@@ -177,7 +177,14 @@ PlanStart PathPlanner::start(const Goal& wanted, const StateRecord& now) {
             if (factor == 0) return PlanStart::cannot_set;
             if (!within(per_division, kSmallestVoltsPerDiv * factor, kLargestVoltsPerDiv * factor))
                 return PlanStart::out_of_range;
+            // With Fine on, the knob moves one unit of the readout per step: the coarse
+            // 1-2-5 steps get there in a few keys, and Fine goes back on afterwards.
+            const bool fine = menu[2] != 0;
+            if (fine && !goal_holds(goal, now))
+                add_page_path(channel_page, {Setting::channel_fine, goal.channel, 0}, kSoftKey1 + 2, 2);
             add_knob(goal, ch == 1 ? kCh1VoltsPerDiv : kCh2VoltsPerDiv, now);
+            if (fine && !goal_holds(goal, now))
+                add({PhaseKind::cycle, kSoftKey1 + 2, channel_page, {Setting::channel_fine, goal.channel, 1}, 0, 2});
             break;
         }
         case Setting::channel_offset: {
@@ -283,6 +290,8 @@ PlanStart PathPlanner::start(const Goal& wanted, const StateRecord& now) {
             if (option < 0 || option > 1 || option != v) return PlanStart::out_of_range;
             add_page_path(kTriggerPage, goal, kSoftKey1 + 3, 2);
             break;
+        case Setting::channel_fine:
+            return PlanStart::cannot_set;
         case Setting::acquire_type: {
             if (option < 0 || option > 2 || option != v) return PlanStart::out_of_range;
             // The acquire page's items: peak detect, sample, the count, averaging on/off.

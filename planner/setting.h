@@ -25,6 +25,7 @@ enum class Setting : uint8_t {
     trigger_slope,      // 0 rising, 1 falling
     trigger_sweep,      // 0 auto, 1 normal
     acquire_type,       // 0 sample, 1 peak detect, 2 average
+    channel_fine,       // the channel page's Fine item (the knob's steps): 0, 1; paths only
 };
 
 enum class Action : uint8_t { run, stop, single, autoscale, digitize };

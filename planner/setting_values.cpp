@@ -97,6 +97,8 @@ std::optional<double> setting_value(const StateRecord& s, Setting setting, int c
             return menu[1] != 0 ? 1 : 0;
         case Setting::channel_invert:
             return menu[4] != 0 ? 1 : 0;
+        case Setting::channel_fine:
+            return menu[2] != 0 ? 1 : 0;
         case Setting::timebase_scale:
             return seconds_per_division(s);
         case Setting::timebase_range:

@@ -183,6 +183,18 @@ TEST(PathPlanner, PressesNothingForWhatHoldsAndOneKeyForOneStep) {
     EXPECT_EQ(reach(model, {Setting::channel_scale, 1, scale * 2}).keys, 1);
 }
 
+TEST(PathPlanner, FineStepsGiveWayToCoarseOnesAndComeBack) {
+    sim::InstrumentModel model;
+    ASSERT_EQ(reach(model, {Setting::channel_fine, 1, 1}).start, PlanStart::cannot_set);
+    model.apply_code(2);  // F3 on the CH1 page: Fine
+    ASSERT_EQ(model.record().ch1_menu[2], 1);
+    const Outcome out = reach(model, {Setting::channel_scale, 1, 2.0});
+    EXPECT_EQ(out.end, PlanStepKind::done);
+    EXPECT_NEAR(value_of(model, {Setting::channel_scale, 1, 0}), 2.0, 1e-9);
+    EXPECT_EQ(model.record().ch1_menu[2], 1);
+    EXPECT_LE(out.keys, 8);
+}
+
 TEST(PathPlanner, RunKeysAreIdempotent) {
     sim::InstrumentModel model;
     PathPlanner planner;
