@@ -23,9 +23,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/about_dialog.h"
-#include "app/dialog_template.h"
-#include "app/glintdeck_app.h"
+#include "app/views/about_dialog.h"
+#include "app/views/dialog_template.h"
+#include "app/window/glintdeck_app.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {

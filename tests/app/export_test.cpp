@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/image_export.h"
-#include "app/screen_picture.h"
+#include "app/output/image_export.h"
+#include "app/output/screen_picture.h"
 #include "display/frame_buffer.h"
 #include "full_tmpfs.h"
 #include "window_fixture.h"

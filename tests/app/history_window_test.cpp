@@ -1,7 +1,7 @@
 // The history window on the offscreen platform, over a demo session stepped by hand: Ctrl+H
 // opens it, the slider and the frame steps show the exact screens of their moments, 实时
 // returns to the live screen, and a moment's picture, data and span are saved.
-#include "app/history_window.h"
+#include "app/views/history_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/screen_picture.h"
+#include "app/output/screen_picture.h"
+#include "app/window/main_window.h"
 #include "fake_backend.h"
 #include "tests/history/demo_session.h"
 #include "usb/capture_format.h"

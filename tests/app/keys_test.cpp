@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-#include "app/front_panel_keys.h"
-#include "app/knob_widget.h"
-#include "app/repeat_key_button.h"
-#include "app/spin_widget.h"
+#include "app/window/front_panel_keys.h"
+#include "app/window/knob_widget.h"
+#include "app/window/repeat_key_button.h"
+#include "app/window/spin_widget.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {

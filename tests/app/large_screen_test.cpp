@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QPixmap>
 
-#include "app/large_screen_window.h"
-#include "app/picture_scale.h"
-#include "app/screen_picture.h"
+#include "app/output/picture_scale.h"
+#include "app/output/screen_picture.h"
+#include "app/views/large_screen_window.h"
 #include "display/frame_buffer.h"
 #include "window_fixture.h"
 

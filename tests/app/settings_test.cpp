@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include "app/app_settings.h"
-#include "app/large_screen_window.h"
+#include "app/views/large_screen_window.h"
+#include "app/window/app_settings.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {

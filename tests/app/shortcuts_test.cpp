@@ -12,10 +12,10 @@
 #include <QShortcut>
 #include <set>
 
-#include "app/app_settings.h"
-#include "app/front_panel_keys.h"
-#include "app/large_screen_window.h"
-#include "app/quick_save.h"
+#include "app/output/quick_save.h"
+#include "app/views/large_screen_window.h"
+#include "app/window/app_settings.h"
+#include "app/window/front_panel_keys.h"
 #include "display/frame_buffer.h"
 #include "window_fixture.h"
 

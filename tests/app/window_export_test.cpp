@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "export/small_tmpfs.h"
 #include "fake_backend.h"
 #include "window_fixture.h"

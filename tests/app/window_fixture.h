@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "fake_backend.h"
 
 // QStrings in test messages as text.

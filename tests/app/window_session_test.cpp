@@ -6,9 +6,9 @@
 #include <QCheckBox>
 #include <QTest>
 
-#include "app/dialog_template.h"
-#include "app/instrument_session.h"
-#include "app/main_window.h"
+#include "app/views/dialog_template.h"
+#include "app/window/main_window.h"
+#include "app/wiring/instrument_session.h"
 
 namespace glintdeck {
 namespace {

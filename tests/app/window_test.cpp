@@ -12,9 +12,9 @@
 #include <functional>
 #include <random>
 
-#include "app/dialog_template.h"
-#include "app/front_panel_keys.h"
-#include "app/screen_picture.h"
+#include "app/output/screen_picture.h"
+#include "app/views/dialog_template.h"
+#include "app/window/front_panel_keys.h"
 #include "display/frame_buffer.h"
 #include "support/allocation_counter.h"
 #include "window_fixture.h"
