@@ -52,6 +52,6 @@ inline constexpr const char* kAboutCreditsText = QT_TRANSLATE_NOOP(
     "glintdeck::CAboutDlg", "许可证：GPL-3.0-or-later\n字形：misc-fixed，GNU Unifont");
 inline constexpr DluRect kAboutCreditsRect = {40, 22, 134, 26};
 inline constexpr const char* kAboutMenuText =
-    QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "关于 glintdeck(&A)...");
+    QT_TRANSLATE_NOOP("glintdeck::MainWindow", "关于 glintdeck(&A)...");
 
 }  // namespace glintdeck

@@ -34,9 +34,9 @@ void add_scale_box(QFileDialog& dialog, int scale) {
                      s);
     box->setCurrentIndex(std::clamp(scale, kMinExportScale, kMaxExportScale) - kMinExportScale);
     box->setToolTip(QCoreApplication::translate(
-        "glintdeck::CglintdeckDlg", "按整数倍放大保存，每个像素成为一个方块（最近邻）"));
+        "glintdeck::MainWindow", "按整数倍放大保存，每个像素成为一个方块（最近邻）"));
     auto* label =
-        new QLabel(QCoreApplication::translate("glintdeck::CglintdeckDlg", "比例："), &dialog);
+        new QLabel(QCoreApplication::translate("glintdeck::MainWindow", "比例："), &dialog);
     label->setBuddy(box);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
         const int row = grid->rowCount();

@@ -20,7 +20,7 @@ CglintdeckApp::CglintdeckApp(int& argc, char** argv) : QApplication(argc, argv) 
     setWindowIcon(app_icon());
 }
 
-std::unique_ptr<QSocketNotifier> end_on_termination_signal(int signal_fd, CglintdeckDlg& dialog) {
+std::unique_ptr<QSocketNotifier> end_on_termination_signal(int signal_fd, MainWindow& dialog) {
     auto watch = std::make_unique<QSocketNotifier>(signal_fd, QSocketNotifier::Read);
     QObject::connect(watch.get(), &QSocketNotifier::activated, &dialog, [&dialog, signal_fd] {
         signalfd_siginfo info;
@@ -40,7 +40,7 @@ int CglintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& 
     const std::optional<UiLanguage> remembered = load_settings(default_settings_path()).language;
     install_ui_language(
         *this, start_language(start.language, remembered, QLocale::system().uiLanguages()));
-    CglintdeckDlg dialog(backend);
+    MainWindow dialog(backend);
     dialog.set_export_scale(start.scale);
     std::unique_ptr<QSocketNotifier> signal_watch;
     if (signal_fd >= 0) signal_watch = end_on_termination_signal(signal_fd, dialog);

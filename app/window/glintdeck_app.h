@@ -11,11 +11,11 @@
 
 namespace glintdeck {
 
-class CglintdeckDlg;
+class MainWindow;
 
 // Ends `dialog` (and every dialog open over it) when `signal_fd`, a signalfd from
 // block_termination_signals, becomes readable; the signals are read and dropped.
-std::unique_ptr<QSocketNotifier> end_on_termination_signal(int signal_fd, CglintdeckDlg& dialog);
+std::unique_ptr<QSocketNotifier> end_on_termination_signal(int signal_fd, MainWindow& dialog);
 
 // What the command line asks of the window.
 struct WindowStart {

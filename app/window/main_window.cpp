@@ -63,7 +63,7 @@ QString wrapped_label(const QString& text, const QFontMetrics& metrics, int widt
 
 }  // namespace
 
-CglintdeckDlg::CglintdeckDlg(PanelBackend& backend, QWidget* parent)
+MainWindow::MainWindow(PanelBackend& backend, QWidget* parent)
     : QDialog(parent), backend_(backend) {
     setObjectName("102");
     setWindowTitle(QString::fromUtf8(kMainDialogCaption));
@@ -80,22 +80,22 @@ CglintdeckDlg::CglintdeckDlg(PanelBackend& backend, QWidget* parent)
     build_keys();
     build_knobs();
     refresh_timer_.setObjectName("5101");
-    connect(&refresh_timer_, &QTimer::timeout, this, &CglintdeckDlg::on_refresh_timer);
+    connect(&refresh_timer_, &QTimer::timeout, this, &MainWindow::on_refresh_timer);
     caption_timer_.setSingleShot(true);
-    connect(&caption_timer_, &QTimer::timeout, this, &CglintdeckDlg::end_caption_note);
+    connect(&caption_timer_, &QTimer::timeout, this, &MainWindow::end_caption_note);
     apply_texts();
 }
 
-CglintdeckDlg::~CglintdeckDlg() {
+MainWindow::~MainWindow() {
     shut_down();
 }
 
-QRect CglintdeckDlg::place(DluRect r) const {
+QRect MainWindow::place(DluRect r) const {
     const PixelRect p = dlu_to_pixels(r, units_);
     return {p.x, p.y, p.w, p.h};
 }
 
-void CglintdeckDlg::build_template_controls() {
+void MainWindow::build_template_controls() {
     for (const TemplateControl& c : main_dialog_controls()) {
         const QString text = QString::fromUtf8(c.text);
         QWidget* widget = nullptr;
@@ -122,9 +122,9 @@ void CglintdeckDlg::build_template_controls() {
                 if (c.id == kExitButtonId)
                     connect(button, &QPushButton::clicked, this, &QDialog::accept);
                 if (c.id == kSaveButtonId)
-                    connect(button, &QPushButton::clicked, this, &CglintdeckDlg::on_save);
+                    connect(button, &QPushButton::clicked, this, &MainWindow::on_save);
                 if (c.id == kPrintButtonId)
-                    connect(button, &QPushButton::clicked, this, &CglintdeckDlg::on_print);
+                    connect(button, &QPushButton::clicked, this, &MainWindow::on_print);
                 widget = button;
                 break;
             }
@@ -134,7 +134,7 @@ void CglintdeckDlg::build_template_controls() {
     }
 }
 
-QPushButton* CglintdeckDlg::make_key_button(int index) {
+QPushButton* MainWindow::make_key_button(int index) {
     const FrontPanelKey& key = front_panel_keys()[index];
     const QRect at = place(key.rect);
     QString text = QString::fromUtf8(key.text);
@@ -158,7 +158,7 @@ QPushButton* CglintdeckDlg::make_key_button(int index) {
     return button;
 }
 
-void CglintdeckDlg::add_shortcut(const QString& sequence, QPushButton* button, uint8_t code) {
+void MainWindow::add_shortcut(const QString& sequence, QPushButton* button, uint8_t code) {
     auto* shortcut = new QShortcut(QKeySequence(sequence), this);
     shortcut->setAutoRepeat(false);
     connect(shortcut, &QShortcut::activated, this, [this, button, code] {
@@ -169,11 +169,11 @@ void CglintdeckDlg::add_shortcut(const QString& sequence, QPushButton* button, u
     });
 }
 
-void CglintdeckDlg::build_keys() {
+void MainWindow::build_keys() {
     for (int i = 0; i < static_cast<int>(front_panel_keys().size()); ++i) make_key_button(i);
 }
 
-void CglintdeckDlg::build_knobs() {
+void MainWindow::build_knobs() {
     const auto knobs = front_panel_knobs();
     for (int i = 0; i < kKnobCount; ++i) {
         const FrontPanelKnob& knob = knobs[i];
@@ -194,12 +194,12 @@ void CglintdeckDlg::build_knobs() {
     }
 }
 
-void CglintdeckDlg::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     if (!initialised_) on_init_dialog();
     QDialog::showEvent(event);
 }
 
-void CglintdeckDlg::on_init_dialog() {
+void MainWindow::on_init_dialog() {
     initialised_ = true;
     // No system menu under X11: the about item lives in the window's context menu, with
     // the other actions and their shortcuts.
@@ -225,7 +225,7 @@ void CglintdeckDlg::on_init_dialog() {
     place_on_screen();
 }
 
-void CglintdeckDlg::place_on_screen() {
+void MainWindow::place_on_screen() {
     if (parentWidget()) return;
     // Where the window was last, while that place is still on a screen.
     if (const auto at = settings_.values().window_position;
@@ -238,7 +238,7 @@ void CglintdeckDlg::place_on_screen() {
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void CglintdeckDlg::on_refresh_timer() {
+void MainWindow::on_refresh_timer() {
     const int32_t mode = record_.link_mode.load(std::memory_order_acquire);
     online_indicator_->setChecked(mode != kOffline);
     synchronised_indicator_->setChecked(mode == kSynchronised);
@@ -261,7 +261,7 @@ void CglintdeckDlg::on_refresh_timer() {
     if (screen_area_ != nullptr) screen_area_->update();
 }
 
-void CglintdeckDlg::show_recording_problem(const std::string& problem) {
+void MainWindow::show_recording_problem(const std::string& problem) {
     recording_problem_shown_ = true;
     // Not modal: the panel goes on working; only the capture has ended.
     auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kMainDialogCaption),
@@ -273,13 +273,13 @@ void CglintdeckDlg::show_recording_problem(const std::string& problem) {
     box->show();
 }
 
-void CglintdeckDlg::show_link_case(LinkCase link) {
+void MainWindow::show_link_case(LinkCase link) {
     if (shown_link_case_ == link) return;
     shown_link_case_ = link;
     setWindowTitle(window_caption(link));
 }
 
-void CglintdeckDlg::paintEvent(QPaintEvent*) {
+void MainWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // The screen itself is painted by its own widget; minimised, the client area shows
     // the icon (where the window system shows a client area at all).
@@ -289,20 +289,20 @@ void CglintdeckDlg::paintEvent(QPaintEvent*) {
     painter.drawPixmap((width() - icon.width()) / 2, (height() - icon.height()) / 2, icon);
 }
 
-KeyPost CglintdeckDlg::post(uint8_t code) {
+KeyPost MainWindow::post(uint8_t code) {
     return announce(code, post_key(record_.link_mode, backend_.keys(), code));
 }
 
-KeyPost CglintdeckDlg::post_repeat(uint8_t code) {
+KeyPost MainWindow::post_repeat(uint8_t code) {
     return announce(code, post_repeat_key(record_.link_mode, backend_.keys(), code));
 }
 
-KeyPost CglintdeckDlg::announce(uint8_t code, KeyPost result) {
+KeyPost MainWindow::announce(uint8_t code, KeyPost result) {
     if (result == KeyPost::queued || result == KeyPost::offline) emit key_pressed(code);
     return result;
 }
 
-void CglintdeckDlg::on_knob_delta(int knob_index, int delta, bool repeat) {
+void MainWindow::on_knob_delta(int knob_index, int delta, bool repeat) {
     if (knob_index < 0 || knob_index >= kKnobCount) return;
     const KnobStep step = knob_step(front_panel_knobs()[knob_index].number, delta);
     const KeyPost result = repeat ? post_repeat(step.code) : post(step.code);
@@ -313,7 +313,7 @@ void CglintdeckDlg::on_knob_delta(int knob_index, int delta, bool repeat) {
     knob_pictures_[knob_index]->set_angle(knob_angles_[knob_index]);
 }
 
-void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     // "+" and "-" from the keyboard: the press code first, the repeat code while the
     // keyboard repeats the key.
     switch (event->key()) {
@@ -335,7 +335,7 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void CglintdeckDlg::on_save() {
+void MainWindow::on_save() {
     const SavedSettings& saved = settings_.values();
     const auto choice = ask_where_to_save(
         dialog_parent(),
@@ -345,7 +345,7 @@ void CglintdeckDlg::on_save() {
     save_picture_to(choice->path, choice->filter_index, choice->scale);
 }
 
-bool CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index, int scale) {
+bool MainWindow::save_picture_to(const QString& chosen, int filter_index, int scale) {
     const QString path = path_with_filter_extension(chosen, filter_index);
     if (!write_picture(path, scale)) return false;
     const QFileInfo saved(path);
@@ -353,7 +353,7 @@ bool CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index, int
     return true;
 }
 
-bool CglintdeckDlg::write_picture(const QString& path, int scale) {
+bool MainWindow::write_picture(const QString& path, int scale) {
     const SaveResult result = save_screen_image(path, screen_picture(scale));
     if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
@@ -362,16 +362,16 @@ bool CglintdeckDlg::write_picture(const QString& path, int scale) {
     return false;
 }
 
-QImage CglintdeckDlg::screen_picture(int scale) const {
+QImage MainWindow::screen_picture(int scale) const {
     return scale_picture(
         composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0)), scale);
 }
 
-void CglintdeckDlg::set_export_scale(int scale) {
+void MainWindow::set_export_scale(int scale) {
     export_scale_ = std::clamp(scale, kMinExportScale, kMaxExportScale);
 }
 
-void CglintdeckDlg::on_print() {
+void MainWindow::on_print() {
     QPrinter printer(QPrinter::HighResolution);
     prepare_printer(printer);
     QPrintDialog dialog(&printer, dialog_parent());
@@ -380,7 +380,7 @@ void CglintdeckDlg::on_print() {
     print_on(printer);
 }
 
-void CglintdeckDlg::print_on(QPrinter& printer) {
+void MainWindow::print_on(QPrinter& printer) {
     const PrintResult result = print_screen(printer, backend_.layers());
     // A printer that cannot start says nothing, as before; a PDF file that could not be
     // written is data lost, and is said.
@@ -390,12 +390,12 @@ void CglintdeckDlg::print_on(QPrinter& printer) {
     box.exec();
 }
 
-void CglintdeckDlg::on_about() {
+void MainWindow::on_about() {
     CAboutDlg about(this);
     about.exec();
 }
 
-void CglintdeckDlg::end_now() {
+void MainWindow::end_now() {
     // The innermost dialog first; each one rejected leaves the stack of modal widgets. A
     // bound, in case a modal widget will not go.
     for (int i = 0; i < 16; ++i) {
@@ -409,12 +409,12 @@ void CglintdeckDlg::end_now() {
     reject();
 }
 
-void CglintdeckDlg::done(int result) {
+void MainWindow::done(int result) {
     shut_down();
     QDialog::done(result);
 }
 
-void CglintdeckDlg::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         apply_texts();
         shown_link_case_.reset();  // the caption follows at the next tick
@@ -422,7 +422,7 @@ void CglintdeckDlg::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
 }
 
-void CglintdeckDlg::shut_down() {
+void MainWindow::shut_down() {
     if (shut_down_) return;
     shut_down_ = true;
     refresh_timer_.stop();

@@ -1,5 +1,5 @@
 #pragma once
-// CglintdeckDlg, the front-panel window of the KR-730: the mirrored screen on the left,
+// MainWindow, the front-panel window of the KR-730: the mirrored screen on the left,
 // the link indicators and the exit, save and print buttons along the top, the keys and
 // knobs on the right. It starts the display engine and the link thread when it is first
 // shown and stops both when it closes.
@@ -34,6 +34,8 @@ class ScreenArea;
 class SessionLogs;
 
 inline constexpr int kKnobCount = 7;
+// How long a note (the path of a quick save) stays in the captions.
+inline constexpr int kCaptionNoteMs = 5000;
 
 // Shared by pointer with the link thread (link_mode) and read on the window thread.
 struct PanelRecord {
@@ -43,11 +45,11 @@ struct PanelRecord {
     ScreenRect screen_rect{};  // window thread only
 };
 
-class CglintdeckDlg : public QDialog {
+class MainWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit CglintdeckDlg(PanelBackend& backend, QWidget* parent = nullptr);
-    ~CglintdeckDlg() override;
+    explicit MainWindow(PanelBackend& backend, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     std::atomic<int32_t>& link_mode() { return record_.link_mode; }
     ScreenRect screen_rect() const { return record_.screen_rect; }
@@ -88,6 +90,8 @@ class CglintdeckDlg : public QDialog {
     // The factor of saving, copying and quick saving: --scale, then the save dialog's.
     int export_scale() const { return export_scale_; }
     void set_export_scale(int scale);
+    // Tests shorten the caption note so as not to wait for it.
+    void set_caption_note_ms(int ms) { caption_note_ms_ = ms; }
     // Saves at once in the last folder; the path, or empty after a failure (said in a box).
     QString quick_save();
     void copy_screen();
@@ -168,6 +172,7 @@ class CglintdeckDlg : public QDialog {
     int export_scale_ = 1;
     CLargeScreenWindow* large_screen_ = nullptr;  // made when first opened
     QTimer caption_timer_;                        // ends a note in the caption
+    int caption_note_ms_ = kCaptionNoteMs;
     bool initialised_ = false;
     bool shut_down_ = false;
     QAction* export_action_ = nullptr;

@@ -25,19 +25,19 @@ QStringList export_filters() {
 
 }  // namespace
 
-void CglintdeckDlg::build_export_actions() {
+void MainWindow::build_export_actions() {
     last_export_folder_ = QDir::currentPath();
     export_action_ = new QAction(tr("导出数据…"), this);
     export_action_->setObjectName("export_data");
     export_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     export_action_->setShortcutContext(Qt::WindowShortcut);
-    connect(export_action_, &QAction::triggered, this, &CglintdeckDlg::on_export_data);
+    connect(export_action_, &QAction::triggered, this, &MainWindow::on_export_data);
     addAction(export_action_);
 
     log_action_ = new QAction(tr("测量记录"), this);
     log_action_->setObjectName("measurement_log");
     log_action_->setCheckable(true);
-    connect(log_action_, &QAction::toggled, this, &CglintdeckDlg::on_measurement_log_toggled);
+    connect(log_action_, &QAction::toggled, this, &MainWindow::on_measurement_log_toggled);
     addAction(log_action_);
     if (backend_.export_hub() == nullptr) {
         export_action_->setEnabled(false);
@@ -47,13 +47,13 @@ void CglintdeckDlg::build_export_actions() {
     }
 }
 
-void CglintdeckDlg::show_message(const QString& text) {
+void MainWindow::show_message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption), text,
                     QMessageBox::Ok, this);
     box.exec();
 }
 
-void CglintdeckDlg::on_export_data() {
+void MainWindow::on_export_data() {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -66,7 +66,7 @@ void CglintdeckDlg::on_export_data() {
     export_data_to(dialog.selectedFiles().front(), filter_index);
 }
 
-void CglintdeckDlg::export_data_to(const QString& chosen, int filter_index) {
+void MainWindow::export_data_to(const QString& chosen, int filter_index) {
     const int filters = static_cast<int>(std::size(kExportFilterExtensions));
     std::string path = chosen.toStdString();
     if (filter_index >= 1 && filter_index <= filters)
@@ -84,7 +84,7 @@ void CglintdeckDlg::export_data_to(const QString& chosen, int filter_index) {
         show_message(QString::fromStdString(export_failure_message("Export data", result)));
 }
 
-void CglintdeckDlg::on_measurement_log_toggled(bool on) {
+void MainWindow::on_measurement_log_toggled(bool on) {
     if (!on) {
         stop_measurement_log();
         return;
@@ -98,7 +98,7 @@ void CglintdeckDlg::on_measurement_log_toggled(bool on) {
     }
 }
 
-bool CglintdeckDlg::start_measurement_log(const QString& chosen) {
+bool MainWindow::start_measurement_log(const QString& chosen) {
     if (!logs_) return false;
     const std::string path = path_with_extension(chosen.toStdString(), kExportFilterExtensions[0]);
     last_export_folder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
@@ -111,7 +111,7 @@ bool CglintdeckDlg::start_measurement_log(const QString& chosen) {
     return failure.empty();
 }
 
-void CglintdeckDlg::stop_measurement_log() {
+void MainWindow::stop_measurement_log() {
     if (!logs_) return;
     const std::string failure = logs_->close_measurements();
     {
@@ -122,7 +122,7 @@ void CglintdeckDlg::stop_measurement_log() {
 }
 
 // Polled by the refresh timer: a log that stopped on a full disk is reported within 30 ms.
-void CglintdeckDlg::check_measurement_log() {
+void MainWindow::check_measurement_log() {
     if (logs_ && logs_->measurements_failed()) stop_measurement_log();
 }
 

@@ -7,17 +7,17 @@
 
 namespace glintdeck {
 
-void CglintdeckDlg::build_history_action() {
+void MainWindow::build_history_action() {
     history_action_ = new QAction(tr("历史"), this);
     history_action_->setObjectName("history");
     history_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     history_action_->setShortcutContext(Qt::WindowShortcut);
-    connect(history_action_, &QAction::triggered, this, &CglintdeckDlg::open_history);
+    connect(history_action_, &QAction::triggered, this, &MainWindow::open_history);
     addAction(history_action_);
     history_action_->setEnabled(backend_.history() != nullptr);
 }
 
-void CglintdeckDlg::open_history() {
+void MainWindow::open_history() {
     ScreenHistory* history = backend_.history();
     if (history == nullptr) return;
     if (history_window_ == nullptr)

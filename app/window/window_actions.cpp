@@ -24,8 +24,6 @@ namespace glintdeck {
 
 namespace {
 
-constexpr int kCaptionNoteMs = 5000;
-
 QAction* separator(QObject* parent) {
     auto* action = new QAction(parent);
     action->setSeparator(true);
@@ -34,11 +32,11 @@ QAction* separator(QObject* parent) {
 
 }  // namespace
 
-QAction* CglintdeckDlg::action(const char* name) const {
+QAction* MainWindow::action(const char* name) const {
     return findChild<QAction*>(QString::fromLatin1(name));
 }
 
-void CglintdeckDlg::build_actions() {
+void MainWindow::build_actions() {
     const auto make = [this](const char* name, QKeySequence keys, auto slot) {
         auto* a = new QAction(this);
         a->setObjectName(QString::fromLatin1(name));
@@ -47,14 +45,14 @@ void CglintdeckDlg::build_actions() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QAction* save = make("save", QKeySequence::Save, &CglintdeckDlg::on_save);
-    QAction* quick = make("quick_save", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                          &CglintdeckDlg::quick_save);
-    QAction* copy = make("copy", QKeySequence::Copy, &CglintdeckDlg::copy_screen);
-    QAction* print = make("print", QKeySequence::Print, &CglintdeckDlg::on_print);
+    QAction* save = make("save", QKeySequence::Save, &MainWindow::on_save);
+    QAction* quick =
+        make("quick_save", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::quick_save);
+    QAction* copy = make("copy", QKeySequence::Copy, &MainWindow::copy_screen);
+    QAction* print = make("print", QKeySequence::Print, &MainWindow::on_print);
     QAction* large =
-        make("large_screen", QKeySequence(Qt::Key_F11), &CglintdeckDlg::open_large_screen);
-    QAction* about = make("16", QKeySequence(), &CglintdeckDlg::on_about);
+        make("large_screen", QKeySequence(Qt::Key_F11), &MainWindow::open_large_screen);
+    QAction* about = make("16", QKeySequence(), &MainWindow::on_about);
     QAction* quit = make("quit", QKeySequence(Qt::CTRL | Qt::Key_Q), &QDialog::accept);
 
     // The language of these texts: the desktop's, or one chosen here and remembered.
@@ -80,14 +78,14 @@ void CglintdeckDlg::build_actions() {
                 separator(this), quit});
 }
 
-void CglintdeckDlg::choose_language(std::optional<UiLanguage> language) {
+void MainWindow::choose_language(std::optional<UiLanguage> language) {
     settings_.set_language(language);
     // The new translation reaches every window as a LanguageChange event.
     install_ui_language(*QCoreApplication::instance(),
                         choose_ui_language(QLocale::system().uiLanguages(), language));
 }
 
-bool CglintdeckDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == screen_area_ && event->type() == QEvent::MouseButtonDblClick) {
         open_large_screen();
         return true;
@@ -95,7 +93,7 @@ bool CglintdeckDlg::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-QString CglintdeckDlg::quick_save() {
+QString MainWindow::quick_save() {
     const QString folder = quick_save_folder(settings_.values().last_folder);
     QDir().mkpath(folder);
     const QString path = quick_save_path(folder, QDateTime::currentDateTime());
@@ -105,29 +103,29 @@ QString CglintdeckDlg::quick_save() {
     return path;
 }
 
-QWidget* CglintdeckDlg::dialog_parent() {
+QWidget* MainWindow::dialog_parent() {
     if (large_screen_ != nullptr && large_screen_->isActiveWindow()) return large_screen_;
     return this;
 }
 
-void CglintdeckDlg::show_caption_note(const QString& note) {
+void MainWindow::show_caption_note(const QString& note) {
     // In both captions: a quick save may come from either window.
     setWindowTitle(QString("%1 — %2").arg(QString::fromUtf8(kMainDialogCaption), note));
     if (large_screen_ != nullptr)
         large_screen_->setWindowTitle(QString("%1 — %2").arg(large_screen_caption(), note));
-    caption_timer_.start(kCaptionNoteMs);
+    caption_timer_.start(caption_note_ms_);
 }
 
-void CglintdeckDlg::end_caption_note() {
+void MainWindow::end_caption_note() {
     setWindowTitle(QString::fromUtf8(kMainDialogCaption));
     if (large_screen_ != nullptr) large_screen_->setWindowTitle(large_screen_caption());
 }
 
-void CglintdeckDlg::copy_screen() {
+void MainWindow::copy_screen() {
     QGuiApplication::clipboard()->setImage(screen_picture(export_scale_));
 }
 
-void CglintdeckDlg::open_large_screen() {
+void MainWindow::open_large_screen() {
     if (large_screen_ == nullptr) {
         large_screen_ = new CLargeScreenWindow(backend_.layers(), this);
         // The saving, copying, printing and quitting shortcuts work there as well: at full

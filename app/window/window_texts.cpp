@@ -26,32 +26,32 @@ struct NamedText {
 };
 
 constexpr NamedText kControlTips[] = {
-    {"1", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "关闭窗口，结束程序 (Ctrl+Q)")},
-    {"1000", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "指示灯：仪器应答时亮")},
-    {"1001", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "指示灯：同步显示仪器屏幕时亮")},
-    {"1043", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg",
+    {"1", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "关闭窗口，结束程序 (Ctrl+Q)")},
+    {"1000", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "指示灯：仪器应答时亮")},
+    {"1001", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "指示灯：同步显示仪器屏幕时亮")},
+    {"1043", QT_TRANSLATE_NOOP("glintdeck::MainWindow",
                                "把屏幕存为图片文件 (Ctrl+S)；不问直接存：Ctrl+Shift+S")},
-    {"1044", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "打印屏幕 (Ctrl+P)")},
-    {"screen", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg",
+    {"1044", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "打印屏幕 (Ctrl+P)")},
+    {"screen", QT_TRANSLATE_NOOP("glintdeck::MainWindow",
                                  "仪器屏幕。双击或 F11：大屏幕；Ctrl+C：复制；右击：菜单")},
 };
 
 constexpr NamedText kActionTexts[] = {
-    {"save", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "存为文件(&S)...")},
-    {"quick_save", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "快速保存(&Q)")},
-    {"copy", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "复制屏幕(&C)")},
-    {"print", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "打印(&P)...")},
-    {"large_screen", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "大屏幕")},
-    {"full_screen", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "全屏")},
-    {"language", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "语言(&L)")},
-    {"language_desktop", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "跟随桌面")},
+    {"save", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "存为文件(&S)...")},
+    {"quick_save", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "快速保存(&Q)")},
+    {"copy", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "复制屏幕(&C)")},
+    {"print", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "打印(&P)...")},
+    {"large_screen", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "大屏幕")},
+    {"full_screen", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "全屏")},
+    {"language", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "语言(&L)")},
+    {"language_desktop", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "跟随桌面")},
     {"16", kAboutMenuText},
-    {"quit", QT_TRANSLATE_NOOP("glintdeck::CglintdeckDlg", "退出(&X)")},
+    {"quit", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "退出(&X)")},
 };
 
 }  // namespace
 
-void CglintdeckDlg::apply_texts() {
+void MainWindow::apply_texts() {
     for (const TemplateControl& c : main_dialog_controls()) {
         if (*c.text == '\0') continue;
         const QString text = tr(c.text);
@@ -87,7 +87,7 @@ void CglintdeckDlg::apply_texts() {
     if (large_screen_ != nullptr) large_screen_->setWindowTitle(large_screen_caption());
 }
 
-QString CglintdeckDlg::large_screen_caption() const {
+QString MainWindow::large_screen_caption() const {
     return tr("KR-730 大屏幕");
 }
 

@@ -135,7 +135,7 @@ void InstrumentSession::start_link(std::atomic<int32_t>* link_mode) {
     feeder_->watch(link_mode);
     link_->start(link_mode);
     {
-        std::lock_guard lock(link_mode_lock_);
+        MutexLock lock(link_mode_lock_);
         link_mode_ = link_mode;
     }
     // A snapshot lets the virtual time run in steps of its own.
@@ -144,7 +144,7 @@ void InstrumentSession::start_link(std::atomic<int32_t>* link_mode) {
 
 void InstrumentSession::stop_link() {
     {
-        std::lock_guard lock(link_mode_lock_);
+        MutexLock lock(link_mode_lock_);
         link_mode_ = nullptr;
     }
     // Out of lockstep first, or a thread asleep on virtual time would never see its stop.
@@ -154,7 +154,7 @@ void InstrumentSession::stop_link() {
 }
 
 int32_t InstrumentSession::current_link_mode() const {
-    std::lock_guard lock(link_mode_lock_);
+    MutexLock lock(link_mode_lock_);
     return link_mode_ == nullptr ? kOffline : link_mode_->load(std::memory_order_acquire);
 }
 

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "history/screen_history.h"
 #include "link/clock.h"
 #include "link/instrument_data.h"
+#include "link/thread_annotations.h"
 #include "link/usb_link.h"
 #include "link/virtual_timeline.h"
 #include "usb/usb_ids.h"
@@ -128,8 +128,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     SteadyClock history_clock_;               // paces the history's follower thread
     // The link mode given to start_link, until stop_link: its owner (the window) may go
     // away after stop_link, so other threads read it only under this lock.
-    mutable std::mutex link_mode_lock_;
-    const std::atomic<int32_t>* link_mode_ = nullptr;  // guarded by link_mode_lock_
+    mutable Mutex link_mode_lock_;
+    const std::atomic<int32_t>* link_mode_ GUARDED_BY(link_mode_lock_) = nullptr;
 };
 
 // The time of a capture file's first record, 0 when it cannot be read.

@@ -243,7 +243,7 @@ TEST(SaveScreenImage, FullDiskKeepsTheOldPictureAndSaysWhy) {
 }
 
 // Saves through the window and returns the text of the message box it showed, if any.
-QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int filter) {
+QString save_and_catch_message(MainWindow& window, const QString& chosen, int filter) {
     return message_shown_by([&] { window.save_picture_to(chosen, filter); });
 }
 

@@ -50,7 +50,7 @@ class HistoryWindowTest : public ::testing::Test {
             live.push_back(live_picture(backend.demo.layers()));
         }
         backend.past.catch_up();
-        window = std::make_unique<CglintdeckDlg>(backend);
+        window = std::make_unique<MainWindow>(backend);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -68,7 +68,7 @@ class HistoryWindowTest : public ::testing::Test {
 
     HistoryBackend backend;
     std::vector<QImage> live;
-    std::unique_ptr<CglintdeckDlg> window;
+    std::unique_ptr<MainWindow> window;
     CHistoryDlg* history = nullptr;
     QTemporaryDir dir;
 };
@@ -156,7 +156,7 @@ TEST_F(HistoryWindowTest, AMomentsPictureDataAndSpanAreSaved) {
 
 TEST(HistoryWindowAction, IsDisabledWithoutAHistory) {
     FakeBackend backend;
-    CglintdeckDlg window(backend);
+    MainWindow window(backend);
     window.show();
     ASSERT_NE(window.history_action(), nullptr);
     EXPECT_FALSE(window.history_action()->isEnabled());

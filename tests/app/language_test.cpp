@@ -241,7 +241,7 @@ TEST(DesktopLanguage, WindowFollowsLang) {
     ASSERT_TRUE(install_ui_language(*QCoreApplication::instance(), chosen));
     FakeBackend backend;
     {
-        CglintdeckDlg window(backend);
+        MainWindow window(backend);
         const QString exit = window.findChild<QPushButton*>("1")->text();
         EXPECT_EQ(exit, expected == "zh" ? "退出" : "Exit")
             << qgetenv("LANG").toStdString() << " gave "
