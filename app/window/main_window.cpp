@@ -29,6 +29,7 @@
 #include "app/views/large_screen_window.h"
 #include "app/views/save_dialog.h"
 #include "app/views/screen_area.h"
+#include "app/window/data_export.h"
 #include "app/window/front_panel_keys.h"
 #include "app/window/indicator_check_box.h"
 #include "app/window/knob_widget.h"
@@ -204,7 +205,7 @@ void MainWindow::on_init_dialog() {
     // No system menu under X11: the about item lives in the window's context menu, with
     // the other actions and their shortcuts.
     build_actions();
-    build_export_actions();
+    data_export_ = std::make_unique<DataExport>(*this, backend_);
     build_history_action();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
@@ -242,7 +243,7 @@ void MainWindow::on_refresh_timer() {
     const int32_t mode = record_.link_mode.load(std::memory_order_acquire);
     online_indicator_->setChecked(mode != kOffline);
     synchronised_indicator_->setChecked(mode == kSynchronised);
-    check_measurement_log();
+    if (data_export_) data_export_->check_measurement_log();
     if (!recording_problem_shown_) {
         if (const std::string problem = backend_.recording_problem(); !problem.empty())
             show_recording_problem(problem);
@@ -431,10 +432,7 @@ void MainWindow::shut_down() {
     settings_.set_window_position(pos());
     backend_.stop_link();
     backend_.stop_display_engine();
-    if (logs_) {
-        for (const std::string& message : logs_->close_all())
-            std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
-    }
+    data_export_->close_all();
 }
 
 }  // namespace glintdeck

@@ -17,6 +17,7 @@
 #include "app/output/screen_rect.h"
 #include "app/views/refresh_timer.h"
 #include "app/window/app_settings.h"
+#include "app/window/data_export.h"
 #include "app/window/link_caption.h"
 #include "app/wiring/panel_backend.h"
 
@@ -31,7 +32,6 @@ class CHistoryDlg;
 class CLargeScreenWindow;
 class KnobWidget;
 class ScreenArea;
-class SessionLogs;
 
 inline constexpr int kKnobCount = 7;
 // How long a note (the path of a quick save) stays in the captions.
@@ -70,14 +70,27 @@ class MainWindow : public QDialog {
     void print_on(QPrinter& printer);
     // Steps after the export dialog: extension rule, the last mirrored frame, write, and
     // the message on failure. `filter_index` counts from 1 (CSV, sigrok session).
-    void export_data_to(const QString& chosen, int filter_index);
+    void export_data_to(const QString& chosen, int filter_index) {
+        if (data_export_) data_export_->export_data_to(chosen, filter_index);
+    }
     // The measurement log toggle: starts the log in `path` (false, with the message shown,
     // when it cannot), or stops it.
-    bool start_measurement_log(const QString& path);
-    void stop_measurement_log();
-    QAction* export_action() const { return export_action_; }
-    QAction* measurement_log_action() const { return log_action_; }
-    QString last_export_folder() const { return last_export_folder_; }
+    bool start_measurement_log(const QString& path) {
+        return data_export_ && data_export_->start_measurement_log(path);
+    }
+    void stop_measurement_log() {
+        if (data_export_) data_export_->stop_measurement_log();
+    }
+    // Null, and empty, until the window is first shown.
+    QAction* export_action() const {
+        return data_export_ ? data_export_->export_action() : nullptr;
+    }
+    QAction* measurement_log_action() const {
+        return data_export_ ? data_export_->measurement_log_action() : nullptr;
+    }
+    QString last_export_folder() const {
+        return data_export_ ? data_export_->last_export_folder() : QString();
+    }
     // Ends the window now, from a termination signal: every dialog open over it (save,
     // print, about, a message box) is rejected first, so that their exec() calls return
     // and nothing is written after.
@@ -142,12 +155,7 @@ class MainWindow : public QDialog {
     void on_save();
     void on_print();
     void on_about();
-    void build_export_actions();
-    void on_export_data();
-    void on_measurement_log_toggled(bool on);
     void build_history_action();
-    void check_measurement_log();
-    void show_message(const QString& text);
     void shut_down();
     void show_link_case(LinkCase link);
     QRect place(DluRect r) const;
@@ -175,10 +183,7 @@ class MainWindow : public QDialog {
     int caption_note_ms_ = kCaptionNoteMs;
     bool initialised_ = false;
     bool shut_down_ = false;
-    QAction* export_action_ = nullptr;
-    QAction* log_action_ = nullptr;
-    QString last_export_folder_;         // where the export dialogs open
-    std::unique_ptr<SessionLogs> logs_;  // the toggle's log, on the backend's export thread
+    std::unique_ptr<DataExport> data_export_;  // made with the template's controls
     QAction* history_action_ = nullptr;
     CHistoryDlg* history_window_ = nullptr;  // a child of this window, made on first use
 };

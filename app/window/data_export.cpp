@@ -1,20 +1,22 @@
-// The window's waveform data out: "导出数据…" (Ctrl+E) writes the last mirrored frame as
-// CSV or a sigrok session, and a context-menu toggle runs the measurement log.
+#include "app/window/data_export.h"
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalBlocker>
-#include <memory>
+#include <cstdio>
 
 #include "app/views/dialog_template.h"
-#include "app/window/main_window.h"
+#include "app/wiring/panel_backend.h"
 #include "export/export_file.h"
 #include "export/session_logs.h"
 
 namespace glintdeck {
 
+// The texts keep the main window's translation context.
 namespace {
 
 QStringList export_filters() {
@@ -25,20 +27,24 @@ QStringList export_filters() {
 
 }  // namespace
 
-void MainWindow::build_export_actions() {
+DataExport::DataExport(QWidget& window, PanelBackend& backend)
+    : window_(window), backend_(backend) {
     last_export_folder_ = QDir::currentPath();
-    export_action_ = new QAction(tr("导出数据…"), this);
+    export_action_ =
+        new QAction(QCoreApplication::translate("glintdeck::MainWindow", "导出数据…"), &window_);
     export_action_->setObjectName("export_data");
     export_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     export_action_->setShortcutContext(Qt::WindowShortcut);
-    connect(export_action_, &QAction::triggered, this, &MainWindow::on_export_data);
-    addAction(export_action_);
+    QObject::connect(export_action_, &QAction::triggered, [this] { on_export_data(); });
+    window_.addAction(export_action_);
 
-    log_action_ = new QAction(tr("测量记录"), this);
+    log_action_ =
+        new QAction(QCoreApplication::translate("glintdeck::MainWindow", "测量记录"), &window_);
     log_action_->setObjectName("measurement_log");
     log_action_->setCheckable(true);
-    connect(log_action_, &QAction::toggled, this, &MainWindow::on_measurement_log_toggled);
-    addAction(log_action_);
+    QObject::connect(log_action_, &QAction::toggled,
+                     [this](bool on) { on_measurement_log_toggled(on); });
+    window_.addAction(log_action_);
     if (backend_.export_hub() == nullptr) {
         export_action_->setEnabled(false);
         log_action_->setEnabled(false);
@@ -47,14 +53,14 @@ void MainWindow::build_export_actions() {
     }
 }
 
-void MainWindow::show_message(const QString& text) {
+void DataExport::show_message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption), text,
-                    QMessageBox::Ok, this);
+                    QMessageBox::Ok, &window_);
     box.exec();
 }
 
-void MainWindow::on_export_data() {
-    QFileDialog dialog(this);
+void DataExport::on_export_data() {
+    QFileDialog dialog(&window_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(last_export_folder_);
@@ -66,7 +72,7 @@ void MainWindow::on_export_data() {
     export_data_to(dialog.selectedFiles().front(), filter_index);
 }
 
-void MainWindow::export_data_to(const QString& chosen, int filter_index) {
+void DataExport::export_data_to(const QString& chosen, int filter_index) {
     const int filters = static_cast<int>(std::size(kExportFilterExtensions));
     std::string path = chosen.toStdString();
     if (filter_index >= 1 && filter_index <= filters)
@@ -76,7 +82,8 @@ void MainWindow::export_data_to(const QString& chosen, int filter_index) {
     auto frame = std::make_unique<FrameSnapshot>();
     ExportResult result;
     if (hub == nullptr || !hub->latest_frame(*frame)) {
-        result.detail = tr("还没有波形").toStdString();  // no waveform mirrored yet
+        result.detail = QCoreApplication::translate("glintdeck::MainWindow", "还没有波形")
+                            .toStdString();  // no waveform mirrored yet
     } else {
         result = write_frame_file(path, *frame, backend_.export_context());
     }
@@ -84,21 +91,22 @@ void MainWindow::export_data_to(const QString& chosen, int filter_index) {
         show_message(QString::fromStdString(export_failure_message("Export data", result)));
 }
 
-void MainWindow::on_measurement_log_toggled(bool on) {
+void DataExport::on_measurement_log_toggled(bool on) {
     if (!on) {
         stop_measurement_log();
         return;
     }
     if (logs_ && logs_->measurements_open()) return;  // turned on by start_measurement_log
-    const QString path = QFileDialog::getSaveFileName(this, tr("测量记录"), last_export_folder_,
-                                                      QString::fromLatin1(kExportFilterNames[0]));
+    const QString path = QFileDialog::getSaveFileName(
+        &window_, QCoreApplication::translate("glintdeck::MainWindow", "测量记录"),
+        last_export_folder_, QString::fromLatin1(kExportFilterNames[0]));
     if (path.isEmpty() || !start_measurement_log(path)) {
         const QSignalBlocker quiet(log_action_);
         log_action_->setChecked(false);
     }
 }
 
-bool MainWindow::start_measurement_log(const QString& chosen) {
+bool DataExport::start_measurement_log(const QString& chosen) {
     if (!logs_) return false;
     const std::string path = path_with_extension(chosen.toStdString(), kExportFilterExtensions[0]);
     last_export_folder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
@@ -111,7 +119,7 @@ bool MainWindow::start_measurement_log(const QString& chosen) {
     return failure.empty();
 }
 
-void MainWindow::stop_measurement_log() {
+void DataExport::stop_measurement_log() {
     if (!logs_) return;
     const std::string failure = logs_->close_measurements();
     {
@@ -121,9 +129,16 @@ void MainWindow::stop_measurement_log() {
     if (!failure.empty()) show_message(QString::fromStdString(failure));
 }
 
-// Polled by the refresh timer: a log that stopped on a full disk is reported within 30 ms.
-void MainWindow::check_measurement_log() {
+void DataExport::check_measurement_log() {
     if (logs_ && logs_->measurements_failed()) stop_measurement_log();
+}
+
+DataExport::~DataExport() = default;
+
+void DataExport::close_all() {
+    if (!logs_) return;
+    for (const std::string& message : logs_->close_all())
+        std::fprintf(stderr, "glintdeck: %s\n", message.c_str());
 }
 
 }  // namespace glintdeck
