@@ -16,7 +16,6 @@
 
 namespace glintdeck {
 
-// The texts keep the main window's translation context.
 namespace {
 
 QStringList export_filters() {

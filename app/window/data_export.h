@@ -1,7 +1,8 @@
 #pragma once
 // The window's waveform data out: "导出数据…" (Ctrl+E) writes the last mirrored frame as
 // CSV or a sigrok session, and a context-menu toggle runs the measurement log. The main
-// window owns one; its actions sit on the window, so their shortcuts work there.
+// window owns one; its actions sit on the window, so their shortcuts work there, and its
+// texts keep the window's translation context.
 
 #include <QString>
 #include <memory>
