@@ -42,8 +42,6 @@ namespace glintdeck {
 namespace {
 
 constexpr int kShortcutFlashMs = 100;
-// A remembered position counts as on screen when this corner of the window is.
-constexpr int kTitleGrip = 40;
 
 // Multi-line buttons wrap their label at spaces, as a Windows multi-line button does.
 QString wrapped_label(const QString& text, const QFontMetrics& metrics, int width) {
@@ -65,7 +63,12 @@ QString wrapped_label(const QString& text, const QFontMetrics& metrics, int widt
 }  // namespace
 
 MainWindow::MainWindow(PanelBackend& backend, QWidget* parent)
-    : QDialog(parent), backend_(backend) {
+    : QDialog(parent),
+      backend_(backend),
+      keys_(record_.link_mode, backend.keys(), [this](uint8_t code) { emit key_pressed(code); }),
+      output_(
+          *this, backend, settings_, [this] { return dialog_parent(); },
+          [this] { return shut_down_; }) {
     setObjectName("102");
     setWindowTitle(QString::fromUtf8(kMainDialogCaption));
     setFont(dialog_font());
@@ -123,9 +126,9 @@ void MainWindow::build_template_controls() {
                 if (c.id == kExitButtonId)
                     connect(button, &QPushButton::clicked, this, &QDialog::accept);
                 if (c.id == kSaveButtonId)
-                    connect(button, &QPushButton::clicked, this, &MainWindow::on_save);
+                    connect(button, &QPushButton::clicked, this, [this] { output_.on_save(); });
                 if (c.id == kPrintButtonId)
-                    connect(button, &QPushButton::clicked, this, &MainWindow::on_print);
+                    connect(button, &QPushButton::clicked, this, [this] { output_.on_print(); });
                 widget = button;
                 break;
             }
@@ -191,7 +194,7 @@ void MainWindow::build_knobs() {
                 [this, i](int d, bool repeat) { on_knob_delta(i, d, repeat); });
         connect(picture, &KnobWidget::delta_proposed, this,
                 [this, i](int d) { on_knob_delta(i, d); });
-        knob_pictures_[i] = picture;
+        keys_.set_knob_picture(i, picture);
     }
 }
 
@@ -206,7 +209,7 @@ void MainWindow::on_init_dialog() {
     // the other actions and their shortcuts.
     build_actions();
     data_export_ = std::make_unique<DataExport>(*this, backend_);
-    build_history_action();
+    history_ = std::make_unique<HistoryLauncher>(*this, backend_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
     const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();
@@ -223,20 +226,7 @@ void MainWindow::on_init_dialog() {
     apply_texts();
     show_link_case(
         link_case(backend_.presence(), record_.link_mode.load(std::memory_order_acquire)));
-    place_on_screen();
-}
-
-void MainWindow::place_on_screen() {
-    if (parentWidget()) return;
-    // Where the window was last, while that place is still on a screen.
-    if (const auto at = settings_.values().window_position;
-        at && QGuiApplication::screenAt(*at + QPoint(kTitleGrip, kTitleGrip))) {
-        move(*at);
-        return;
-    }
-    // Else as the framework does: centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    placement_.restore(*this);
 }
 
 void MainWindow::on_refresh_timer() {
@@ -249,17 +239,7 @@ void MainWindow::on_refresh_timer() {
             show_recording_problem(problem);
     }
     show_link_case(link_case(backend_.presence(), mode));
-    const uint32_t count = backend_.layers().change_count.load(std::memory_order_acquire);
-    if (count == last_change_count_) return;
-    last_change_count_ = count;
-    // A commit with content is due, but a stopped picture re-committed unchanged every
-    // engine turn must not cost a repaint; a blank commit that removed something waits,
-    // as before, for the next commit with content.
-    const uint32_t picture = backend_.layers().picture_count.load(std::memory_order_acquire);
-    if (picture == last_picture_count_) return;
-    last_picture_count_ = picture;
-    ++repaint_requests_;
-    if (screen_area_ != nullptr) screen_area_->update();
+    if (repaint_rule_.due(backend_.layers()) && screen_area_ != nullptr) screen_area_->update();
 }
 
 void MainWindow::show_recording_problem(const std::string& problem) {
@@ -290,30 +270,6 @@ void MainWindow::paintEvent(QPaintEvent*) {
     painter.drawPixmap((width() - icon.width()) / 2, (height() - icon.height()) / 2, icon);
 }
 
-KeyPost MainWindow::post(uint8_t code) {
-    return announce(code, post_key(record_.link_mode, backend_.keys(), code));
-}
-
-KeyPost MainWindow::post_repeat(uint8_t code) {
-    return announce(code, post_repeat_key(record_.link_mode, backend_.keys(), code));
-}
-
-KeyPost MainWindow::announce(uint8_t code, KeyPost result) {
-    if (result == KeyPost::queued || result == KeyPost::offline) emit key_pressed(code);
-    return result;
-}
-
-void MainWindow::on_knob_delta(int knob_index, int delta, bool repeat) {
-    if (knob_index < 0 || knob_index >= kKnobCount) return;
-    const KnobStep step = knob_step(front_panel_knobs()[knob_index].number, delta);
-    const KeyPost result = repeat ? post_repeat(step.code) : post(step.code);
-    // A step the link did not take leaves the knob where it is, so that the picture keeps
-    // matching the instrument; offline the knob turns all the same.
-    if (result == KeyPost::full || result == KeyPost::busy) return;
-    knob_angles_[knob_index] = (knob_angles_[knob_index] + step.step) % 24;
-    knob_pictures_[knob_index]->set_angle(knob_angles_[knob_index]);
-}
-
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // "+" and "-" from the keyboard: the press code first, the repeat code while the
     // keyboard repeats the key.
@@ -334,61 +290,6 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         default:
             QDialog::keyPressEvent(event);
     }
-}
-
-void MainWindow::on_save() {
-    const SavedSettings& saved = settings_.values();
-    const auto choice = ask_where_to_save(
-        dialog_parent(),
-        {saved.last_folder, saved.last_format, export_scale_, QDateTime::currentDateTime()});
-    if (!choice || shut_down_) return;
-    set_export_scale(choice->scale);
-    save_picture_to(choice->path, choice->filter_index, choice->scale);
-}
-
-bool MainWindow::save_picture_to(const QString& chosen, int filter_index, int scale) {
-    const QString path = path_with_filter_extension(chosen, filter_index);
-    if (!write_picture(path, scale)) return false;
-    const QFileInfo saved(path);
-    settings_.set_last_save(saved.absolutePath(), saved.suffix());
-    return true;
-}
-
-bool MainWindow::write_picture(const QString& path, int scale) {
-    const SaveResult result = save_screen_image(path, screen_picture(scale));
-    if (result.ok()) return true;
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
-                    save_failure_message(result), QMessageBox::Ok, dialog_parent());
-    box.exec();
-    return false;
-}
-
-QImage MainWindow::screen_picture(int scale) const {
-    return scale_picture(
-        composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0)), scale);
-}
-
-void MainWindow::set_export_scale(int scale) {
-    export_scale_ = std::clamp(scale, kMinExportScale, kMaxExportScale);
-}
-
-void MainWindow::on_print() {
-    QPrinter printer(QPrinter::HighResolution);
-    prepare_printer(printer);
-    QPrintDialog dialog(&printer, dialog_parent());
-    dialog.setMinMax(1, 0xFFFF);
-    if (dialog.exec() != QDialog::Accepted || shut_down_) return;
-    print_on(printer);
-}
-
-void MainWindow::print_on(QPrinter& printer) {
-    const PrintResult result = print_screen(printer, backend_.layers());
-    // A printer that cannot start says nothing, as before; a PDF file that could not be
-    // written is data lost, and is said.
-    if (result.file.ok()) return;
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
-                    print_failure_message(result), QMessageBox::Ok, this);
-    box.exec();
 }
 
 void MainWindow::on_about() {
@@ -429,7 +330,7 @@ void MainWindow::shut_down() {
     refresh_timer_.stop();
     if (!initialised_) return;
     if (large_screen_ != nullptr && large_screen_->isVisible()) large_screen_->close();
-    settings_.set_window_position(pos());
+    placement_.remember(*this);
     backend_.stop_link();
     backend_.stop_display_engine();
     data_export_->close_all();

@@ -2,7 +2,9 @@
 // MainWindow, the front-panel window of the KR-730: the mirrored screen on the left,
 // the link indicators and the exit, save and print buttons along the top, the keys and
 // knobs on the right. It starts the display engine and the link thread when it is first
-// shown and stops both when it closes.
+// shown and stops both when it closes. It coordinates; the parts it owns do the work:
+// KeyPoster (keys and knob steps), RepaintRule, ScreenOutput (save, print, copy),
+// DataExport (data and the measurement log), HistoryLauncher, WindowPlacement.
 
 #include <QDialog>
 #include <QTimer>
@@ -18,7 +20,12 @@
 #include "app/views/refresh_timer.h"
 #include "app/window/app_settings.h"
 #include "app/window/data_export.h"
+#include "app/window/history_launcher.h"
+#include "app/window/key_poster.h"
 #include "app/window/link_caption.h"
+#include "app/window/repaint_rule.h"
+#include "app/window/screen_output.h"
+#include "app/window/window_placement.h"
 #include "app/wiring/panel_backend.h"
 
 class QAction;
@@ -33,7 +40,6 @@ class CLargeScreenWindow;
 class KnobWidget;
 class ScreenArea;
 
-inline constexpr int kKnobCount = 7;
 // How long a note (the path of a quick save) stays in the captions.
 inline constexpr int kCaptionNoteMs = 5000;
 
@@ -54,20 +60,24 @@ class MainWindow : public QDialog {
     std::atomic<int32_t>& link_mode() { return record_.link_mode; }
     ScreenRect screen_rect() const { return record_.screen_rect; }
     BaseUnits base_units() const { return units_; }
-    int32_t knob_angle(int knob_index) const { return knob_angles_.at(knob_index); }
+    int32_t knob_angle(int knob_index) const { return keys_.knob_angle(knob_index); }
     // Repaints the timer asked for, for tests of the change-count rule.
-    uint32_t repaint_requests() const { return repaint_requests_; }
+    uint32_t repaint_requests() const { return repaint_rule_.repaint_requests(); }
 
     // The handlers, public so that the command line and tests can drive them directly.
     void on_refresh_timer();
     // `repeat`: a held control's next step, skipped while the link has a code to take.
-    void on_knob_delta(int knob_index, int delta, bool repeat = false);
-    KeyPost post(uint8_t code);
-    KeyPost post_repeat(uint8_t code);
+    void on_knob_delta(int knob_index, int delta, bool repeat = false) {
+        keys_.on_knob_delta(knob_index, delta, repeat);
+    }
+    KeyPost post(uint8_t code) { return keys_.post(code); }
+    KeyPost post_repeat(uint8_t code) { return keys_.post_repeat(code); }
     // Steps after the file dialog: extension rule, composite, save, message on failure.
     // True when saved; then the folder and format are remembered.
-    bool save_picture_to(const QString& chosen, int filter_index, int scale = 1);
-    void print_on(QPrinter& printer);
+    bool save_picture_to(const QString& chosen, int filter_index, int scale = 1) {
+        return output_.save_picture_to(chosen, filter_index, scale);
+    }
+    void print_on(QPrinter& printer) { output_.print_on(printer); }
     // Steps after the export dialog: extension rule, the last mirrored frame, write, and
     // the message on failure. `filter_index` counts from 1 (CSV, sigrok session).
     void export_data_to(const QString& chosen, int filter_index) {
@@ -99,24 +109,26 @@ class MainWindow : public QDialog {
     // The actions of the context menu and their shortcuts (window_actions.cpp).
     QAction* action(const char* name) const;
     // The screen as saved, copied and quick-saved: 320 x 234 times `scale`.
-    QImage screen_picture(int scale) const;
+    QImage screen_picture(int scale) const { return output_.screen_picture(scale); }
     // The factor of saving, copying and quick saving: --scale, then the save dialog's.
-    int export_scale() const { return export_scale_; }
-    void set_export_scale(int scale);
+    int export_scale() const { return output_.export_scale(); }
+    void set_export_scale(int scale) { output_.set_export_scale(scale); }
     // Tests shorten the caption note so as not to wait for it.
     void set_caption_note_ms(int ms) { caption_note_ms_ = ms; }
     // Saves at once in the last folder; the path, or empty after a failure (said in a box).
     QString quick_save();
-    void copy_screen();
+    void copy_screen() { output_.copy_screen(); }
     void open_large_screen();
     CLargeScreenWindow* large_screen() const { return large_screen_; }
     AppSettings& settings() { return settings_; }
     // Every text and tooltip of the window in the installed language (window_texts.cpp).
     void apply_texts();
     // "历史" (Ctrl+H): opens the history window, or raises it; disabled without a history.
-    QAction* history_action() const { return history_action_; }
-    CHistoryDlg* history_window() const { return history_window_; }
-    void open_history();
+    QAction* history_action() const { return history_ ? history_->action() : nullptr; }
+    CHistoryDlg* history_window() const { return history_ ? history_->history_window() : nullptr; }
+    void open_history() {
+        if (history_) history_->open();
+    }
 
   signals:
     // Every key press or knob step the window acted on: queued for the link, or discarded
@@ -137,7 +149,6 @@ class MainWindow : public QDialog {
     void build_knobs();
     QPushButton* make_key_button(int index);
     void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
-    KeyPost announce(uint8_t code, KeyPost result);
     void show_recording_problem(const std::string& problem);
     void build_actions();
     void choose_language(std::optional<UiLanguage> language);
@@ -145,17 +156,11 @@ class MainWindow : public QDialog {
     void show_caption_note(const QString& note);
     void end_caption_note();
     QString large_screen_caption() const;
-    void place_on_screen();
     // The window a dialog opens over: the large screen while the user works there (it may
     // be full screen, above the panel), else the panel.
     QWidget* dialog_parent();
-    // Saves the screen to `path` or says why not in the failure box.
-    bool write_picture(const QString& path, int scale);
     void on_init_dialog();
-    void on_save();
-    void on_print();
     void on_about();
-    void build_history_action();
     void shut_down();
     void show_link_case(LinkCase link);
     QRect place(DluRect r) const;
@@ -163,13 +168,9 @@ class MainWindow : public QDialog {
     PanelBackend& backend_;
     PanelRecord record_;
     BaseUnits units_{};
-    // Knob angles in steps of 15 degrees, kept mod 24 (the same picture as the unbounded
-    // count, without its overflow). Window thread only, like every member below.
-    std::array<int32_t, kKnobCount> knob_angles_{};
-    std::array<KnobWidget*, kKnobCount> knob_pictures_{};
-    uint32_t last_change_count_ = 0;
-    uint32_t last_picture_count_ = 0;
-    uint32_t repaint_requests_ = 0;
+    // Window thread only, like every member below.
+    KeyPoster keys_;
+    RepaintRule repaint_rule_;
     ScreenArea* screen_area_ = nullptr;  // made when screen_rect is known
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;
@@ -177,15 +178,15 @@ class MainWindow : public QDialog {
     bool recording_problem_shown_ = false;
     std::optional<LinkCase> shown_link_case_;  // in the caption
     AppSettings settings_;
-    int export_scale_ = 1;
+    WindowPlacement placement_{settings_};
+    ScreenOutput output_;
     CLargeScreenWindow* large_screen_ = nullptr;  // made when first opened
     QTimer caption_timer_;                        // ends a note in the caption
     int caption_note_ms_ = kCaptionNoteMs;
     bool initialised_ = false;
     bool shut_down_ = false;
-    std::unique_ptr<DataExport> data_export_;  // made with the template's controls
-    QAction* history_action_ = nullptr;
-    CHistoryDlg* history_window_ = nullptr;  // a child of this window, made on first use
+    std::unique_ptr<DataExport> data_export_;   // made with the template's controls
+    std::unique_ptr<HistoryLauncher> history_;  // made with the actions
 };
 
 }  // namespace glintdeck

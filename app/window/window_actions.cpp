@@ -45,11 +45,11 @@ void MainWindow::build_actions() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QAction* save = make("save", QKeySequence::Save, &MainWindow::on_save);
+    QAction* save = make("save", QKeySequence::Save, [this] { output_.on_save(); });
     QAction* quick =
         make("quick_save", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::quick_save);
-    QAction* copy = make("copy", QKeySequence::Copy, &MainWindow::copy_screen);
-    QAction* print = make("print", QKeySequence::Print, &MainWindow::on_print);
+    QAction* copy = make("copy", QKeySequence::Copy, [this] { output_.copy_screen(); });
+    QAction* print = make("print", QKeySequence::Print, [this] { output_.on_print(); });
     QAction* large =
         make("large_screen", QKeySequence(Qt::Key_F11), &MainWindow::open_large_screen);
     QAction* about = make("16", QKeySequence(), &MainWindow::on_about);
@@ -94,11 +94,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString MainWindow::quick_save() {
-    const QString folder = quick_save_folder(settings_.values().last_folder);
-    QDir().mkpath(folder);
-    const QString path = quick_save_path(folder, QDateTime::currentDateTime());
-    // Not remembered as the last save: the dialog keeps offering the format chosen there.
-    if (!write_picture(path, export_scale_)) return {};
+    const QString path = output_.quick_save();
+    if (path.isEmpty()) return {};
     show_caption_note(tr("已存为 %1").arg(QDir::toNativeSeparators(path)));
     return path;
 }
@@ -119,10 +116,6 @@ void MainWindow::show_caption_note(const QString& note) {
 void MainWindow::end_caption_note() {
     setWindowTitle(QString::fromUtf8(kMainDialogCaption));
     if (large_screen_ != nullptr) large_screen_->setWindowTitle(large_screen_caption());
-}
-
-void MainWindow::copy_screen() {
-    QGuiApplication::clipboard()->setImage(screen_picture(export_scale_));
 }
 
 void MainWindow::open_large_screen() {
