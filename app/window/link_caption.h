@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "usb/instrument_presence.h"
 
@@ -27,5 +28,21 @@ QString link_case_text(LinkCase link);
 
 // "KR-730 - " and the words.
 QString window_caption(LinkCase link);
+
+// The window's caption follows the link's case, and changes only when the case does.
+class LinkCaption {
+  public:
+    // The caption for `link`, or nothing while it is the one shown.
+    std::optional<QString> change(LinkCase link) {
+        if (shown_ == link) return std::nullopt;
+        shown_ = link;
+        return window_caption(link);
+    }
+    // After a change of language: the next change() gives the caption again.
+    void forget() { shown_.reset(); }
+
+  private:
+    std::optional<LinkCase> shown_;
+};
 
 }  // namespace glintdeck

@@ -26,7 +26,6 @@
 #include "app/views/app_icon.h"
 #include "app/views/dialog_font.h"
 #include "app/views/dialog_template.h"
-#include "app/views/large_screen_window.h"
 #include "app/views/save_dialog.h"
 #include "app/views/screen_area.h"
 #include "app/window/data_export.h"
@@ -38,29 +37,6 @@
 #include "export/session_logs.h"
 
 namespace glintdeck {
-
-namespace {
-
-constexpr int kShortcutFlashMs = 100;
-
-// Multi-line buttons wrap their label at spaces, as a Windows multi-line button does.
-QString wrapped_label(const QString& text, const QFontMetrics& metrics, int width) {
-    const QStringList words = text.split(' ');
-    QString out;
-    QString line;
-    for (const QString& word : words) {
-        const QString candidate = line.isEmpty() ? word : line + ' ' + word;
-        if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
-            out += line + '\n';
-            line = word;
-        } else {
-            line = candidate;
-        }
-    }
-    return out + line;
-}
-
-}  // namespace
 
 MainWindow::MainWindow(PanelBackend& backend, QWidget* parent)
     : QDialog(parent),
@@ -80,9 +56,13 @@ MainWindow::MainWindow(PanelBackend& backend, QWidget* parent)
     // A click on the panel's background takes the focus from a key button, so Enter there
     // does nothing.
     setFocusPolicy(Qt::ClickFocus);
-    build_template_controls();
-    build_keys();
-    build_knobs();
+    PanelBuilder builder(*this, units_, keys_);
+    const PanelIndicators indicators = builder.build_template_controls(
+        [this] { output_.on_save(); }, [this] { output_.on_print(); });
+    online_indicator_ = indicators.online;
+    synchronised_indicator_ = indicators.synchronised;
+    builder.build_keys();
+    builder.build_knobs();
     refresh_timer_.setObjectName("5101");
     connect(&refresh_timer_, &QTimer::timeout, this, &MainWindow::on_refresh_timer);
     caption_timer_.setSingleShot(true);
@@ -95,107 +75,7 @@ MainWindow::~MainWindow() {
 }
 
 QRect MainWindow::place(DluRect r) const {
-    const PixelRect p = dlu_to_pixels(r, units_);
-    return {p.x, p.y, p.w, p.h};
-}
-
-void MainWindow::build_template_controls() {
-    for (const TemplateControl& c : main_dialog_controls()) {
-        const QString text = QString::fromUtf8(c.text);
-        QWidget* widget = nullptr;
-        switch (c.kind) {
-            case ControlKind::group_box:
-                widget = new QGroupBox(text, this);
-                break;
-            case ControlKind::label: {
-                auto* label = new QLabel(text, this);
-                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-                widget = label;
-                break;
-            }
-            case ControlKind::check_box: {
-                auto* box = new IndicatorCheckBox(text, this);
-                (c.id == kOnlineIndicatorId ? online_indicator_ : synchronised_indicator_) = box;
-                widget = box;
-                break;
-            }
-            case ControlKind::push_button:
-            case ControlKind::default_button: {
-                auto* button = new QPushButton(text, this);
-                button->setDefault(c.kind == ControlKind::default_button);
-                if (c.id == kExitButtonId)
-                    connect(button, &QPushButton::clicked, this, &QDialog::accept);
-                if (c.id == kSaveButtonId)
-                    connect(button, &QPushButton::clicked, this, [this] { output_.on_save(); });
-                if (c.id == kPrintButtonId)
-                    connect(button, &QPushButton::clicked, this, [this] { output_.on_print(); });
-                widget = button;
-                break;
-            }
-        }
-        widget->setObjectName(QString::number(c.id));
-        widget->setGeometry(place(c.rect));
-    }
-}
-
-QPushButton* MainWindow::make_key_button(int index) {
-    const FrontPanelKey& key = front_panel_keys()[index];
-    const QRect at = place(key.rect);
-    QString text = QString::fromUtf8(key.text);
-    if (key.multi_line) text = wrapped_label(text, fontMetrics(), at.width() - 4);
-    QPushButton* button = nullptr;
-    if (key.id == kPlusKeyId || key.id == kMinusKeyId) {
-        const bool plus = key.id == kPlusKeyId;
-        const auto poster = [this](uint8_t code, bool repeat) {
-            return (repeat ? post_repeat(code) : post(code)) != KeyPost::busy;
-        };
-        button = new RepeatKeyButton(text, plus ? kPlusPressCode : kMinusPressCode,
-                                     plus ? kPlusRepeatCode : kMinusRepeatCode, poster, this);
-    } else {
-        button = new QPushButton(text, this);
-        const uint8_t code = key.code;
-        connect(button, &QPushButton::clicked, this, [this, code] { post(code); });
-        add_shortcut(QString::fromLatin1(key.shortcut), button, code);
-    }
-    button->setObjectName(QString::number(key.id));
-    button->setGeometry(at);
-    return button;
-}
-
-void MainWindow::add_shortcut(const QString& sequence, QPushButton* button, uint8_t code) {
-    auto* shortcut = new QShortcut(QKeySequence(sequence), this);
-    shortcut->setAutoRepeat(false);
-    connect(shortcut, &QShortcut::activated, this, [this, button, code] {
-        // Post at once; the button only shows the press.
-        post(code);
-        button->setDown(true);
-        QTimer::singleShot(kShortcutFlashMs, button, [button] { button->setDown(false); });
-    });
-}
-
-void MainWindow::build_keys() {
-    for (int i = 0; i < static_cast<int>(front_panel_keys().size()); ++i) make_key_button(i);
-}
-
-void MainWindow::build_knobs() {
-    const auto knobs = front_panel_knobs();
-    for (int i = 0; i < kKnobCount; ++i) {
-        const FrontPanelKnob& knob = knobs[i];
-        auto* spin = new SpinWidget(knob.orientation, this);
-        spin->setObjectName(QString::number(knob.spin_id));
-        spin->setGeometry(place(knob.spin_rect));
-        auto* picture = new KnobWidget(this);
-        picture->setObjectName(QString::number(knob.picture_id));
-        picture->setGeometry(place(knob.picture_rect));
-        const QString tip = QString("%1: arrows, wheel or drag to turn").arg(knob.role);
-        spin->setToolTip(tip);
-        picture->setToolTip(tip);
-        connect(spin, &SpinWidget::delta_proposed, this,
-                [this, i](int d, bool repeat) { on_knob_delta(i, d, repeat); });
-        connect(picture, &KnobWidget::delta_proposed, this,
-                [this, i](int d) { on_knob_delta(i, d); });
-        keys_.set_knob_picture(i, picture);
-    }
+    return place_on_template(r, units_);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -255,9 +135,7 @@ void MainWindow::show_recording_problem(const std::string& problem) {
 }
 
 void MainWindow::show_link_case(LinkCase link) {
-    if (shown_link_case_ == link) return;
-    shown_link_case_ = link;
-    setWindowTitle(window_caption(link));
+    if (const auto caption = link_caption_.change(link)) setWindowTitle(*caption);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {
@@ -297,20 +175,6 @@ void MainWindow::on_about() {
     about.exec();
 }
 
-void MainWindow::end_now() {
-    // The innermost dialog first; each one rejected leaves the stack of modal widgets. A
-    // bound, in case a modal widget will not go.
-    for (int i = 0; i < 16; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == this) break;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    }
-    reject();
-}
-
 void MainWindow::done(int result) {
     shut_down();
     QDialog::done(result);
@@ -319,7 +183,7 @@ void MainWindow::done(int result) {
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         apply_texts();
-        shown_link_case_.reset();  // the caption follows at the next tick
+        link_caption_.forget();  // the caption follows at the next tick
     }
     QDialog::changeEvent(event);
 }
@@ -329,7 +193,7 @@ void MainWindow::shut_down() {
     shut_down_ = true;
     refresh_timer_.stop();
     if (!initialised_) return;
-    if (large_screen_ != nullptr && large_screen_->isVisible()) large_screen_->close();
+    large_screen_.close();
     placement_.remember(*this);
     backend_.stop_link();
     backend_.stop_display_engine();

@@ -22,9 +22,13 @@
 #include "app/window/data_export.h"
 #include "app/window/history_launcher.h"
 #include "app/window/key_poster.h"
+#include "app/window/language_menu.h"
+#include "app/window/large_screen_launcher.h"
 #include "app/window/link_caption.h"
+#include "app/window/panel_builder.h"
 #include "app/window/repaint_rule.h"
 #include "app/window/screen_output.h"
+#include "app/window/window_ending.h"
 #include "app/window/window_placement.h"
 #include "app/wiring/panel_backend.h"
 
@@ -104,7 +108,7 @@ class MainWindow : public QDialog {
     // Ends the window now, from a termination signal: every dialog open over it (save,
     // print, about, a message box) is rejected first, so that their exec() calls return
     // and nothing is written after.
-    void end_now();
+    void end_now() { ending_.end_now(); }
 
     // The actions of the context menu and their shortcuts (window_actions.cpp).
     QAction* action(const char* name) const;
@@ -119,7 +123,7 @@ class MainWindow : public QDialog {
     QString quick_save();
     void copy_screen() { output_.copy_screen(); }
     void open_large_screen();
-    CLargeScreenWindow* large_screen() const { return large_screen_; }
+    CLargeScreenWindow* large_screen() const { return large_screen_.window(); }
     AppSettings& settings() { return settings_; }
     // Every text and tooltip of the window in the installed language (window_texts.cpp).
     void apply_texts();
@@ -144,18 +148,11 @@ class MainWindow : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void build_template_controls();
-    void build_keys();
-    void build_knobs();
-    QPushButton* make_key_button(int index);
-    void add_shortcut(const QString& sequence, QPushButton* button, uint8_t code);
     void show_recording_problem(const std::string& problem);
     void build_actions();
-    void choose_language(std::optional<UiLanguage> language);
     // A note after the caption of both windows, for a few seconds.
     void show_caption_note(const QString& note);
     void end_caption_note();
-    QString large_screen_caption() const;
     // The window a dialog opens over: the large screen while the user works there (it may
     // be full screen, above the panel), else the panel.
     QWidget* dialog_parent();
@@ -176,17 +173,19 @@ class MainWindow : public QDialog {
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;
     bool recording_problem_shown_ = false;
-    std::optional<LinkCase> shown_link_case_;  // in the caption
+    LinkCaption link_caption_;
     AppSettings settings_;
     WindowPlacement placement_{settings_};
     ScreenOutput output_;
-    CLargeScreenWindow* large_screen_ = nullptr;  // made when first opened
-    QTimer caption_timer_;                        // ends a note in the caption
+    LargeScreenLauncher large_screen_{*this, backend_.layers(), settings_};
+    WindowEnding ending_{*this};
+    QTimer caption_timer_;  // ends a note in the caption
     int caption_note_ms_ = kCaptionNoteMs;
     bool initialised_ = false;
     bool shut_down_ = false;
-    std::unique_ptr<DataExport> data_export_;   // made with the template's controls
-    std::unique_ptr<HistoryLauncher> history_;  // made with the actions
+    std::unique_ptr<DataExport> data_export_;      // made with the template's controls
+    std::unique_ptr<HistoryLauncher> history_;     // made with the actions
+    std::unique_ptr<LanguageMenu> language_menu_;  // likewise
 };
 
 }  // namespace glintdeck

@@ -2,22 +2,13 @@
 // quick ones (quick save, copy, the large screen, the language) do. None of the shortcuts
 // takes a key that the front panel uses: those are single keys without Ctrl.
 #include <QAction>
-#include <QActionGroup>
-#include <QClipboard>
-#include <QDateTime>
 #include <QDir>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QLocale>
-#include <QMenu>
-#include <QMessageBox>
 
-#include "app/output/image_export.h"
-#include "app/output/quick_save.h"
 #include "app/views/dialog_template.h"
 #include "app/views/large_screen_window.h"
 #include "app/views/screen_area.h"
-#include "app/window/language.h"
+#include "app/window/language_menu.h"
 #include "app/window/main_window.h"
 
 namespace glintdeck {
@@ -56,33 +47,11 @@ void MainWindow::build_actions() {
     QAction* quit = make("quit", QKeySequence(Qt::CTRL | Qt::Key_Q), &QDialog::accept);
 
     // The language of these texts: the desktop's, or one chosen here and remembered.
-    auto* language = new QAction(this);
-    language->setObjectName("language");
-    auto* languages = new QMenu(this);
-    auto* group = new QActionGroup(languages);
-    const std::optional<UiLanguage> chosen = settings_.values().language;
-    const auto add_language = [&](const char* name, std::optional<UiLanguage> value) {
-        QAction* a = languages->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(true);
-        a->setChecked(value == chosen);
-        group->addAction(a);
-        connect(a, &QAction::triggered, this, [this, value] { choose_language(value); });
-    };
-    add_language("language_desktop", std::nullopt);
-    add_language("language_zh", UiLanguage::chinese);
-    add_language("language_en", UiLanguage::english);
-    language->setMenu(languages);
+    language_menu_ = std::make_unique<LanguageMenu>(*this, settings_);
+    QAction* language = language_menu_->action();
 
     addActions({save, quick, copy, print, separator(this), large, separator(this), language, about,
                 separator(this), quit});
-}
-
-void MainWindow::choose_language(std::optional<UiLanguage> language) {
-    settings_.set_language(language);
-    // The new translation reaches every window as a LanguageChange event.
-    install_ui_language(*QCoreApplication::instance(),
-                        choose_ui_language(QLocale::system().uiLanguages(), language));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -101,39 +70,28 @@ QString MainWindow::quick_save() {
 }
 
 QWidget* MainWindow::dialog_parent() {
-    if (large_screen_ != nullptr && large_screen_->isActiveWindow()) return large_screen_;
+    if (large_screen_.active()) return large_screen_.window();
     return this;
 }
 
 void MainWindow::show_caption_note(const QString& note) {
     // In both captions: a quick save may come from either window.
     setWindowTitle(QString("%1 — %2").arg(QString::fromUtf8(kMainDialogCaption), note));
-    if (large_screen_ != nullptr)
-        large_screen_->setWindowTitle(QString("%1 — %2").arg(large_screen_caption(), note));
+    large_screen_.show_caption(note);
     caption_timer_.start(caption_note_ms_);
 }
 
 void MainWindow::end_caption_note() {
     setWindowTitle(QString::fromUtf8(kMainDialogCaption));
-    if (large_screen_ != nullptr) large_screen_->setWindowTitle(large_screen_caption());
+    large_screen_.show_caption();
 }
 
 void MainWindow::open_large_screen() {
-    if (large_screen_ == nullptr) {
-        large_screen_ = new CLargeScreenWindow(backend_.layers(), this);
-        // The saving, copying, printing and quitting shortcuts work there as well: at full
-        // screen the panel may be out of sight.
-        large_screen_->addActions({separator(large_screen_), action("save"), action("quick_save"),
-                                   action("copy"), action("print"), separator(large_screen_),
-                                   action("quit")});
-        connect(large_screen_, &CLargeScreenWindow::closed, this,
-                [this](const QByteArray& geometry, int zoom) {
-                    settings_.set_large_screen(geometry, zoom);
-                });
+    // The saving, copying, printing and quitting shortcuts work there as well: at full
+    // screen the panel may be out of sight.
+    if (large_screen_.open({action("save"), action("quick_save"), action("copy"), action("print")},
+                           action("quit")))
         apply_texts();
-    }
-    const SavedSettings& saved = settings_.values();
-    large_screen_->open(saved.large_screen_geometry, saved.large_screen_zoom);
 }
 
 }  // namespace glintdeck

@@ -10,7 +10,6 @@
 #include <QMenu>
 
 #include "app/views/dialog_template.h"
-#include "app/views/large_screen_window.h"
 #include "app/window/front_panel_keys.h"
 #include "app/window/main_window.h"
 
@@ -84,11 +83,7 @@ void MainWindow::apply_texts() {
     // The languages' own names, the same in every language.
     if (auto* a = findChild<QAction*>("language_zh")) a->setText(QString::fromUtf8("中文"));
     if (auto* a = findChild<QAction*>("language_en")) a->setText("English");
-    if (large_screen_ != nullptr) large_screen_->setWindowTitle(large_screen_caption());
-}
-
-QString MainWindow::large_screen_caption() const {
-    return tr("KR-730 大屏幕");
+    large_screen_.show_caption();
 }
 
 }  // namespace glintdeck
