@@ -1,40 +1,18 @@
 #include "app/window/main_window.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QGuiApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPushButton>
-#include <QScreen>
-#include <QShortcut>
-#include <QStringList>
 #include <algorithm>
-#include <cstdio>
 
-#include "app/output/image_export.h"
-#include "app/output/picture_scale.h"
-#include "app/output/print_screen.h"
-#include "app/output/screen_picture.h"
 #include "app/views/about_dialog.h"
 #include "app/views/app_icon.h"
 #include "app/views/dialog_font.h"
 #include "app/views/dialog_template.h"
-#include "app/views/save_dialog.h"
 #include "app/views/screen_area.h"
-#include "app/window/data_export.h"
 #include "app/window/front_panel_keys.h"
-#include "app/window/indicator_check_box.h"
-#include "app/window/knob_widget.h"
-#include "app/window/repeat_key_button.h"
-#include "app/window/spin_widget.h"
-#include "export/session_logs.h"
 
 namespace glintdeck {
 

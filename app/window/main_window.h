@@ -35,13 +35,11 @@
 class QAction;
 class QCheckBox;
 class QPrinter;
-class QPushButton;
 
 namespace glintdeck {
 
 class CHistoryDlg;
 class CLargeScreenWindow;
-class KnobWidget;
 class ScreenArea;
 
 // How long a note (the path of a quick save) stays in the captions.
