@@ -41,6 +41,7 @@ def image_of(scope):
     raw socket stops at the first line-end byte inside the PNG unless the terminator is off
     for that read; pyvisa-py then ends the read when the socket has gone quiet."""
     connection = scope.adapter.connection
+    scope.ask("*OPC?")  # settings still under way finish first, with the terminator on
     timeout = connection.timeout
     connection.read_termination = None
     connection.set_visa_attribute(pyvisa.constants.VI_ATTR_SUPPRESS_END_EN, False)
@@ -60,6 +61,9 @@ class Driver(unittest.TestCase):
         cls.folder = tempfile.TemporaryDirectory()
         cls.server = Server(BINARY, "--demo", "--listen-allow-files")
         cls.scope = open_driver(cls.server)
+        deadline = time.monotonic() + 10
+        while cls.scope.ask(":SYST:LINK?") != "SYNC" and time.monotonic() < deadline:
+            time.sleep(0.1)
 
     @classmethod
     def tearDownClass(cls):
@@ -78,7 +82,7 @@ class Driver(unittest.TestCase):
         scope.ch(1).scale = 0.1
         scope.ch(1).scale = 0.5
         self.assertEqual(scope.ch(1).scale, 0.5)
-        self.assertEqual(scope.complete, 1.0)  # *OPC?: the setting holds on the screen
+        self.assertEqual(scope.ask("*OPC?"), "1")  # *OPC?: the setting holds on the screen
         width, height, rows = png_pixels(image_of(scope))
         # The same status line as a demo whose knob was turned by hand from 100 mV to 500 mV.
         reference = f"{self.folder.name}/500mV.png"
@@ -137,7 +141,7 @@ class Driver(unittest.TestCase):
         scope.single()
         self.assertIn(scope.ask(":RSTate?"), ("SING", "STOP"))
         scope.autoscale()
-        self.assertEqual(scope.complete, 1.0)
+        self.assertEqual(scope.ask("*OPC?"), "1")
         self.assertEqual(scope.ask(":RSTate?"), "RUN")
         self.assertEqual(scope.ch(1).scale, 0.1)  # the instrument's own AUTO SET
 
@@ -156,7 +160,7 @@ class Driver(unittest.TestCase):
         data, preamble = scope.download_data("channel1", 250)
         target = f"{self.folder.name}/frame.csv"
         scope.write(f':EXPort "{target}"')
-        self.assertEqual(scope.complete, 1.0)
+        self.assertEqual(scope.ask("*OPC?"), "1")
         with open(target, newline="") as f:
             table = list(csv.DictReader(line for line in f if not line.startswith("#")))
         self.assertEqual(preamble["points"], 248)
@@ -175,7 +179,7 @@ class Driver(unittest.TestCase):
         saved = scope.system_setup
         scope.ch(1).scale = 1.0
         scope.system_setup = saved
-        self.assertEqual(scope.complete, 1.0)
+        self.assertEqual(scope.ask("*OPC?"), "1")
         self.assertEqual(scope.ch(1).scale, 0.1)
 
 
