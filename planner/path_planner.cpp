@@ -181,10 +181,16 @@ PlanStart PathPlanner::start(const Goal& wanted, const StateRecord& now) {
             // 1-2-5 steps get there in a few keys, and Fine goes back on afterwards.
             const bool fine = menu[2] != 0;
             if (fine && !goal_holds(goal, now))
-                add_page_path(channel_page, {Setting::channel_fine, goal.channel, 0}, kSoftKey1 + 2, 2);
+                add_page_path(channel_page, {Setting::channel_fine, goal.channel, 0}, kSoftKey1 + 2,
+                              2);
             add_knob(goal, ch == 1 ? kCh1VoltsPerDiv : kCh2VoltsPerDiv, now);
             if (fine && !goal_holds(goal, now))
-                add({PhaseKind::cycle, kSoftKey1 + 2, channel_page, {Setting::channel_fine, goal.channel, 1}, 0, 2});
+                add({PhaseKind::cycle,
+                     kSoftKey1 + 2,
+                     channel_page,
+                     {Setting::channel_fine, goal.channel, 1},
+                     0,
+                     2});
             break;
         }
         case Setting::channel_offset: {
@@ -452,22 +458,33 @@ PlanStep PathPlanner::knob_step(Phase& p, const StateRecord& now) {
             if (k.reversed) return {PlanStepKind::failed};
             k.reversed = true;
         }
-        if (!logarithmic && k.last_step != 0) k.unit = std::abs(v - k.last) / std::abs(k.last_step);
+        // What one step moves: volts or seconds on a linear knob, the ratio's logarithm on
+        // a logarithmic one.
+        if (k.last_step != 0)
+            k.unit = (logarithmic ? std::abs(std::log(v / k.last)) : std::abs(v - k.last)) /
+                     std::abs(k.last_step);
         if (logarithmic && (now_distance > 0) != (last_distance > 0)) {
-            // Passed the value: keep the nearer step.
-            if (std::abs(last_distance) >= std::abs(now_distance) || mode_goal)
+            // Passed the value. After one step: keep the nearer of the two. After a jump,
+            // one step back, and look again.
+            const bool single = std::abs(k.last_step) == 1;
+            if (single && (std::abs(last_distance) >= std::abs(now_distance) || mode_goal))
                 return {PlanStepKind::done};
-            k.stepping_back = true;
-            k.last_step = -k.last_step;
+            k.stepping_back = single;
+            k.last_step = k.last_step > 0 ? -1 : 1;
             k.last = v;
             return press(static_cast<uint8_t>(p.key + k.last_step));
         }
     }
     const bool increase = now_distance < 0;
     int steps = 1;
-    if (!logarithmic && k.unit > 0)
-        steps = static_cast<int>(std::clamp(std::lround(std::abs(target - v) / k.unit), 1L,
-                                            static_cast<long>(kLargestKnobStep)));
+    if (k.unit > 0 && !mode_goal) {
+        // A linear knob jumps the whole distance; a logarithmic one the whole steps short
+        // of it, so that the nearer neighbour is chosen one step at a time.
+        const double whole = std::abs(now_distance) / k.unit;
+        const long n =
+            logarithmic ? static_cast<long>(std::floor(whole + 1e-6)) : std::lround(whole);
+        steps = static_cast<int>(std::clamp(n, 1L, static_cast<long>(kLargestKnobStep)));
+    }
     k.last_step = increase == k.clockwise_increases ? steps : -steps;
     k.last = v;
     k.have_last = true;

@@ -92,8 +92,8 @@ TEST_F(UnpluggedPath, EndsWithAnExecutionErrorAndLeavesNoKey) {
     EXPECT_EQ(ask(":TIM:SCAL 1e-3;*OPC?;:TIM:SCAL?"), "1;+1.000000E-03\n");
     EXPECT_EQ(ask(":SYST:ERR?"), "+0,\"No error\"\n");
 
-    // Twelve timebase steps to go; the cable comes out once the third key is queued, the
-    // first two answered.
+    // The zero level 150 sample units up, ten keys or more; the cable comes out once the
+    // third key is queued, the first two answered.
     const uint64_t keys_before = session.plan_keys();
     bool pulled = false;
     const auto pull_after_two = [&] {
@@ -102,20 +102,21 @@ TEST_F(UnpluggedPath, EndsWithAnExecutionErrorAndLeavesNoKey) {
             pulled = true;
         }
     };
-    EXPECT_EQ(ask(":TIM:SCAL 5e-9;*OPC?", pull_after_two), "1\n");
+    EXPECT_EQ(ask(":CHAN1:OFFS 0.5;*OPC?", pull_after_two), "1\n");
     ASSERT_TRUE(pulled);
     EXPECT_EQ(ask(":SYST:ERR?"), "-200,\"Execution error;instrument offline\"\n");
     EXPECT_EQ(keys.waiting(), 0u);
     const uint64_t keys_pressed = session.plan_keys() - keys_before;
-    EXPECT_LT(keys_pressed, 12u);
+    EXPECT_EQ(keys_pressed, 3u);
 
     // Back again: the instrument keeps what it had, and no key of the path arrives late.
     sim.set_unplugged(false);
     sim.plug_in();
     ASSERT_TRUE(run_until([&] { return link_mode.load() == kSynchronised; }));
-    const uint8_t timebase = record().timebase;
+    const uint8_t position = record().ch1_position;
     run_until([] { return false; }, 400);
-    EXPECT_EQ(record().timebase, timebase);
+    EXPECT_EQ(record().ch1_position, position);
+    EXPECT_LT(position, 252) << "the path stopped short of its end";
     EXPECT_EQ(keys.waiting(), 0u);
 }
 
