@@ -251,10 +251,12 @@ PlanStart PathPlanner::start(const Goal& wanted, const StateRecord& now) {
             if (option < 0 || option > 2 || option != v) return PlanStart::out_of_range;
             const bool want_xy = option == kTimebaseModeXy;
             if ((now.xy_mode != 0) != want_xy) {
-                const Goal xy{Setting::timebase_mode, 0, static_cast<double>(kTimebaseModeXy)};
+                // The XY item toggles: the goal of this phase is the XY state alone (XY or
+                // not), whatever the timebase.
+                const Goal xy{Setting::timebase_mode, 0,
+                              static_cast<double>(want_xy ? kTimebaseModeXy : kTimebaseModeMain)};
                 add({PhaseKind::open_page, kDisplayKey, kDisplayKey, {}, 0, 2});
-                // The XY item toggles: the goal here is the XY state alone.
-                add({PhaseKind::cycle, kSoftKey1 + 1, kDisplayKey, xy, 0, want_xy ? 2 : -2});
+                add({PhaseKind::cycle, kSoftKey1 + 1, kDisplayKey, xy, 0, 2});
             }
             if (!want_xy && is_roll_timebase(now.timebase) != (option == kTimebaseModeRoll)) {
                 // Roll is the slow end of the timebase knob: turn until the mode changes.
@@ -368,7 +370,7 @@ PlanStep PathPlanner::advance(const StateRecord& now) {
 
 PlanStep PathPlanner::phase_step(Phase& p, const StateRecord& now) {
     const auto again = [&]() -> PlanStep {
-        if (p.presses >= std::abs(p.max_presses)) return {PlanStepKind::failed};
+        if (p.presses >= p.max_presses) return {PlanStepKind::failed};
         ++p.presses;
         return press(p.key);
     };
@@ -383,9 +385,8 @@ PlanStep PathPlanner::phase_step(Phase& p, const StateRecord& now) {
                 holds = p.goal.value == static_cast<double>(Action::stop)
                             ? stopped
                             : !stopped && !single_armed(now);
-            } else if (p.goal.setting == Setting::timebase_mode && p.key != kCh1Menu &&
-                       p.key != kCh2Menu) {
-                holds = (now.xy_mode != 0) == (p.max_presses > 0);
+            } else if (p.goal.setting == Setting::timebase_mode) {
+                holds = (now.xy_mode != 0) == (p.goal.value == kTimebaseModeXy);
             } else {
                 holds = goal_holds(p.goal, now);
                 // The display goal also needs its page: the key's first press opens it.

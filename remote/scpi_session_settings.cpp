@@ -79,7 +79,7 @@ void ScpiSession::setting(const ScpiCommand& c, std::string& reply) {
         if (const ScpiError e = setting_goal(c, goal); e != ScpiError::none) return push_error(e);
         return start_goal(goal);
     }
-    if (!take_state()) return;
+    // The instrument's fixed properties need no record.
     switch (c.header) {
         case ScpiHeader::channel_label:
             reply.append(c.channel == 2 ? "\"CH2\"" : "\"CH1\"");
@@ -93,6 +93,11 @@ void ScpiSession::setting(const ScpiCommand& c, std::string& reply) {
         case ScpiHeader::acquire_mode:
             reply.append("RTIM");
             return;
+        default:
+            break;
+    }
+    if (!take_state()) return;
+    switch (c.header) {
         case ScpiHeader::run_state:
             reply.append(is_stopped(state_) ? "STOP" : single_armed(state_) ? "SING" : "RUN");
             return;
