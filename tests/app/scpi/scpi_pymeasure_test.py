@@ -140,6 +140,8 @@ class Driver(unittest.TestCase):
         self.assertEqual(int(scope.ask(":OPERegister:CONDition?")) & 8, 8)
         scope.single()
         self.assertIn(scope.ask(":RSTate?"), ("SING", "STOP"))
+        scope.digitize("channel1")  # one acquisition, then stopped with its record
+        self.assertEqual(scope.ask(":RSTate?"), "STOP")
         scope.autoscale()
         self.assertEqual(scope.ask("*OPC?"), "1")
         self.assertEqual(scope.ask(":RSTate?"), "RUN")
