@@ -162,8 +162,8 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(window->contextMenuPolicy(), Qt::ActionsContextMenu);
     QString caption, text, credits;
-    const bool shown = with_modal<CAboutDlg>([&] { about->trigger(); },
-                                             [&](CAboutDlg& d) {
+    const bool shown = with_modal<AboutDialog>([&] { about->trigger(); },
+                                             [&](AboutDialog& d) {
                                                  caption = d.windowTitle();
                                                  for (QLabel* l : d.findChildren<QLabel*>())
                                                      if (!l->text().isEmpty() && text.isEmpty())
