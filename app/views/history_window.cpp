@@ -48,7 +48,7 @@ QString ask_path(QWidget* parent, const QString& title, const QStringList& filte
 }  // namespace
 
 HistoryWindow::HistoryWindow(ScreenHistory& history, LayerStore& live, ExportContext context,
-                         QWidget* parent)
+                             QWidget* parent)
     : QDialog(parent),
       history_(history),
       live_layers_(live),

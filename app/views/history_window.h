@@ -30,7 +30,7 @@ class HistoryWindow : public QDialog {
     Q_OBJECT
   public:
     HistoryWindow(ScreenHistory& history, LayerStore& live, ExportContext context,
-                QWidget* parent = nullptr);
+                  QWidget* parent = nullptr);
     ~HistoryWindow() override;
 
     // The handlers, public so that tests drive them without dialogs.

@@ -127,7 +127,9 @@ class MainWindow : public QDialog {
     void apply_texts();
     // "历史" (Ctrl+H): opens the history window, or raises it; disabled without a history.
     QAction* history_action() const { return history_ ? history_->action() : nullptr; }
-    HistoryWindow* history_window() const { return history_ ? history_->history_window() : nullptr; }
+    HistoryWindow* history_window() const {
+        return history_ ? history_->history_window() : nullptr;
+    }
     void open_history() {
         if (history_) history_->open();
     }
