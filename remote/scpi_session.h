@@ -32,7 +32,7 @@ struct ScpiSettings {
     bool allow_files = false;  // :EXPort writes files on the server's own file system
     // A setting's path: the longest one key may take to be mirrored, and the whole path.
     int plan_key_limit_ms = 2000;
-    int plan_time_limit_ms = 30000;
+    int plan_time_limit_ms = 60000;
 };
 
 class ScpiSession {
