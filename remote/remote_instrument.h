@@ -33,6 +33,13 @@ class RemoteInstrument {
     // Replaces `out` with the mirrored screen encoded as the save button encodes it;
     // false when the encoder failed.
     virtual bool screen_image(ImageFormat format, std::string& out) = 0;
+    // The same picture in grey levels (the family's GRAYscale palette); false when the
+    // encoder failed or the implementation draws no grey picture.
+    virtual bool grey_screen_image(ImageFormat format, std::string& out) {
+        (void)format;
+        (void)out;
+        return false;
+    }
     // The header lines of an exported file name the program, the source and the time.
     virtual ExportContext export_context() const = 0;
 };

@@ -148,7 +148,7 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
         case ScpiHeader::key:
             return key(c.key_code);
         case ScpiHeader::display_data:
-            return display_data(c.image, reply);
+            return display_data(c.image, c.palette, reply);
         case ScpiHeader::waveform_source:
             if (!c.query) {
                 source_ = c.source;
@@ -244,9 +244,11 @@ bool ScpiSession::take_frame() {
     return false;
 }
 
-void ScpiSession::display_data(ImageFormat format, std::string& reply) {
-    if (!instrument_.screen_image(format, scratch_))
-        return push_error(ScpiError::execution_error, "image encoder failed");
+void ScpiSession::display_data(ImageFormat format, ImagePalette palette, std::string& reply) {
+    const bool encoded = palette == ImagePalette::grey
+                             ? instrument_.grey_screen_image(format, scratch_)
+                             : instrument_.screen_image(format, scratch_);
+    if (!encoded) return push_error(ScpiError::execution_error, "image encoder failed");
     append_definite_block(reply, scratch_);
 }
 

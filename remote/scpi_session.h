@@ -88,7 +88,7 @@ class ScpiSession {
     void next_error(std::string& reply);
     void link(std::string& reply) const;
     void key(uint8_t code);
-    void display_data(ImageFormat format, std::string& reply);
+    void display_data(ImageFormat format, ImagePalette palette, std::string& reply);
     void waveform_preamble(std::string& reply);
     void waveform_data(std::string& reply);
     void measure(MeasKind kind, WaveformSource source, std::string& reply);

@@ -18,8 +18,20 @@ bool SessionRemote::latest_frame(FrameSnapshot& out) {
 }
 
 bool SessionRemote::screen_image(ImageFormat format, std::string& out) {
-    const QImage picture =
+    return encode(format, false, out);
+}
+
+bool SessionRemote::grey_screen_image(ImageFormat format, std::string& out) {
+    return encode(format, true, out);
+}
+
+bool SessionRemote::encode(ImageFormat format, bool grey, std::string& out) {
+    QImage picture =
         composite_screen_picture(session_.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    // Grey levels in the same 24-bit layout, so that both palettes encode alike.
+    if (grey)
+        picture = picture.convertToFormat(QImage::Format_Grayscale8)
+                      .convertToFormat(QImage::Format_RGB32);
     const auto bytes = encode_screen_image(format == ImageFormat::bmp ? "bmp" : "png", picture);
     if (!bytes) return false;
     out.assign(bytes->constData(), static_cast<size_t>(bytes->size()));

@@ -18,9 +18,12 @@ class SessionRemote final : public RemoteInstrument {
     bool state_record(StateRecord& out) override { return session_.remote_state_record(out); }
     bool latest_frame(FrameSnapshot& out) override;
     bool screen_image(ImageFormat format, std::string& out) override;
+    bool grey_screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
 
   private:
+    bool encode(ImageFormat format, bool grey, std::string& out);
+
     InstrumentSession& session_;
 };
 

@@ -36,7 +36,7 @@ def open_driver(server):
                              write_termination="\n")
 
 
-def image_of(scope):
+def image_of(scope, palette="color"):
     """download_image() as it stands. The driver reads the block with read_raw, which over a
     raw socket stops at the first line-end byte inside the PNG unless the terminator is off
     for that read; pyvisa-py then ends the read when the socket has gone quiet."""
@@ -47,7 +47,7 @@ def image_of(scope):
     connection.set_visa_attribute(pyvisa.constants.VI_ATTR_SUPPRESS_END_EN, False)
     connection.timeout = 600
     try:
-        picture = bytes(scope.download_image())
+        picture = bytes(scope.download_image(color_palette=palette))
         return picture[:-1] if picture.endswith(b"\n") else picture  # the block's line end
     finally:
         connection.set_visa_attribute(pyvisa.constants.VI_ATTR_SUPPRESS_END_EN, True)
@@ -172,9 +172,16 @@ class Driver(unittest.TestCase):
         scope.run()
 
     def test_download_image_is_the_screen(self):
-        picture = image_of(self.scope)
-        width, height, _ = png_pixels(picture)
+        width, height, rows = png_pixels(image_of(self.scope))
         self.assertEqual((width, height), (320, 234))
+        colours = {row[i:i + 3] for row in rows for i in range(0, len(row), 3)}
+        self.assertGreater(len(colours), 4)
+        # The grey palette: the same picture, every pixel a grey level.
+        width, height, rows = png_pixels(image_of(self.scope, "grayscale"))
+        self.assertEqual((width, height), (320, 234))
+        greys = {row[i:i + 3] for row in rows for i in range(0, len(row), 3)}
+        self.assertTrue(all(p[0] == p[1] == p[2] for p in greys), greys)
+        self.assertGreater(len(greys), 4)
 
     def test_setup_string_comes_back(self):
         scope = self.scope
