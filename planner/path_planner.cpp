@@ -464,6 +464,9 @@ PlanStep PathPlanner::knob_step(Phase& p, const StateRecord& now) {
         if (k.last_step != 0)
             k.unit = (logarithmic ? std::abs(std::log(v / k.last)) : std::abs(v - k.last)) /
                      std::abs(k.last_step);
+        // Knob steps larger than the record's unit (SHIFT GEARS, which the record does not
+        // show): within half of one such step is the nearest the knob reaches.
+        if (!logarithmic && std::abs(now_distance) <= k.unit / 2) return {PlanStepKind::done};
         if (logarithmic && (now_distance > 0) != (last_distance > 0)) {
             // Passed the value. After one step: keep the nearer of the two. After a jump,
             // one step back, and look again.

@@ -195,6 +195,20 @@ TEST(PathPlanner, FineStepsGiveWayToCoarseOnesAndComeBack) {
     EXPECT_LE(out.keys, 8);
 }
 
+TEST(PathPlanner, LearnsLargerKnobStepsAndStopsAtTheNearest) {
+    sim::InstrumentModel model;
+    model.apply_code(9);  // SHIFT GEARS: five units a step, which the record does not say
+    const double unit = *volts_per_unit(model.record(), 1);
+    for (const double target : {0.3, -0.25, 0.0}) {
+        const Outcome out = reach(model, {Setting::channel_offset, 1, target});
+        EXPECT_EQ(out.end, PlanStepKind::done) << target;
+        EXPECT_LE(std::abs(value_of(model, {Setting::channel_offset, 1, 0}) - target),
+                  2.5 * unit + 1e-12)
+            << target;
+        EXPECT_LE(out.keys, 6) << target;
+    }
+}
+
 TEST(PathPlanner, RunKeysAreIdempotent) {
     sim::InstrumentModel model;
     PathPlanner planner;
