@@ -15,6 +15,7 @@ constexpr uint8_t kSoftKey1 = 0;  // F1; F2..F5 follow
 constexpr uint8_t kCh1Menu = 5, kMathMenu = 6, kCh2Menu = 7;
 constexpr uint8_t kSingleSeq = 10, kAutoSet = 11, kRunStop = 12, kTrigMenu = 13;
 constexpr uint8_t kDisplayKey = 15, kMeasureKey = 16, kAcquireKey = 17;
+constexpr uint8_t kShiftGears = 9;
 constexpr uint8_t kWaveformKey = 21, kSetupKey = 22;
 // Knob centre codes: a step of a (-15..15) is the code centre + a.
 constexpr uint8_t kCh1Position = 48, kCh2Position = 80, kHorizontalPosition = 112;
@@ -38,6 +39,10 @@ constexpr uint8_t kSlowestTimebase = 30;
 constexpr int kProbeFactors[] = {1, 10, 100, 1000};
 
 constexpr double kRelativeTolerance = 1e-3;
+// Beyond this many units a linear knob goes the most of the way with SHIFT GEARS toggled
+// (five times the step; the record does not say which gear is in, so the path toggles it
+// twice and learns each step's size from the move).
+constexpr double kGearedDistanceUnits = 60;
 constexpr double kFarAway = 1e6;  // a target no knob reaches: turn until a mode changes
 
 bool has_own_page(uint8_t id) {
@@ -154,6 +159,19 @@ void PathPlanner::add_knob(const Goal& goal, uint8_t centre, const StateRecord& 
     knob_.unit = linear_unit(goal, now).value_or(0);
 }
 
+void PathPlanner::add_linear_knob(const Goal& goal, uint8_t centre, const StateRecord& now) {
+    const auto unit = linear_unit(goal, now);
+    const auto value = setting_value(now, goal.setting, goal.channel);
+    const bool far =
+        unit && value && *unit > 0 && std::abs(goal.value - *value) / *unit > kGearedDistanceUnits;
+    if (far) {
+        add({PhaseKind::press_once, kShiftGears, 0, {}, 0, 1});
+        add_knob(goal, centre, now);
+        add({PhaseKind::press_once, kShiftGears, 0, {}, 0, 1});
+    }
+    add_knob(goal, centre, now);
+}
+
 void PathPlanner::finish_with_restore() {
     add({PhaseKind::restore_channels, 0, 0, {}, 0, 3});
     add({PhaseKind::restore_page, key_of_page(original_.menu_id), original_.menu_id, {}, 0, 3});
@@ -197,7 +215,7 @@ PlanStart PathPlanner::start(const Goal& wanted, const StateRecord& now) {
             const auto unit = volts_per_unit(now, ch);
             if (!unit) return PlanStart::cannot_set;
             if (!within(v / *unit, -kTravelUnits, kTravelUnits)) return PlanStart::out_of_range;
-            add_knob(goal, ch == 1 ? kCh1Position : kCh2Position, now);
+            add_linear_knob(goal, ch == 1 ? kCh1Position : kCh2Position, now);
             break;
         }
         case Setting::channel_coupling:
@@ -244,7 +262,7 @@ PlanStart PathPlanner::start(const Goal& wanted, const StateRecord& now) {
                 return PlanStart::cannot_set;
             if (!within(v / *column, kEarliestColumn, kLatestColumn))
                 return PlanStart::out_of_range;
-            add_knob(goal, kHorizontalPosition, now);
+            add_linear_knob(goal, kHorizontalPosition, now);
             break;
         }
         case Setting::timebase_mode: {
@@ -286,7 +304,7 @@ PlanStart PathPlanner::start(const Goal& wanted, const StateRecord& now) {
             // The level must also lie where the record's marker byte can show it.
             if (!within(units, -kTravelUnits, kTravelUnits) || !within(zero - units, 1, 255))
                 return PlanStart::out_of_range;
-            add_knob(goal, kTriggerLevel, now);
+            add_linear_knob(goal, kTriggerLevel, now);
             break;
         }
         case Setting::trigger_slope:
@@ -363,7 +381,10 @@ PlanStep PathPlanner::advance(const StateRecord& now) {
         const PlanStep step = phase_step(phases_[current_], now);
         if (step.kind != PlanStepKind::done) return step;
         ++current_;
-        knob_.have_last = false;
+        // A knob phase starts afresh but for the knob's sense, which stays learned.
+        knob_.have_last = knob_.reversed = knob_.stepping_back = false;
+        if (current_ < phase_count_)
+            knob_.unit = linear_unit(phases_[current_].goal, now).value_or(0);
     }
     return {PlanStepKind::done};
 }

@@ -76,13 +76,14 @@ class PathPlanner {
         bool clockwise_increases = false;
         bool reversed = false;
         bool stepping_back = false;  // the last press went back to the nearer neighbour
-        double unit = 0;             // value per step, learned (linear knobs)
+        double unit = 0;             // what one step moves: learned, or the record's unit to start
     };
 
     void begin(const StateRecord& now);
     void add(const Phase& phase);
     void add_page_path(uint8_t page, const Goal& goal, uint8_t soft_key, int options);
     void add_knob(const Goal& goal, uint8_t centre, const StateRecord& now);
+    void add_linear_knob(const Goal& goal, uint8_t centre, const StateRecord& now);
     void finish_with_restore();
     PlanStep press(uint8_t code);
     PlanStep advance(const StateRecord& now);

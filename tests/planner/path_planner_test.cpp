@@ -205,8 +205,22 @@ TEST(PathPlanner, LearnsLargerKnobStepsAndStopsAtTheNearest) {
         EXPECT_LE(std::abs(value_of(model, {Setting::channel_offset, 1, 0}) - target),
                   2.5 * unit + 1e-12)
             << target;
-        EXPECT_LE(out.keys, 6) << target;
+        EXPECT_LE(out.keys, 16) << target;
     }
+    // The gear the user had is in again: one knob step still moves five units.
+    const int before = model.record().ch1_position;
+    model.apply_code(49);  // CH1 POSITION, one step clockwise
+    EXPECT_EQ(std::abs(model.record().ch1_position - before), 5);
+}
+
+TEST(PathPlanner, GoesFarWithLargerStepsAndLeavesTheGearAsItWas) {
+    sim::InstrumentModel model;
+    const Outcome out = reach(model, {Setting::channel_offset, 1, 0.5});
+    EXPECT_EQ(out.end, PlanStepKind::done);
+    EXPECT_LE(out.keys, 6);
+    const int before = model.record().ch1_position;
+    model.apply_code(49);
+    EXPECT_EQ(std::abs(model.record().ch1_position - before), 1);
 }
 
 TEST(PathPlanner, RunKeysAreIdempotent) {
