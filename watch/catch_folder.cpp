@@ -13,6 +13,7 @@
 #include "export/export_file.h"
 #include "history/screen_history.h"
 #include "watch/screen_png.h"
+#include "watch/span_capture.h"
 
 namespace glintdeck {
 
@@ -55,8 +56,8 @@ std::string write_parts(const std::string& partial, const CatchContent& content,
     std::string problem =
         write_picture(*content.history, content.history_frame, partial + "/" + kCatchPicture);
     if (problem.empty())
-        problem = content.history->write_capture(content.span_first, content.span_last,
-                                                 partial + "/" + kCatchSpan);
+        problem = write_span_capture(*content.history, content.span_first, content.span_last,
+                                     partial + "/" + kCatchSpan);
     return problem;
 }
 
