@@ -3,9 +3,8 @@
 // counters, and --catch-max stops keeping catches but not counting them.
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,9 +46,8 @@ struct Watched {
     }
     // One glitch now, and the seconds after it for its span.
     void glitch() {
-        session.sim().schedule_glitch({.at_ms = session.clock().tick_ms(),
-                                       .kind = sim::GlitchKind::amplitude,
-                                       .channel = 2});
+        session.sim().schedule_glitch(
+            {.at_ms = session.clock().tick_ms(), .kind = sim::GlitchKind::amplitude, .channel = 2});
         session.run_for(3000);
     }
     test::WatchSession session{0.5};
@@ -68,7 +66,10 @@ std::vector<std::string> lines_of(const std::string& path) {
 TEST(CatchFiles, ANewRunKeepsOldCatchesAndNumbersAfterThem) {
     test::ScratchFolder dir;
     std::filesystem::create_directory(dir / "catch-0007");
-    { std::ofstream(dir / "catches.csv") << "time,rule,value,folder\nearlier,FREQ CH1 < 1Hz,0.5,catch-0007\n"; }
+    {
+        std::ofstream(dir / "catches.csv")
+            << "time,rule,value,folder\nearlier,FREQ CH1 < 1Hz,0.5,catch-0007\n";
+    }
     Watched w(dir.path());
     ASSERT_EQ(w.start_error, "");
     w.glitch();
@@ -108,7 +109,8 @@ TEST(CatchFiles, AFullDiskMakesTheCatchIncompleteAndKeepsCatchesCsvWhole) {
     EXPECT_EQ(full.folder, "");
     EXPECT_FALSE(std::filesystem::exists(dir + "/catch-0002"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/.catch-0002.partial"));
-    EXPECT_EQ(test::file_text(dir + "/catches.csv"), before) << "catches.csv changed on a full disk";
+    EXPECT_EQ(test::file_text(dir + "/catches.csv"), before)
+        << "catches.csv changed on a full disk";
     ASSERT_FALSE(w.recorder.notices.empty());
     EXPECT_NE(w.recorder.notices.back().find("catches.csv"), std::string::npos);
     EXPECT_EQ(w.monitor.counters().catches, 2u);

@@ -100,7 +100,8 @@ TEST(StatisticsNumpy, ReplayStatisticsEqualNumpysFromItsMeasurementLog) {
             // The log's column for (channel, kind): its names in the same order.
             std::istringstream names(column);
             std::string name;
-            for (int i = 0; i < 2 + measure_index(channel, kind) + 1; ++i) std::getline(names, name, ',');
+            for (int i = 0; i < 2 + measure_index(channel, kind) + 1; ++i)
+                std::getline(names, name, ',');
             SCOPED_TRACE(name);
             ASSERT_TRUE(expected.count(name));
             const NumpyStats& e = expected.at(name);
