@@ -77,13 +77,14 @@ void WatchMonitor::add_mask(const std::string& text, std::shared_ptr<const Wavef
 }
 
 void WatchMonitor::add_mask_from_next_frame(const std::string& text, MaskTolerance tolerance,
-                                            int channel) {
+                                            int channel, int slot) {
     MutexLock hold(lock_);
     RuleState state;
     state.rule.text = text;
     state.mask_from_next_frame = true;
     state.tolerance = tolerance;
     state.mask_channel = channel;
+    state.mask_slot = slot;
     rules_.push_back(std::move(state));
 }
 
@@ -169,7 +170,10 @@ bool WatchMonitor::rule_fails(RuleState& state, const FrameSnapshot& frame, doub
         // Made once, from the frame on show when the rule was given.
         state.mask_from_next_frame = false;
         std::string error;
-        if (const auto reference = mask_reference_from_frame(frame, error)) {
+        const auto reference = state.mask_slot != 0
+                                   ? mask_reference_from_slot(frame, state.mask_slot, error)
+                                   : mask_reference_from_frame(frame, error);
+        if (reference) {
             state.rule.mask =
                 std::make_shared<WaveformMask>(*reference, state.tolerance, state.mask_channel);
         } else {

@@ -87,9 +87,10 @@ class WatchMonitor final : public FrameSink {
     std::string add_rule(const std::string& text) EXCLUDES(lock_);
     void add_mask(const std::string& text, std::shared_ptr<const WaveformMask> mask)
         EXCLUDES(lock_);
-    // A mask made from the next frame tested (the current frame, on the command line).
-    void add_mask_from_next_frame(const std::string& text, MaskTolerance tolerance, int channel)
-        EXCLUDES(lock_);
+    // A mask made from the next frame tested (the current frame, on the command line), or
+    // from its stored waveform `slot` (1..10) when not 0.
+    void add_mask_from_next_frame(const std::string& text, MaskTolerance tolerance, int channel,
+                                  int slot = 0) EXCLUDES(lock_);
     bool set_rule_enabled(size_t index, bool enabled) EXCLUDES(lock_);
     bool remove_rule(size_t index) EXCLUDES(lock_);
     void clear_rules() EXCLUDES(lock_);
@@ -117,6 +118,7 @@ class WatchMonitor final : public FrameSink {
         bool mask_from_next_frame = false;
         MaskTolerance tolerance;
         int mask_channel = 0;
+        int mask_slot = 0;
     };
     struct PendingCatch {
         CatchRecord record;  // as listed when it began
