@@ -1,7 +1,7 @@
 // The watch dialog on a watched demo, and the desktop notification of a catch over a real
 // session bus (dbus-daemon) to a real notification listener.
 
-#include "app/watch_dialog.h"
+#include "app/views/watch_dialog.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,8 +13,8 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "app/catch_notifier.h"
-#include "app/history_window.h"
+#include "app/views/catch_notifier.h"
+#include "app/views/history_window.h"
 #include "watch/watch_session.h"
 
 namespace glintdeck {
@@ -38,7 +38,7 @@ struct WatchedDemo {
 TEST(WatchDialog, RulesCountersCatchesAndStatisticsOpenTheHistoryAtTheirFrame) {
     WatchedDemo demo;
     LayerStore live;
-    CHistoryDlg history(demo.session.history(), live, {});
+    HistoryWindow history(demo.session.history(), live, {});
     uint64_t opened = 0;
     WatchDialog dialog(demo.monitor, [&](uint32_t tick) {
         uint64_t frame = 0;
