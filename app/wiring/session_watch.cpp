@@ -42,6 +42,8 @@ void SessionWatch::attach() {
 }
 
 int SessionWatch::finish() {
+    constexpr int kDrainLimitMs = 5000;
+    session_.export_hub()->drain(kDrainLimitMs);
     if (attached_) session_.export_hub()->remove_sink(monitor_.get());
     attached_ = false;
     monitor_->finish();
@@ -70,12 +72,14 @@ void SessionWatch::catch_done(const CatchRecord& record) {
             say(offline ? "--on-catch-stop: the instrument is offline"
                         : "--on-catch-stop: the key queue is full");
     }
-    if (forward_) forward_->catch_done(record);
+    if (CatchListener* forward = forward_.load(std::memory_order_acquire))
+        forward->catch_done(record);
 }
 
 void SessionWatch::watch_notice(const std::string& line) {
     say(line);
-    if (forward_) forward_->watch_notice(line);
+    if (CatchListener* forward = forward_.load(std::memory_order_acquire))
+        forward->watch_notice(line);
 }
 
 }  // namespace glintdeck

@@ -4,6 +4,7 @@
 // --on-catch-stop, and the exit status 3 once a rule fired. Every run has one, so that
 // the statistics and the SCPI watch commands are there without any option.
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -25,14 +26,15 @@ class SessionWatch final : public CatchListener {
 
     // Before the link starts: the monitor joins the export thread's sinks.
     void attach();
-    // After the link stopped and the export thread drained: writes the catches still
-    // waiting and waits for their programs. 3 when a rule fired, else 0.
+    // After the link stopped: lets the export thread pass on what it holds, writes the
+    // catches still waiting and waits for their programs. 3 when a rule fired, else 0.
+    // Safe to call more than once.
     int finish();
 
     WatchMonitor& monitor() { return *monitor_; }
     RemoteWatch& remote() { return *remote_; }
-    // Another sink for every catch (the window's notification); set before attach().
-    void set_forward(CatchListener* forward) { forward_ = forward; }
+    // Another sink for every catch (the window's notification), or null; any thread.
+    void set_forward(CatchListener* forward) { forward_.store(forward, std::memory_order_release); }
 
     void catch_done(const CatchRecord& record) override;
     void watch_notice(const std::string& line) override;
@@ -45,9 +47,14 @@ class SessionWatch final : public CatchListener {
     std::unique_ptr<WatchMonitor> monitor_;
     std::unique_ptr<WatchRemote> remote_;
     std::unique_ptr<CatchProgram> program_;
-    CatchListener* forward_ = nullptr;
+    std::atomic<CatchListener*> forward_{nullptr};
     bool attached_ = false;
     bool stopped_instrument_ = false;  // export thread only
 };
+
+// The exit status of a run: a failure of its own (1, 2, 128 + N) before the watch's 3.
+inline int with_watch_status(int status, int watch_status) {
+    return status != 0 ? status : watch_status;
+}
 
 }  // namespace glintdeck

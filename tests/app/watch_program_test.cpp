@@ -1,0 +1,157 @@
+// The watch options of the real program: a pass/fail test of a replay by its exit status,
+// the catch folders it writes, the example of docs/watch.md, the program --on-catch-run
+// starts, --headless until a signal, and the options refused before mirroring.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <fstream>
+
+#include "program_runner.h"
+#include "watch/watch_session.h"
+
+namespace glintdeck {
+namespace {
+
+constexpr const char* kRule = "VPP CH2 > 0.36V";
+
+// A minute of the demo as a capture, with an amplitude glitch on CH2 at each of `at_s`.
+void demo_capture(const QString& path, std::initializer_list<uint32_t> at_s) {
+    test::WatchSession live(2.0);
+    for (uint32_t at : at_s)
+        live.sim().schedule_glitch(
+            {.at_ms = 1000 + at * 1000, .kind = sim::GlitchKind::amplitude, .channel = 2});
+    live.run_for(40'000);
+    live.history().catch_up();
+    const FrameSpan kept = live.history().frames();
+    ASSERT_EQ(live.history().write_capture(kept.first, kept.last(), path.toStdString()), "");
+}
+
+std::string text_of(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+class WatchProgram : public test::ProgramFolderTest<> {};
+
+TEST_F(WatchProgram, AReplayPassesWith0AndFailsWith3AndItsCatchesAreWritten) {
+    demo_capture(path("clean.pcap"), {});
+    demo_capture(path("faulty.pcap"), {10, 25});
+    ASSERT_TRUE(QDir(dir.path()).mkdir("catches"));
+    const test::ProgramRun clean = test::run_glintdeck(
+        {"--replay", path("clean.pcap"), "--watch", kRule, "--catch-dir", path("catches")});
+    EXPECT_EQ(clean.exit_code, 0) << clean.err.toStdString();
+    EXPECT_EQ(text_of(path("catches/catches.csv")), "");
+
+    const test::ProgramRun faulty = test::run_glintdeck(
+        {"--replay", path("faulty.pcap"), "--watch", kRule, "--catch-dir", path("catches")});
+    EXPECT_EQ(faulty.exit_code, 3) << faulty.err.toStdString();
+    EXPECT_NE(faulty.err.indexOf("catch 2: VPP CH2 > 0.36V (0.4"), -1) << faulty.err.toStdString();
+    for (const char* folder : {"catches/catch-0001", "catches/catch-0002"})
+        for (const char* name : {"screen.png", "frame.csv", "span.pcap"})
+            EXPECT_TRUE(QFile::exists(path(QString(folder) + "/" + name))) << folder << "/" << name;
+    const std::string log = text_of(path("catches/catches.csv"));
+    EXPECT_TRUE(log.starts_with("time,rule,value,folder\n")) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    // A catch's span replays on its own to the fault.
+    const test::ProgramRun again =
+        test::run_glintdeck({"--replay", path("catches/catch-0001/span.pcap"), "--watch", kRule});
+    EXPECT_EQ(again.exit_code, 3) << again.err.toStdString();
+    EXPECT_NE(again.err.indexOf("catch 1:"), -1);
+}
+
+// The pass/fail example of docs/watch.md, as it stands there, on a capture with a fault.
+TEST_F(WatchProgram, TheExampleOfTheDocumentationTellsAFault) {
+    const std::string doc = text_of(GLINTDECK_SOURCE_DIR "/docs/watch.md");
+    const size_t heading = doc.find("A pass/fail test of a recorded session:");
+    ASSERT_NE(heading, std::string::npos);
+    const size_t start = doc.find("```sh\n", heading) + 6;
+    const std::string script = doc.substr(start, doc.find("```", start) - start);
+    ASSERT_NE(script.find("glintdeck --replay bench.pcap"), std::string::npos) << script;
+    demo_capture(path("bench.pcap"), {12});
+    ASSERT_TRUE(QDir(dir.path()).mkdir("catches"));
+    { std::ofstream(path("example.sh").toStdString()) << script; }
+    QProcessEnvironment env = test::headless_environment();
+    env.insert("PATH",
+               QFileInfo(test::glintdeck_binary()).absolutePath() + ":" + env.value("PATH"));
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.setWorkingDirectory(dir.path());
+    shell.start("/bin/sh", {"example.sh"});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QString out = QString::fromUtf8(shell.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith("fault caught:\ntime,rule,value,folder\n")) << out.toStdString();
+    EXPECT_NE(out.indexOf(",VPP CH2 > 0.36V,0.4"), -1) << out.toStdString();
+
+    demo_capture(path("bench.pcap"), {});
+    shell.start("/bin/sh", {"example.sh"});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), "no fault\n");
+}
+
+TEST_F(WatchProgram, OnCatchRunStartsTheProgramWithTheCatchFolder) {
+    demo_capture(path("faulty.pcap"), {8});
+    ASSERT_TRUE(QDir(dir.path()).mkdir("catches"));
+    const QString program = path("on-catch");
+    {
+        std::ofstream(program.toStdString()) << "#!/bin/sh\necho \"$1 $GLINTDECK_CATCH_DIR\" >> \""
+                                             << path("ran").toStdString() << "\"\n";
+    }
+    ::chmod(program.toLocal8Bit().constData(), 0755);
+    const test::ProgramRun run =
+        test::run_glintdeck({"--replay", path("faulty.pcap"), "--watch", kRule, "--catch-dir",
+                             path("catches"), "--on-catch-run", program});
+    EXPECT_EQ(run.exit_code, 3) << run.err.toStdString();
+    const std::string folder = path("catches/catch-0001").toStdString();
+    EXPECT_EQ(text_of(path("ran")), folder + " " + folder + "\n");
+}
+
+TEST_F(WatchProgram, HeadlessRunsUntilASignalAndSaysByItsStatusWhetherARuleFired) {
+    struct Case {
+        const char* rule;
+        int status;
+    };
+    for (const Case& c : {Case{"FREQ CH1 < 1Hz", 0}, Case{"FREQ CH1 > 1Hz", 3}}) {
+        QProcess program;
+        program.setProcessEnvironment(test::headless_environment());
+        program.start(test::glintdeck_binary(), {"--demo", "--headless", "--watch", c.rule});
+        ASSERT_TRUE(program.waitForStarted());
+        QTest::qWait(1500);
+        ::kill(static_cast<pid_t>(program.processId()), SIGINT);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), c.status)
+            << c.rule << ": " << program.readAllStandardError().toStdString();
+    }
+}
+
+TEST_F(WatchProgram, BadWatchOptionsAreRefusedBeforeMirroring) {
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--demo", "--headless", "--watch", "FREQ CH1 <> 1"}, "--watch \"FREQ CH1 <> 1\""},
+        {{"--demo", "--headless", "--watch", kRule, "--catch-dir", path("missing")},
+         "No such file"},
+        {{"--demo", "--headless", "--watch", kRule, "--catch-dir", dir.path(), "--history", "0"},
+         "--history"},
+        {{"--demo", "--headless", "--mask", "frame"}, "--mask-tolerance"},
+        {{"--demo", "--headless", "--catch-max", "5"}, "--watch or --mask"},
+        {{"--demo", "--headless", "--watch", kRule, "--catch-after", "1h"}, "--catch-after wants"},
+        {{"--demo", "--headless", "--on-catch-stop=1", "--watch", kRule}, "takes no value"},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run = test::run_glintdeck(c.args, 10000);
+        EXPECT_EQ(run.exit_code, 2) << c.args.join(' ').toStdString();
+        EXPECT_NE(run.err.indexOf(c.says), -1) << run.err.toStdString();
+        EXPECT_LT(run.elapsed_ms, 5000);
+    }
+}
+
+}  // namespace
+}  // namespace glintdeck
