@@ -50,6 +50,17 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
 </context>
 <context>
+    <name>glintdeck::CatchNotifier</name>
+    <message>
+        <source>glintdeck：捕获 %1</source>
+        <translation>glintdeck: catch %1</translation>
+    </message>
+    <message>
+        <source>不完整：%1</source>
+        <translation>incomplete: %1</translation>
+    </message>
+</context>
+<context>
     <name>glintdeck::HistoryWindow</name>
     <message>
         <source>历史</source>
@@ -130,17 +141,6 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     <message>
         <source>保存捕获</source>
         <translation>Save Capture</translation>
-    </message>
-</context>
-<context>
-    <name>glintdeck::CatchNotifier</name>
-    <message>
-        <source>glintdeck：捕获 %1</source>
-        <translation>glintdeck: catch %1</translation>
-    </message>
-    <message>
-        <source>不完整：%1</source>
-        <translation>incomplete: %1</translation>
     </message>
 </context>
 <context>
@@ -310,6 +310,10 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     <message>
         <source>历史</source>
         <translation>History</translation>
+    </message>
+    <message>
+        <source>监视…</source>
+        <translation>Watch…</translation>
     </message>
 </context>
 <context>
