@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <fstream>
 
@@ -127,6 +129,38 @@ TEST_F(WatchProgram, HeadlessRunsUntilASignalAndSaysByItsStatusWhetherARuleFired
         EXPECT_EQ(program.exitCode(), c.status)
             << c.rule << ": " << program.readAllStandardError().toStdString();
     }
+}
+
+// The window on a real X server with a session bus of its own: a catch reaches the
+// notification listener on the bus, and the window's exit status says a rule fired.
+TEST_F(WatchProgram, TheWindowNotifiesEachCatchOverTheSessionBus) {
+    for (const char* tool : {"xvfb-run", "import", "dbus-run-session"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    const QString script =
+        QString(
+            "dbus-run-session -- sh -c '\n"
+            "/usr/bin/python3 \"%1\" > \"%2\" & listener=$!\n"
+            "sleep 1\n"
+            "\"%3\" --demo --lang en --watch \"FREQ CH1 > 1Hz\" & pid=$!\n"
+            "sleep 3\n"
+            "import -window root \"%4\"\n"
+            "kill -TERM $pid; wait $pid; echo $? > \"%5\"\n"
+            "kill $listener'\n")
+            .arg(GLINTDECK_SOURCE_DIR "/tests/app/notification_listener.py", path("notes"),
+                 test::glintdeck_binary(), path("window.png"), path("status"));
+    QFile file(path("window.sh"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(script.toUtf8());
+    file.close();
+    const test::ProgramRun run =
+        test::run_program(QStandardPaths::findExecutable("xvfb-run"),
+                          {"-a", "-s", "-screen 0 1280x800x24", "sh", path("window.sh")},
+                          test::headless_environment());
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(text_of(path("status")), "3\n") << run.err.toStdString();
+    const std::string notes = text_of(path("notes"));
+    EXPECT_TRUE(notes.starts_with("ready\nglintdeck|glintdeck: catch 1|FREQ CH1 > 1Hz (")) << notes;
+    EXPECT_FALSE(QImage(path("window.png")).isNull());
 }
 
 TEST_F(WatchProgram, BadWatchOptionsAreRefusedBeforeMirroring) {
