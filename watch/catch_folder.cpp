@@ -24,10 +24,9 @@ std::string with_reason(const std::string& what, int error_number) {
 }
 
 std::string write_picture(ScreenHistory& history, uint64_t frame, const std::string& path) {
-    if (!history.redraw(frame)) return path + ": the history no longer holds the frame";
     auto pixels = std::make_unique<uint32_t[]>(kScreenWidth * kScreenHeight);
-    paint_picture(history.redraw_layers(), RgbSurface{pixels.get(), kScreenWidth},
-                  ColourColumn::screen, 0);
+    if (!history.redraw_aside(frame, RgbSurface{pixels.get(), kScreenWidth}, nullptr))
+        return path + ": the history no longer holds the frame";
     const std::vector<uint8_t> png = encode_screen_png(pixels.get(), kScreenWidth, kScreenHeight);
     if (png.empty()) return path + ": the picture could not be encoded";
     const FileWriteResult result = write_file_safely(path, png);

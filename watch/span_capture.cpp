@@ -62,11 +62,11 @@ class CaptureBytes {
 
 std::string write_span_capture(ScreenHistory& history, uint64_t first, uint64_t last,
                                const std::string& path) {
-    auto settings = std::make_unique<FrameSnapshot>();
-    if (!history.redraw(first)) return path + ": the history no longer holds that span";
-    history.redrawn_frame_data(first, *settings);
+    StateRecord settings;
+    if (!history.redraw_aside(first, RgbSurface{nullptr, 0}, &settings))
+        return path + ": the history no longer holds that span";
     uint8_t record[kStateRecordSize];
-    sim::encode_state_record(settings->state, record);
+    sim::encode_state_record(settings, record);
     std::vector<uint8_t> lead(UsbLink::kRxBufferSize);
     const int lead_length =
         sim::write_frame(lead.data(), static_cast<int>(lead.size()), kKindSynchronising,

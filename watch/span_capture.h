@@ -14,7 +14,7 @@ namespace glintdeck {
 class ScreenHistory;
 
 // Exchanges [first, last] of `history`; empty on success, else one line naming the file.
-// Uses the history's redraw (one redrawing thread at a time).
+// Redraws aside from the history window (ScreenHistory::redraw_aside).
 std::string write_span_capture(ScreenHistory& history, uint64_t first, uint64_t last,
                                const std::string& path);
 
