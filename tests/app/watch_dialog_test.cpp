@@ -1,11 +1,12 @@
-// The watch dialog on a watched demo, and the desktop notification of a catch over a real
-// session bus (dbus-daemon) to a real notification listener.
+// The watch dialog on a watched demo and in the window, and the desktop notification of a catch
+// over a real session bus (dbus-daemon) to a real notification listener.
 
 #include "app/views/watch_dialog.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QAction>
 #include <QDBusConnection>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,10 @@
 
 #include "app/views/catch_notifier.h"
 #include "app/views/history_window.h"
+#include "app/window/main_window.h"
+#include "app/wiring/instrument_session.h"
+#include "app/wiring/session_watch.h"
+#include "fake_backend.h"
 #include "watch/watch_session.h"
 
 namespace glintdeck {
@@ -83,6 +88,48 @@ TEST(WatchDialog, AFrameNoLongerKeptIsSaid) {
     demo.glitch();
     EXPECT_FALSE(dialog.open_catch(0));
     EXPECT_NE(dialog.last_message(), "");
+}
+
+// The window's "监视…" on the program's real session: the catch of the demo is listed, and
+// a double click's handler opens the history window at its frame.
+TEST(WatchWindow, TheWatchActionOpensTheDialogAndACatchOpensTheHistory) {
+    SessionOptions options;
+    options.source = PipeSource::demo;
+    std::string error;
+    auto session = InstrumentSession::open(options, error);
+    ASSERT_NE(session, nullptr) << error;
+    WatchOptions watch_options;
+    watch_options.rules = {"FREQ CH1 > 1Hz"};
+    auto watch = SessionWatch::open(*session, watch_options, error);
+    ASSERT_NE(watch, nullptr) << error;
+    session->set_watch(watch.get());
+    watch->attach();
+    MainWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watch->monitor().catches().empty(); }, 5000));
+    ASSERT_NE(window.watch_action(), nullptr);
+    ASSERT_TRUE(window.watch_action()->isEnabled());
+    window.watch_action()->trigger();
+    WatchDialog* dialog = window.watch_dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->refresh();
+    ASSERT_EQ(dialog->catch_table()->rowCount(), 1);
+    // The history's follower takes its keyframes on its own thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->open_catch(0); }, 3000));
+    ASSERT_NE(window.history_window(), nullptr);
+    EXPECT_TRUE(window.history_window()->isVisible());
+    EXPECT_EQ(window.history_window()->shown_frame(), watch->monitor().catches()[0].history_frame);
+    dialog->grab().save("/tmp/glintdeck-watch-window-dialog.png");
+    watch->finish();
+}
+
+TEST(WatchWindow, TheActionIsDisabledWithoutAWatch) {
+    test::FakeBackend backend;
+    MainWindow window(backend);
+    window.show();
+    ASSERT_NE(window.watch_action(), nullptr);
+    EXPECT_FALSE(window.watch_action()->isEnabled());
 }
 
 // dbus-daemon --session of the test's own, and the listener on it.

@@ -113,6 +113,30 @@ TEST_F(WatchProgram, OnCatchRunStartsTheProgramWithTheCatchFolder) {
     EXPECT_EQ(text_of(path("ran")), folder + " " + folder + "\n");
 }
 
+// --on-catch-stop presses RUN/STOP at the first catch: the instrument sends no new
+// waveform after it, so the measurement log stops growing.
+TEST_F(WatchProgram, OnCatchStopHoldsTheInstrument) {
+    auto rows = [this](bool stop) {
+        QStringList args = {"--demo",
+                            "--watch",
+                            "FREQ CH1 > 1Hz",
+                            "--log-measurements",
+                            path("m.csv"),
+                            "--snapshot",
+                            path("s.png"),
+                            "--wait",
+                            "3"};
+        if (stop) args << "--on-catch-stop";
+        const test::ProgramRun run = test::run_glintdeck(args);
+        EXPECT_EQ(run.exit_code, 3) << run.err.toStdString();
+        const std::string log = text_of(path("m.csv"));
+        return std::count(log.begin(), log.end(), '\n') - std::count(log.begin(), log.end(), '#');
+    };
+    const long running = rows(false), stopped = rows(true);
+    EXPECT_GT(running, 10);
+    EXPECT_LT(stopped, 6) << "new waveforms kept coming after RUN/STOP";
+}
+
 TEST_F(WatchProgram, HeadlessRunsUntilASignalAndSaysByItsStatusWhetherARuleFired) {
     struct Case {
         const char* rule;
