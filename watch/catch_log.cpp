@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -77,6 +79,24 @@ bool CatchLog::add(const std::string& time, const std::string& rule, const std::
     if (result.ok()) return true;
     error = path_ + ": " + result.reason();
     return false;
+}
+
+unsigned CatchLog::highest_number() const {
+    unsigned highest = 0;
+    size_t start = 0;
+    while (start < text_.size()) {
+        const size_t end = text_.find('\n', start);
+        const std::string line = text_.substr(start, end - start);
+        const size_t comma = line.rfind(',');
+        unsigned number = 0;
+        char rest = 0;
+        if (comma != std::string::npos &&
+            std::sscanf(line.c_str() + comma + 1, "catch-%u%c", &number, &rest) == 1)
+            highest = std::max(highest, number);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return highest;
 }
 
 unsigned highest_catch_number(const std::string& folder) {

@@ -27,6 +27,8 @@ class CatchLog {
 
     const std::string& path() const { return path_; }
     const std::string& text() const { return text_; }
+    // The highest NNNN of the catch-NNNN folders its lines name, 0 for none.
+    unsigned highest_number() const;
 
   private:
     CatchLog(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text)) {}

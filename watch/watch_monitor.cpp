@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +53,8 @@ std::string WatchMonitor::start() {
     std::string error;
     log_ = CatchLog::open(dir, error);
     if (!log_) return "--catch-dir " + error;
-    next_number_ = highest_catch_number(dir) + 1;
+    // After the old catches, by their folders and by the lines of catches.csv.
+    next_number_ = std::max(highest_catch_number(dir), log_->highest_number()) + 1;
     return {};
 }
 
@@ -256,6 +258,8 @@ void WatchMonitor::write_catch(PendingCatch& pending) {
     {
         MutexLock hold(lock_);
         if (!record.problem.empty()) ++counters_.catches_incomplete;
+        any_incomplete_ = any_incomplete_ || !record.problem.empty();
+        log_behind_ = !logged;
         for (CatchRecord& listed : catches_)
             if (listed.number == record.number) listed = record;
     }
@@ -295,6 +299,11 @@ void WatchMonitor::reset_counters() {
 void WatchMonitor::reset_statistics() {
     MutexLock hold(lock_);
     stats_ = {};
+}
+
+bool WatchMonitor::output_failed() const {
+    MutexLock hold(lock_);
+    return any_incomplete_ || log_behind_;
 }
 
 bool WatchMonitor::fired() const {

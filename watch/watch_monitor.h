@@ -109,6 +109,9 @@ class WatchMonitor final : public FrameSink {
     void reset_statistics() EXCLUDES(lock_);
     // True once any rule has failed (the exit status 3).
     bool fired() const EXCLUDES(lock_);
+    // True when a catch could not be written whole, or catches.csv lacks a line because
+    // its last replacement failed (the exit status 1).
+    bool output_failed() const EXCLUDES(lock_);
     const WatchSettings& settings() const { return settings_; }
 
   private:
@@ -157,6 +160,8 @@ class WatchMonitor final : public FrameSink {
     uint64_t kept_ GUARDED_BY(lock_) = 0;
     bool fired_ GUARDED_BY(lock_) = false;
     bool said_max_ GUARDED_BY(lock_) = false;
+    bool log_behind_ GUARDED_BY(lock_) = false;      // catches.csv lacks lines
+    bool any_incomplete_ GUARDED_BY(lock_) = false;  // kept across reset_counters
 };
 
 }  // namespace glintdeck

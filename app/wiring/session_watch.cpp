@@ -49,6 +49,10 @@ int SessionWatch::finish() {
     monitor_->finish();
     if (program_)
         for (const std::string& line : program_->wait_all()) say(line);
+    if (monitor_->output_failed()) {
+        say("not every catch could be written whole (see above)");
+        return 1;
+    }
     return monitor_->fired() ? 3 : 0;
 }
 

@@ -27,7 +27,8 @@ class SessionWatch final : public CatchListener {
     // Before the link starts: the monitor joins the export thread's sinks.
     void attach();
     // After the link stopped: lets the export thread pass on what it holds, writes the
-    // catches still waiting and waits for their programs. 3 when a rule fired, else 0.
+    // catches still waiting and waits for their programs. 3 when a rule fired, else 0;
+    // 1 when a catch or catches.csv could not be written whole.
     // Safe to call more than once.
     int finish();
 

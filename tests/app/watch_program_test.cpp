@@ -8,12 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <fstream>
 
+#include "full_tmpfs.h"
 #include "program_runner.h"
 #include "watch/watch_session.h"
 
@@ -94,6 +96,26 @@ TEST_F(WatchProgram, TheExampleOfTheDocumentationTellsAFault) {
     shell.start("/bin/sh", {"example.sh"});
     ASSERT_TRUE(shell.waitForFinished(60000));
     EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), "no fault\n");
+}
+
+// A full disk (a real tmpfs) under the catch folder: the catch is said incomplete, the old
+// catches.csv stays as it was, nothing half-written is left, and the run ends with 1.
+TEST_F(WatchProgram, AFullCatchDiskIsSaidAndEndsWith1) {
+    const QByteArray old =
+        "time,rule,value,folder\n2026-12-01T00:00:00.000Z,VPP CH1 > 1V,1.5,catch-0001\n";
+    test::FullTmpfs disk("catches.csv", old);
+    if (!disk.ready()) GTEST_SKIP() << disk.why_not.toStdString();
+    demo_capture(path("faulty.pcap"), {8});
+    const QString folder = QFileInfo(disk.path("catches.csv")).absolutePath();
+    const test::ProgramRun run = test::run_glintdeck(
+        {"--replay", path("faulty.pcap"), "--watch", kRule, "--catch-dir", folder});
+    EXPECT_EQ(run.exit_code, 1) << run.err.toStdString();
+    // Numbered after the old line's catch-0001.
+    EXPECT_NE(run.err.indexOf("catch 2: VPP CH2 > 0.36V"), -1) << run.err.toStdString();
+    EXPECT_NE(run.err.indexOf("incomplete"), -1) << run.err.toStdString();
+    EXPECT_NE(run.err.indexOf("No space left on device"), -1) << run.err.toStdString();
+    EXPECT_EQ(QByteArray::fromStdString(text_of(disk.path("catches.csv"))), old);
+    EXPECT_EQ(disk.names(), QStringList({"catches.csv", "filler"}));
 }
 
 TEST_F(WatchProgram, OnCatchRunStartsTheProgramWithTheCatchFolder) {

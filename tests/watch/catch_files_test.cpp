@@ -66,20 +66,22 @@ std::vector<std::string> lines_of(const std::string& path) {
 TEST(CatchFiles, ANewRunKeepsOldCatchesAndNumbersAfterThem) {
     test::ScratchFolder dir;
     std::filesystem::create_directory(dir / "catch-0007");
+    // catch-0009 is named in catches.csv only (its folder was moved away): 0010 comes next.
     {
         std::ofstream(dir / "catches.csv")
-            << "time,rule,value,folder\nearlier,FREQ CH1 < 1Hz,0.5,catch-0007\n";
+            << "time,rule,value,folder\nearlier,FREQ CH1 < 1Hz,0.5,catch-0007\n"
+            << "later,FREQ CH1 < 1Hz,0.5,catch-0009\n";
     }
     Watched w(dir.path());
     ASSERT_EQ(w.start_error, "");
     w.glitch();
     w.monitor.finish();
     const auto lines = lines_of(dir / "catches.csv");
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], "earlier,FREQ CH1 < 1Hz,0.5,catch-0007");
-    EXPECT_NE(lines[2].find(std::string(",") + kRule + ","), std::string::npos) << lines[2];
-    EXPECT_TRUE(lines[2].ends_with(",catch-0008")) << lines[2];
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "catch-0008/span.pcap"));
+    EXPECT_NE(lines[3].find(std::string(",") + kRule + ","), std::string::npos) << lines[3];
+    EXPECT_TRUE(lines[3].ends_with(",catch-0010")) << lines[3];
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "catch-0010/span.pcap"));
 }
 
 TEST(CatchFiles, AFullDiskMakesTheCatchIncompleteAndKeepsCatchesCsvWhole) {
@@ -115,6 +117,7 @@ TEST(CatchFiles, AFullDiskMakesTheCatchIncompleteAndKeepsCatchesCsvWhole) {
     EXPECT_NE(w.recorder.notices.back().find("catches.csv"), std::string::npos);
     EXPECT_EQ(w.monitor.counters().catches, 2u);
     EXPECT_EQ(w.monitor.counters().catches_incomplete, 1u);
+    EXPECT_TRUE(w.monitor.output_failed());
     EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/catch-0001/span.pcap"));
 
     // Room again: the next catch is written, and catches.csv has every line.
