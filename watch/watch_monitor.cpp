@@ -155,7 +155,11 @@ void WatchMonitor::test_frame(const FrameSnapshot& frame) {
         state.failing = fails;
         failed = failed || fails;
     }
+    const uint64_t previous = last_frame_;
+    last_frame_ = frame.frame_number;
     if (!any_enabled) return;
+    if (previous != 0 && frame.frame_number > previous + 1)
+        counters_.frames_missed += frame.frame_number - previous - 1;
     ++counters_.frames_tested;
     ++(failed ? counters_.frames_failed : counters_.frames_passed);
 }

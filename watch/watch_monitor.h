@@ -40,6 +40,9 @@ struct WatchCounters {
     uint64_t frames_failed = 0;  // some enabled rule failed
     uint64_t catches = 0;        // stretches of failing frames, kept or past --catch-max
     uint64_t catches_incomplete = 0;
+    // New waveforms that never reached the watch while it had rules: the hand-over ring
+    // dropped them (a slow disk while catches were written).
+    uint64_t frames_missed = 0;
 };
 
 struct CatchRecord {
@@ -151,6 +154,7 @@ class WatchMonitor final : public FrameSink {
     std::vector<PendingCatch> new_catches_;  // begun by this frame, reserved at start
     std::deque<PendingCatch> waiting_;       // for the seconds after them
     std::vector<std::string> notices_;       // said once the lock is let go
+    uint64_t last_frame_ = 0;                // the frame number tested last
 
     mutable Mutex lock_;
     std::vector<RuleState> rules_ GUARDED_BY(lock_);

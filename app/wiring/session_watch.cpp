@@ -49,6 +49,10 @@ int SessionWatch::finish() {
     monitor_->finish();
     if (program_)
         for (const std::string& line : program_->wait_all()) say(line);
+    if (const uint64_t missed = monitor_->counters().frames_missed; missed != 0) {
+        say(std::to_string(missed) + " waveforms were not tested, the export thread fell behind");
+        return 1;
+    }
     if (monitor_->output_failed()) {
         say("not every catch could be written whole (see above)");
         return 1;
