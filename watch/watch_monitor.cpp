@@ -272,6 +272,13 @@ void WatchMonitor::write_catch(PendingCatch& pending) {
         notice(log_error + "; it keeps its earlier lines, this one goes out with the next");
 }
 
+std::string WatchMonitor::moment_time(const FrameMoment& at) const {
+    uint64_t frame = 0;
+    if (history_ != nullptr && history_->frame_at_tick(at.tick_ms, frame))
+        return iso8601_utc(history_->frame_time_us(frame));
+    return iso8601_utc(at.wall_time_us);
+}
+
 void WatchMonitor::notice(const std::string& line) {
     if (listener_) listener_->watch_notice(line);
 }

@@ -116,6 +116,9 @@ class WatchMonitor final : public FrameSink {
     // its last replacement failed (the exit status 1).
     bool output_failed() const EXCLUDES(lock_);
     const WatchSettings& settings() const { return settings_; }
+    // The wall-clock time of a frame in ISO 8601: by the history while it keeps the frame
+    // (a replay's own time), else when the export thread took it.
+    std::string moment_time(const FrameMoment& at) const;
 
   private:
     struct RuleState {

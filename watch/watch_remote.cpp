@@ -1,6 +1,5 @@
 #include "watch/watch_remote.h"
 
-#include "export/header_fields.h"
 
 namespace glintdeck {
 
@@ -30,8 +29,8 @@ RemoteStatistics WatchRemote::statistics(MeasKind kind, int channel) {
     const RunningStats s = monitor_.statistics(channel, kind);
     RemoteStatistics out{s.count, s.min, s.max, s.mean, s.stddev(), {}, {}};
     if (s.count != 0) {
-        out.min_time = iso8601_utc(s.min_at.wall_time_us);
-        out.max_time = iso8601_utc(s.max_at.wall_time_us);
+        out.min_time = monitor_.moment_time(s.min_at);
+        out.max_time = monitor_.moment_time(s.max_at);
     }
     return out;
 }
