@@ -1,6 +1,5 @@
 #include "watch/watch_remote.h"
 
-
 namespace glintdeck {
 
 std::string WatchRemote::add_rule(std::string_view text) {

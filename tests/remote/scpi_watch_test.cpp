@@ -96,6 +96,8 @@ TEST_F(ScpiWatch, RulesCountersCatchesAndStatistics) {
     EXPECT_DOUBLE_EQ(max, vpp.max);
     EXPECT_DOUBLE_EQ(min, vpp.min);
     EXPECT_NEAR(stddev, vpp.stddev(), 1e-9);
+    // The maximum is the glitch's frame: its time is the catch's.
+    EXPECT_TRUE(stats.ends_with(",\"" + monitor.catches()[0].time + "\"")) << stats;
     EXPECT_EQ(error_after(":MEAS:STAT? VPP"), "-109,\"Missing parameter\"");
     EXPECT_EQ(error_after(":MEAS:STAT? VPX,CH1"), "-224,\"Illegal parameter value\"");
 
