@@ -8,6 +8,7 @@
 #include "export/measurement_log.h"
 #include "export/waveform_table.h"
 #include "link/usb_link.h"
+#include "remote/scpi_watch.h"
 
 namespace glintdeck {
 
@@ -89,6 +90,10 @@ bool ScpiSession::run_units(std::string_view line, bool may_wait) {
         std::string_view rest = line.substr(std::min(line_.offset, line.size()));
         std::string_view unit;
         if (!next_program_unit(rest, unit)) return true;
+        if (run_watch_unit(unit)) {
+            line_.offset = line.size() - rest.size();
+            continue;
+        }
         HeaderPath path = line_.path;
         const ScpiCommand command = parse_scpi_unit(unit, path);
         if (may_wait && command.header != ScpiHeader::key && key_pending()) return false;
@@ -109,6 +114,29 @@ bool ScpiSession::run_units(std::string_view line, bool may_wait) {
             pending_.resize(before);
         }
     }
+}
+
+// The watch commands have a parser of their own: a unit that is one of them answers like
+// any other, its reply joined to the line's.
+bool ScpiSession::run_watch_unit(std::string_view unit) {
+    const size_t before = pending_.size();
+    if (line_.answers > 0) pending_.push_back(';');
+    const size_t start = pending_.size();
+    ScpiError watch_error = ScpiError::none;
+    if (!execute_watch_line(unit, instrument_.watch(), pending_, watch_error)) {
+        pending_.resize(before);
+        return false;
+    }
+    // An answer may be empty (no rules): it still is one.
+    const bool answered = pending_.size() > start;
+    if (answered && pending_.back() == '\n') pending_.pop_back();
+    if (answered) {
+        ++line_.answers;
+    } else {
+        pending_.resize(before);
+    }
+    if (watch_error != ScpiError::none) push_error(watch_error);
+    return true;
 }
 
 void ScpiSession::push_error(ScpiError error, std::string_view detail) {

@@ -67,6 +67,7 @@ class ScpiSession {
     };
 
     bool run_units(std::string_view line, bool may_wait);
+    bool run_watch_unit(std::string_view unit);
     void run(const ScpiCommand& command, std::string& reply);
     bool plan_busy();
     void start_goal(const Goal& goal);

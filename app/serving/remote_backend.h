@@ -4,6 +4,7 @@
 // save button does it (Qt's image writer lives here, not in the Qt-free server).
 
 #include "app/wiring/instrument_session.h"
+#include "app/wiring/session_watch.h"
 #include "remote/remote_instrument.h"
 
 namespace glintdeck {
@@ -20,6 +21,9 @@ class SessionRemote final : public RemoteInstrument {
     bool screen_image(ImageFormat format, std::string& out) override;
     bool grey_screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
+    RemoteWatch* watch() override {
+        return session_.watch() != nullptr ? &session_.watch()->remote() : nullptr;
+    }
 
   private:
     bool encode(ImageFormat format, bool grey, std::string& out);
