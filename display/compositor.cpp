@@ -377,22 +377,6 @@ void composite_into(const LayerStore& store, RgbSurface surface, ColourColumn co
     composite_all(store, surface, column, Unowned{});
 }
 
-void composite_into_reference(const LayerStore& store, RgbSurface surface, ColourColumn column) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const int offset = FrameBuffer::offset(x, y);
-            const uint8_t bit = FrameBuffer::mask(x);
-            for (int layer = 0; layer < kLayerCount; ++layer) {
-                if (store.committed[layer] && (store.layers[layer][offset] & bit)) {
-                    surface.pixels[static_cast<ptrdiff_t>(y) * surface.stride + x] =
-                        colour_of(layer, column);
-                    break;
-                }
-            }
-        }
-    }
-}
-
 // The background goes in with the layers, so that every pixel is written once.
 void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column,
                    uint32_t background) {

@@ -230,10 +230,13 @@ TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
         }
         const ColourColumn column = round % 2 ? ColourColumn::print : ColourColumn::screen;
         std::vector<uint32_t> fast(kStride * kScreenHeight, kUntouched);
+        std::vector<uint32_t> plain(kStride * kScreenHeight, kUntouched);
         std::vector<uint32_t> oracle(kStride * kScreenHeight, kUntouched);
         composite_into(*store, RgbSurface{fast.data(), kStride}, column);
-        composite_into_reference(*store, RgbSurface{oracle.data(), kStride}, column);
+        composite_into_reference(*store, RgbSurface{plain.data(), kStride}, column);
+        composite_into_naive(*store, RgbSurface{oracle.data(), kStride}, column);
         ASSERT_EQ(fast, oracle) << "round " << round;
+        ASSERT_EQ(plain, oracle) << "round " << round;
         // The whole picture, background and layers written in one pass, against the
         // background filled first and the per-pixel search over it.
         constexpr uint32_t kBackground = 0x123456;
@@ -245,7 +248,7 @@ TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
                 if (pixel == kUntouched) pixel = kBackground;
             }
         }
-        composite_into_reference(*store, RgbSurface{oracle.data(), kStride}, column);
+        composite_into_naive(*store, RgbSurface{oracle.data(), kStride}, column);
         ASSERT_EQ(painted, oracle) << "round " << round;
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = kScreenWidth; x < kStride; ++x) {
