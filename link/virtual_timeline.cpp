@@ -1,6 +1,23 @@
 #include "link/virtual_timeline.h"
 
+#include <algorithm>
+
 namespace glintdeck {
+
+namespace {
+
+// About 50 microseconds of spinning: longer than most link steps and engine turns.
+constexpr int kHandOffSpins = 2000;
+
+void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+}  // namespace
 
 class VirtualTimeline::Participant final : public Clock {
   public:
@@ -42,6 +59,7 @@ void VirtualTimeline::release(int participant) {
 
 void VirtualTimeline::sleep(int participant, uint32_t ms) {
     int woken;
+    bool unpaced;
     {
         MutexLock hold(mutex_);
         if (finished_) return;
@@ -49,11 +67,22 @@ void VirtualTimeline::sleep(int participant, uint32_t ms) {
         turn.wake_at = now_ + ms;
         turn.sleeping = true;
         woken = wake_next();
+        unpaced = pace_ == 0.0;
     }
     // Outside the lock, so that the woken thread does not wake only to wait for it. When
     // this participant's own sleep ends first, it releases itself and runs on.
     release(woken);
-    participants_[static_cast<size_t>(participant)]->go.acquire();
+    std::binary_semaphore& go = participants_[static_cast<size_t>(participant)]->go;
+    // As fast as possible, the other participant's turn is over within microseconds: a
+    // short spin takes the hand-off back without the scheduler, which would otherwise
+    // make every turn two context switches and most of a replay's time.
+    if (unpaced) {
+        for (int i = 0; i < kHandOffSpins; ++i) {
+            if (go.try_acquire()) return;
+            spin_pause();
+        }
+    }
+    go.acquire();
 }
 
 int VirtualTimeline::next_to_wake() const {
@@ -83,6 +112,7 @@ int VirtualTimeline::wake_next() {
         Turn& turn = turns_[static_cast<size_t>(next)];
         if (!unlimited_ && turn.wake_at > limit_) {
             now_ = limit_;
+            if (step_on()) continue;
             settled_.notify_all();
             return kNobody;
         }
@@ -101,19 +131,49 @@ int VirtualTimeline::wake_next() {
     return kNobody;
 }
 
-void VirtualTimeline::run_for(uint32_t ms) {
+// At the end of a step of run_until: moves the limit on by a step unless the test holds or
+// the steps are used up.
+bool VirtualTimeline::step_on() {
+    if (done_ == nullptr) return false;
+    if ((*done_)()) {
+        done_held_ = true;
+        return false;
+    }
+    if (steps_left_ == 0) return false;
+    --steps_left_;
+    limit_ += step_ms_;
+    return true;
+}
+
+void VirtualTimeline::run_steps(uint32_t step_ms, int steps, const std::function<bool()>* done) {
     int woken;
     {
         MutexLock hold(mutex_);
         if (finished_) return;
         anchor_pace();  // the time between runs is the caller's, not owed to the pace
-        limit_ = now_ + ms;
+        limit_ = now_ + step_ms;
+        steps_left_ = steps - 1;
+        step_ms_ = step_ms;
+        done_ = done;
+        done_held_ = false;
         pace_changed_.notify_all();
         woken = wake_next();
     }
     release(woken);
     MutexLock hold(mutex_);
     while (!finished_ && !idle()) settled_.wait(mutex_);
+    done_ = nullptr;
+}
+
+void VirtualTimeline::run_for(uint32_t ms) {
+    run_steps(ms, 1, nullptr);
+}
+
+bool VirtualTimeline::run_until(uint32_t step_ms, int most_steps,
+                                const std::function<bool()>& done) {
+    run_steps(step_ms, std::max(most_steps, 1), &done);
+    MutexLock hold(mutex_);
+    return done_held_;
 }
 
 void VirtualTimeline::run_freely() {

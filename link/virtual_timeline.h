@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <semaphore>
 #include <vector>
@@ -41,6 +42,13 @@ class VirtualTimeline {
     // Lets the participants run until each one sleeps past `ms` more virtual milliseconds,
     // and returns then (virtual time stands at the limit).
     void run_for(uint32_t ms) EXCLUDES(mutex_);
+    // Like run_for(step_ms) up to `most_steps` times over, stopping early after the first
+    // step at whose end `done` holds; true then. `done` is called with every participant
+    // asleep, on whichever thread fell asleep last and with the timeline locked: it may
+    // look at what the participants share, not call the timeline. The steps follow one
+    // another without a return to the caller in between.
+    bool run_until(uint32_t step_ms, int most_steps, const std::function<bool()>& done)
+        EXCLUDES(mutex_);
     // Lifts the limit for good: the participants run on at the pace.
     void run_freely() EXCLUDES(mutex_);
     void set_pace(double pace) EXCLUDES(mutex_);
@@ -65,6 +73,8 @@ class VirtualTimeline {
     int wake_next() REQUIRES(mutex_);
     int next_to_wake() const REQUIRES(mutex_);
     bool idle() const REQUIRES(mutex_);
+    bool step_on() REQUIRES(mutex_);
+    void run_steps(uint32_t step_ms, int steps, const std::function<bool()>* done) EXCLUDES(mutex_);
     void release(int participant) EXCLUDES(mutex_);
     void anchor_pace() REQUIRES(mutex_);
     RealTime real_time_of(uint64_t virtual_ms) const REQUIRES(mutex_);
@@ -80,6 +90,11 @@ class VirtualTimeline {
     std::vector<Turn> turns_ GUARDED_BY(mutex_);
     uint64_t now_ GUARDED_BY(mutex_) = 0;
     uint64_t limit_ GUARDED_BY(mutex_) = 0;
+    // run_until's steps still to go after the one under way, their length and its test.
+    int steps_left_ GUARDED_BY(mutex_) = 0;
+    uint32_t step_ms_ GUARDED_BY(mutex_) = 0;
+    const std::function<bool()>* done_ GUARDED_BY(mutex_) = nullptr;
+    bool done_held_ GUARDED_BY(mutex_) = false;
     bool unlimited_ GUARDED_BY(mutex_) = false;
     bool finished_ GUARDED_BY(mutex_) = false;
     double pace_ GUARDED_BY(mutex_);
