@@ -1,6 +1,8 @@
 #include "link/virtual_timeline.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 
 namespace glintdeck {
 
@@ -17,6 +19,37 @@ void spin_pause() {
 #endif
 }
 
+// One participant's permission to run: given by whoever ends its sleep, taken by its own
+// thread. A take that spins and finds it given costs no system call, and a give calls the
+// kernel only for a thread that has stopped spinning and waits.
+class HandOff {
+  public:
+    void give() EXCLUDES(lock_) {
+        MutexLock hold(lock_);
+        given_.store(true, std::memory_order_release);
+        if (waiting_) wake_.notify_one();
+    }
+    void take(bool spin) EXCLUDES(lock_) {
+        if (spin) {
+            for (int i = 0; i < kHandOffSpins; ++i) {
+                // Given once per sleep, and only taken here: clearing needs no lock.
+                if (given_.exchange(false, std::memory_order_acquire)) return;
+                spin_pause();
+            }
+        }
+        MutexLock hold(lock_);
+        waiting_ = true;
+        while (!given_.exchange(false, std::memory_order_acquire)) wake_.wait(lock_);
+        waiting_ = false;
+    }
+
+  private:
+    Mutex lock_;
+    std::condition_variable_any wake_;
+    std::atomic<bool> given_{false};
+    bool waiting_ GUARDED_BY(lock_) = false;
+};
+
 }  // namespace
 
 class VirtualTimeline::Participant final : public Clock {
@@ -25,8 +58,8 @@ class VirtualTimeline::Participant final : public Clock {
     uint32_t tick_ms() override { return timeline_.now_ms(); }
     void sleep_ms(uint32_t ms) override { timeline_.sleep(index_, ms); }
 
-    // Released when this participant's sleep ends; acquired by its own thread only.
-    std::binary_semaphore go{0};
+    // Given when this participant's sleep ends; taken by its own thread only.
+    HandOff go;
 
   private:
     VirtualTimeline& timeline_;
@@ -54,7 +87,7 @@ uint32_t VirtualTimeline::now_ms() const {
 }
 
 void VirtualTimeline::release(int participant) {
-    if (participant != kNobody) participants_[static_cast<size_t>(participant)]->go.release();
+    if (participant != kNobody) participants_[static_cast<size_t>(participant)]->go.give();
 }
 
 void VirtualTimeline::sleep(int participant, uint32_t ms) {
@@ -72,17 +105,10 @@ void VirtualTimeline::sleep(int participant, uint32_t ms) {
     // Outside the lock, so that the woken thread does not wake only to wait for it. When
     // this participant's own sleep ends first, it releases itself and runs on.
     release(woken);
-    std::binary_semaphore& go = participants_[static_cast<size_t>(participant)]->go;
     // As fast as possible, the other participant's turn is over within microseconds: a
     // short spin takes the hand-off back without the scheduler, which would otherwise
     // make every turn two context switches and most of a replay's time.
-    if (unpaced) {
-        for (int i = 0; i < kHandOffSpins; ++i) {
-            if (go.try_acquire()) return;
-            spin_pause();
-        }
-    }
-    go.acquire();
+    participants_[static_cast<size_t>(participant)]->go.take(unpaced);
 }
 
 int VirtualTimeline::next_to_wake() const {

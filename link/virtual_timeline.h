@@ -5,7 +5,7 @@
 // time jumps to its wake-up. The order of link steps and engine turns is then fixed by the
 // capture alone, and a minute of capture replays in the CPU time it needs.
 //
-// Each participant waits on a semaphore of its own, so a hand-off wakes exactly the thread
+// Each participant waits on a hand-off of its own, so a hand-off wakes exactly the thread
 // whose turn it is, and a thread whose own sleep ends first goes on without a wake-up.
 //
 // A thread outside the timeline (a snapshot's) decides how far it runs: run_for lets the
@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <semaphore>
 #include <vector>
 
 #include "link/clock.h"
@@ -84,8 +83,8 @@ class VirtualTimeline {
     std::condition_variable_any pace_changed_;
     // Wakes run_for's caller when every participant sleeps past the limit, or at the end.
     std::condition_variable_any settled_;
-    // Fixed before the threads start; each one's semaphore is released once for every time
-    // its Turn goes from sleeping to awake.
+    // Fixed before the threads start; each one's hand-off is given once for every time its
+    // Turn goes from sleeping to awake.
     std::vector<std::unique_ptr<Participant>> participants_;
     std::vector<Turn> turns_ GUARDED_BY(mutex_);
     uint64_t now_ GUARDED_BY(mutex_) = 0;
