@@ -44,6 +44,10 @@ struct SessionOptions {
     bool headless = false;  // no window: a snapshot
     // Minutes of the past the window keeps for its history (--history); 0 keeps none.
     double history_minutes = kDefaultHistoryMinutes;
+    // Headless, a history (and the thread that follows the link into it) costs memory and
+    // wake-ups, so it is kept only when something reads it: set by the wiring of a reader
+    // that runs without the window. The window always keeps one.
+    bool needs_history = false;
     // With PipeSource::replay and headless: the moment to save, in seconds after the
     // capture's first record (--at). The whole capture is then kept.
     std::optional<double> at_seconds;
