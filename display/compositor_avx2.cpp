@@ -1,5 +1,6 @@
 #include "display/compositor_avx2.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "display/frame_buffer.h"
@@ -98,7 +99,7 @@ __attribute__((target("avx2"))) void write_band(const Owners& band, const uint32
     for (int r = 0; r < kBandRows; ++r) {
         for (int word = 0; word < kWordsPerRow; ++word) {
             const int w = r * kWordsPerRow + word;
-            uint32_t* pixels = out + static_cast<ptrdiff_t>(r) * stride + word * 64;
+            uint32_t* pixels = out + static_cast<std::ptrdiff_t>(r) * stride + word * 64;
             const uint64_t claimed = ~band.open[w];
             if (claimed == 0) {
                 if constexpr (Fill) {
