@@ -46,6 +46,13 @@ uint64_t resident_bytes() {
 // The ring and the keyframes are reserved, not written, at start: the memory of ten minutes
 // becomes resident only as the minutes are kept.
 TEST(HistoryMemory, AFreshHistoryIsNotResidentYet) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's calloc writes every byte it returns";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the thread sanitizer's calloc writes every byte it returns";
+#endif
+#endif
     const uint64_t before = resident_bytes();
     ScreenHistory history(history_budget_for_minutes(kDefaultHistoryMinutes));
     const uint64_t fresh = resident_bytes() - before;
