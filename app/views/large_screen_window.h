@@ -43,10 +43,10 @@ void render_large_screen(const QImage& picture, LargeScreenTarget frame);
 std::optional<LargeScreenTarget> backing_store_target(QPainter& painter, QSize device);
 QImage render_large_screen(const QImage& picture, QSize device_size);
 
-class CLargeScreenWindow : public QWidget {
+class LargeScreenWindow : public QWidget {
     Q_OBJECT
   public:
-    CLargeScreenWindow(LayerStore& store, QWidget* parent);
+    LargeScreenWindow(LayerStore& store, QWidget* parent);
 
     // The factor of the picture as the window is now.
     int scale() const;
