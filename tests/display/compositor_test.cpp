@@ -226,7 +226,8 @@ TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
                 for (int d = 0; d < density; ++d) byte &= static_cast<uint8_t>(random());
                 store->layers[layer][i] = density == 4 && (random() & 1) ? 0xFF : byte;
             }
-            store->committed[layer] = static_cast<uint8_t>(random() % 3 != 0);
+            // The first round commits all 16: more owners than a vector band takes.
+            store->committed[layer] = static_cast<uint8_t>(round == 0 || random() % 3 != 0);
         }
         const ColourColumn column = round % 2 ? ColourColumn::print : ColourColumn::screen;
         std::vector<uint32_t> fast(kStride * kScreenHeight, kUntouched);
