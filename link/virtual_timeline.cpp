@@ -8,7 +8,8 @@ namespace glintdeck {
 
 namespace {
 
-// About 50 microseconds of spinning: longer than most link steps and engine turns.
+// Some tens of microseconds of spinning (a pause is 40 to 140 cycles): longer than most
+// link steps and engine turns.
 constexpr int kHandOffSpins = 2000;
 
 void spin_pause() {
