@@ -5,6 +5,7 @@
 // per picture.
 
 #include "app/wiring/instrument_session.h"
+#include "app/wiring/session_watch.h"
 #include "remote/remote_instrument.h"
 #include "remote/screen_image_cache.h"
 
@@ -20,6 +21,9 @@ class SessionRemote final : public RemoteInstrument {
     bool latest_frame(FrameSnapshot& out) override;
     bool screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
+    RemoteWatch* watch() override {
+        return session_.watch() != nullptr ? &session_.watch()->remote() : nullptr;
+    }
 
   private:
     InstrumentSession& session_;

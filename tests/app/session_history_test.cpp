@@ -11,11 +11,11 @@
 namespace glintdeck {
 namespace {
 
-std::unique_ptr<InstrumentSession> demo_session(bool headless, bool needs_history) {
+std::unique_ptr<InstrumentSession> demo_session(bool headless, bool history_without_window) {
     SessionOptions options;
     options.source = PipeSource::demo;
     options.headless = headless;
-    options.needs_history = needs_history;
+    options.history_without_window = history_without_window;
     std::string error;
     auto session = InstrumentSession::open(options, error);
     EXPECT_NE(session, nullptr) << error;
@@ -24,14 +24,14 @@ std::unique_ptr<InstrumentSession> demo_session(bool headless, bool needs_histor
 
 TEST(SessionHistory, HeadlessKeepsOneOnlyWhenAReaderNeedsIt) {
     struct Case {
-        bool headless, needs_history, kept;
+        bool headless, history_without_window, kept;
     };
     for (const Case c :
          {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}}) {
-        auto session = demo_session(c.headless, c.needs_history);
+        auto session = demo_session(c.headless, c.history_without_window);
         ASSERT_NE(session, nullptr);
         EXPECT_EQ(session->history() != nullptr, c.kept)
-            << "headless " << c.headless << ", needs_history " << c.needs_history;
+            << "headless " << c.headless << ", history_without_window " << c.history_without_window;
     }
 }
 
