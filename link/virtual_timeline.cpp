@@ -1,5 +1,7 @@
 #include "link/virtual_timeline.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -11,6 +13,17 @@ namespace {
 // Some tens of microseconds of spinning (a pause is 40 to 140 cycles): longer than most
 // link steps and engine turns.
 constexpr int kHandOffSpins = 2000;
+
+// Spinning helps only where the thread waited for runs on another processor meanwhile.
+bool several_processors() {
+    static const bool several = [] {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+        return CPU_COUNT(&allowed) > 1;
+    }();
+    return several;
+}
 
 void spin_pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -93,7 +106,7 @@ void VirtualTimeline::release(int participant) {
 
 void VirtualTimeline::sleep(int participant, uint32_t ms) {
     int woken;
-    bool unpaced;
+    bool spin;
     {
         MutexLock hold(mutex_);
         if (finished_) return;
@@ -101,15 +114,16 @@ void VirtualTimeline::sleep(int participant, uint32_t ms) {
         turn.wake_at = now_ + ms;
         turn.sleeping = true;
         woken = wake_next();
-        unpaced = pace_ == 0.0;
+        spin = pace_ == 0.0 && several_processors();
     }
     // Outside the lock, so that the woken thread does not wake only to wait for it. When
     // this participant's own sleep ends first, it releases itself and runs on.
     release(woken);
     // As fast as possible, the other participant's turn is over within microseconds: a
-    // short spin takes the hand-off back without the scheduler, which would otherwise
-    // make every turn two context switches and most of a replay's time.
-    participants_[static_cast<size_t>(participant)]->go.take(unpaced);
+    // short spin takes the hand-off back without the scheduler, whose wake-up across
+    // processors would otherwise be most of a replay's time. On one processor the other
+    // thread runs only once this one waits, so it does not spin there.
+    participants_[static_cast<size_t>(participant)]->go.take(spin);
 }
 
 int VirtualTimeline::next_to_wake() const {
