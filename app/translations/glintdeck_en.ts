@@ -35,6 +35,10 @@
 <context>
     <name>glintdeck::AboutDialog</name>
     <message>
+        <source>glintdeck %1 版</source>
+        <translation>glintdeck version %1</translation>
+    </message>
+    <message>
         <source>关于 glintdeck</source>
         <translation>About glintdeck</translation>
     </message>

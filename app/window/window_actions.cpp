@@ -82,7 +82,10 @@ void MainWindow::show_caption_note(const QString& note) {
 }
 
 void MainWindow::end_caption_note() {
-    setWindowTitle(QString::fromUtf8(kMainDialogCaption));
+    // The link's case comes back at once, not only when it next changes.
+    link_caption_.forget();
+    show_link_case(
+        link_case(backend_.presence(), record_.link_mode.load(std::memory_order_acquire)));
     large_screen_.show_caption();
 }
 

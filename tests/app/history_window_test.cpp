@@ -5,16 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/output/screen_picture.h"
+#include "app/window/language.h"
 #include "app/window/main_window.h"
 #include "fake_backend.h"
 #include "tests/history/demo_session.h"
@@ -27,7 +41,9 @@ struct HistoryBackend final : PanelBackend {
     ScreenHistory past{history_budget_for_exchanges(300)};
     DemoSession demo{past};
     FakeBackend inner;
+    ExportHub hub;
     LayerStore& layers() override { return demo.layers(); }
+    ExportHub* export_hub() override { return &hub; }
     KeyPosting& keys() override { return inner.keys(); }
     void start_display_engine() override {}
     void start_link(std::atomic<int32_t>*) override {}
@@ -152,6 +168,103 @@ TEST_F(HistoryWindowTest, AMomentsPictureDataAndSpanAreSaved) {
         EXPECT_GE(records.size(), 2 * exchanges) << name;
         EXPECT_LE(records.size(), 3 * exchanges) << name;
     }
+}
+
+bool is_cjk(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+// Every text a user can read in `window`: caption, labels, buttons, titles, tooltips,
+// entries of lists and boxes, menu entries and their submenus. The mirrored screen is a
+// picture; the Chinese entry of the language menu is named in its own language.
+void add_visible_texts(const QWidget& window, QStringList& texts) {
+    texts << window.windowTitle() << window.toolTip();
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window)) continue;
+        texts << w->toolTip() << w->windowTitle();
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w)) texts << b->text();
+        if (const auto* g = qobject_cast<const QGroupBox*>(w)) texts << g->title();
+        if (const auto* l = qobject_cast<const QLabel*>(w)) texts << l->text();
+        if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            texts << e->text() << e->placeholderText();
+        if (const auto* c = qobject_cast<const QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+        if (const auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model())
+            for (int r = 0; r < v->model()->rowCount(v->rootIndex()); ++r)
+                texts << v->model()->index(r, 0, v->rootIndex()).data().toString();
+    }
+    for (const QAction* a : window.findChildren<QAction*>()) {
+        if (a->objectName() == "language_zh") continue;
+        texts << a->text() << a->toolTip();
+        if (a->menu())
+            for (const QAction* m : a->menu()->actions())
+                if (m->objectName() != "language_zh") texts << m->text();
+    }
+}
+
+// The texts of every visible window, each text with a CJK character in it.
+QStringList chinese_on_screen() {
+    QStringList texts, chinese;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) add_visible_texts(*w, texts);
+    for (const QString& t : texts)
+        if (std::any_of(t.begin(), t.end(), is_cjk)) chinese << t;
+    chinese.removeDuplicates();
+    return chinese;
+}
+
+// Runs `open`; the modal dialogs it shows (one inside another too) are read while they are
+// up, then closed.
+QStringList chinese_in_dialogs_of(const std::function<void()>& open, int& dialogs) {
+    QStringList chinese;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            chinese << chinese_on_screen();
+            ++dialogs;
+            dialog->reject();
+        }
+    });
+    poll.start(30);
+    open();
+    return chinese;
+}
+
+// Under --lang en no window or dialog the program shows holds a Chinese character: the
+// panel and its context menu, the about box, the large screen, the history window, and the
+// dialogs of saving, printing, exporting and logging that they open.
+class EnglishHistoryWindowTest : public HistoryWindowTest {
+  protected:
+    // As --lang en does: the translation is there before any window is made.
+    void SetUp() override {
+        ASSERT_TRUE(install_ui_language(*QCoreApplication::instance(), UiLanguage::english));
+        HistoryWindowTest::SetUp();
+    }
+    void TearDown() override {
+        for (const char* name : {"glintdeck_translator", "glintdeck_qt_translator"})
+            if (auto* t = QCoreApplication::instance()->findChild<QTranslator*>(name)) {
+                QCoreApplication::removeTranslator(t);
+                delete t;
+            }
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+TEST_F(EnglishHistoryWindowTest, ShowsNoChineseInAnyWindowOrDialog) {
+    window->open_large_screen();
+    QStringList chinese = chinese_on_screen();
+    int dialogs = 0;
+    for (const char* name : {"save", "print", "16"})
+        chinese << chinese_in_dialogs_of([&] { window->action(name)->trigger(); }, dialogs);
+    chinese << chinese_in_dialogs_of([&] { window->export_action()->trigger(); }, dialogs);
+    chinese << chinese_in_dialogs_of([&] { window->measurement_log_action()->trigger(); }, dialogs);
+    for (const char* name : {"history_save", "history_export", "history_save_ring"})
+        chinese << chinese_in_dialogs_of([&] { click(name); }, dialogs);
+    EXPECT_EQ(dialogs, 8);
+    chinese.removeDuplicates();
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.join(" | ").toStdString();
 }
 
 TEST(HistoryWindowAction, IsDisabledWithoutAHistory) {

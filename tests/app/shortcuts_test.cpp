@@ -16,6 +16,7 @@
 #include "app/views/large_screen_window.h"
 #include "app/window/app_settings.h"
 #include "app/window/front_panel_keys.h"
+#include "app/window/link_caption.h"
 #include "display/frame_buffer.h"
 #include "window_fixture.h"
 
@@ -117,6 +118,7 @@ TEST_F(WindowTest, LargeScreenQuickSavesIntoItsCaptionAndQuitsWithCtrlQ) {
     LargeScreenWindow* large = window->large_screen();
     ASSERT_TRUE(activate(large));
     window->set_caption_note_ms(50);
+    const QString link_caption = window_caption(LinkCase::online);  // the fixture's link
     QTest::keyClick(large, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     const QStringList saved = QDir(pictures.path()).entryList({"KR-730_*.png"}, QDir::Files);
     ASSERT_EQ(saved.size(), 1);
@@ -125,7 +127,8 @@ TEST_F(WindowTest, LargeScreenQuickSavesIntoItsCaptionAndQuitsWithCtrlQ) {
     EXPECT_TRUE(title.contains(saved.front())) << title.toStdString();
     EXPECT_TRUE(window->windowTitle().contains(saved.front()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return large->windowTitle() == "KR-730 大屏幕"; }, 2000));
-    EXPECT_EQ(window->windowTitle(), "KR-730");
+    // The note ends in the link's case, not in the bare name.
+    EXPECT_EQ(window->windowTitle(), link_caption);
 
     QTest::keyClick(large, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(window->isVisible());
@@ -156,6 +159,7 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     dirs.close();
     commit_marks(backend.store);
     window->set_caption_note_ms(50);
+    const QString link_caption = window_caption(LinkCase::online);  // the fixture's link
 
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     const QStringList saved = QDir(pictures).entryList(QDir::Files);
@@ -169,7 +173,7 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     // The caption says where, for a few seconds.
     EXPECT_TRUE(window->windowTitle().startsWith("KR-730 — "));
     EXPECT_TRUE(window->windowTitle().contains(path)) << window->windowTitle().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == "KR-730"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == link_caption; }, 2000));
 
     // After a save elsewhere, quick saves follow that folder.
     QTemporaryDir other;
