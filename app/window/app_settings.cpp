@@ -15,6 +15,7 @@ constexpr const char* kFormatKey = "save/format";
 constexpr const char* kGeometryKey = "large_screen/geometry";
 constexpr const char* kZoomKey = "large_screen/zoom";
 constexpr const char* kPositionKey = "window/position";
+constexpr const char* kWindowGeometryKey = "window/geometry";
 constexpr const char* kLanguageKey = "window/language";
 
 bool is_save_format(const QString& format) {
@@ -52,6 +53,9 @@ SavedSettings load_settings(const QString& path, bool* damaged) {
     if (const QVariant position = file.value(kPositionKey);
         position.isValid() && position.canConvert<QPoint>())
         out.window_position = position.toPoint();
+    if (const QVariant geometry = file.value(kWindowGeometryKey);
+        geometry.isValid() && geometry.canConvert<QRect>() && !geometry.toRect().isEmpty())
+        out.window_geometry = geometry.toRect();
     out.language = parse_ui_language(file.value(kLanguageKey).toString().toStdString());
     return out;
 }
@@ -78,6 +82,11 @@ bool AppSettings::set_window_position(QPoint position) {
     return write();
 }
 
+bool AppSettings::set_window_geometry(QRect geometry) {
+    values_.window_geometry = geometry;
+    return write();
+}
+
 bool AppSettings::set_language(std::optional<UiLanguage> language) {
     values_.language = language;
     return write();
@@ -97,6 +106,7 @@ bool AppSettings::write() {
         file.setValue(kGeometryKey, values_.large_screen_geometry);
     if (values_.large_screen_zoom != 0) file.setValue(kZoomKey, values_.large_screen_zoom);
     if (values_.window_position) file.setValue(kPositionKey, *values_.window_position);
+    if (values_.window_geometry) file.setValue(kWindowGeometryKey, *values_.window_geometry);
     if (values_.language) file.setValue(kLanguageKey, ui_language_name(*values_.language));
     file.sync();
     return file.status() == QSettings::NoError;

@@ -390,6 +390,46 @@ TEST_F(ProgramTest, LargeScreenGoesFullScreenUnderXvfb) {
     EXPECT_EQ(status_in(path("status")), "0");
 }
 
+// Ten starts under a window manager that adds its frame after the window is mapped
+// (openbox): the panel opens where the user put it, every time, not a frame's height higher
+// at each start.
+TEST_F(ProgramTest, WindowOpensWhereItWasAtEveryStartUnderOpenbox) {
+    for (const char* tool : {"xvfb-run", "xdotool", "openbox"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QProcessEnvironment env = headless_environment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    const ProgramRun run = run_under_xvfb(
+        path("starts.sh"),
+        QString("openbox & wm=$!\n"
+                "for i in $(seq 11); do\n"
+                "  \"%1\" --demo & pid=$!\n"
+                "  w=\n"
+                "  for j in $(seq 100); do\n"
+                "    w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
+                "    [ -n \"$w\" ] && break; sleep 0.05\n"
+                "  done\n"
+                "  sleep 0.3\n"
+                "  [ $i = 1 ] && { xdotool windowmove --sync $w 100 150; sleep 0.2; }\n"
+                "  xdotool getwindowgeometry $w | sed -n 's/ *Position: \\([0-9,]*\\).*/\\1/p' "
+                ">> \"%2\"\n"
+                "  kill -TERM $pid; wait $pid\n"
+                "done\n"
+                "echo 0 > \"%3\"; kill $wm\n")
+            .arg(glintdeck_binary(), path("places"), path("status")),
+        env);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    ASSERT_EQ(status_in(path("status")), "0") << run.err.toStdString();
+    QFile places(path("places"));
+    ASSERT_TRUE(places.open(QIODevice::ReadOnly));
+    const QList<QByteArray> at = places.readAll().trimmed().split('\n');
+    ASSERT_EQ(at.size(), 11) << run.err.toStdString();
+    // The client lies inside the frame that xdotool moved to 100, 150.
+    const QList<QByteArray> first = at.front().split(',');
+    EXPECT_NEAR(first[0].toInt(), 100, 10);
+    EXPECT_NEAR(first[1].toInt(), 150, 40);
+    for (int i = 1; i < at.size(); ++i) EXPECT_EQ(at[i], at.front()) << "start " << i + 1;
+}
+
 // SIGTERM while the save dialog is open, for real: the program, a real X server, a click
 // on "存为文件" and the signal. It must end within a second.
 TEST_F(ProgramTest, SigtermWithTheSaveDialogOpenEndsTheProgramWithinASecond) {
