@@ -427,7 +427,8 @@ TEST_F(ProgramTest, WindowOpensWhereItWasAtEveryStartUnderOpenbox) {
     const QList<QByteArray> first = at.front().split(',');
     EXPECT_NEAR(first[0].toInt(), 100, 10);
     EXPECT_NEAR(first[1].toInt(), 150, 40);
-    for (int i = 1; i < at.size(); ++i) EXPECT_EQ(at[i], at.front()) << "start " << i + 1;
+    for (int i = 1; i < at.size(); ++i)
+        EXPECT_EQ(at[i].toStdString(), at.front().toStdString()) << "start " << i + 1;
 }
 
 // SIGTERM while the save dialog is open, for real: the program, a real X server, a click
