@@ -139,6 +139,26 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 <context>
     <name>glintdeck::MainWindow</name>
     <message>
+        <source>大屏幕(&amp;B)</source>
+        <translation>&amp;Large Screen</translation>
+    </message>
+    <message>
+        <source>像素精确(&amp;E)</source>
+        <translation>&amp;Exact Pixels</translation>
+    </message>
+    <message>
+        <source>历史(&amp;H)...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>导出数据(&amp;D)...</source>
+        <translation>Export &amp;Data...</translation>
+    </message>
+    <message>
+        <source>测量记录(&amp;M)</source>
+        <translation>&amp;Measurement Log</translation>
+    </message>
+    <message>
         <source>退出</source>
         <translation>Exit</translation>
     </message>

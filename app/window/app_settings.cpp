@@ -17,6 +17,7 @@ constexpr const char* kZoomKey = "large_screen/zoom";
 constexpr const char* kPositionKey = "window/position";
 constexpr const char* kWindowGeometryKey = "window/geometry";
 constexpr const char* kLanguageKey = "window/language";
+constexpr const char* kExactPixelsKey = "window/exact_pixels";
 
 bool is_save_format(const QString& format) {
     return format == "bmp" || format == "jpg" || format == "gif" || format == "png";
@@ -57,6 +58,7 @@ SavedSettings load_settings(const QString& path, bool* damaged) {
         geometry.isValid() && geometry.canConvert<QRect>() && !geometry.toRect().isEmpty())
         out.window_geometry = geometry.toRect();
     out.language = parse_ui_language(file.value(kLanguageKey).toString().toStdString());
+    out.exact_pixels = file.value(kExactPixelsKey).toString() == "true";
     return out;
 }
 
@@ -92,6 +94,11 @@ bool AppSettings::set_language(std::optional<UiLanguage> language) {
     return write();
 }
 
+bool AppSettings::set_exact_pixels(bool exact) {
+    values_.exact_pixels = exact;
+    return write();
+}
+
 bool AppSettings::write() {
     // A damaged file is replaced, not merged with: QSettings would carry its junk along,
     // or refuse to write over what it cannot read.
@@ -108,6 +115,7 @@ bool AppSettings::write() {
     if (values_.window_position) file.setValue(kPositionKey, *values_.window_position);
     if (values_.window_geometry) file.setValue(kWindowGeometryKey, *values_.window_geometry);
     if (values_.language) file.setValue(kLanguageKey, ui_language_name(*values_.language));
+    if (values_.exact_pixels) file.setValue(kExactPixelsKey, true);
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -29,6 +29,8 @@ struct SavedSettings {
     // The frame's position, as older versions remembered it; read when there is no geometry.
     std::optional<QPoint> window_position;
     std::optional<UiLanguage> language;  // the override chosen in the window
+    // The window's screen stretched nearest-neighbour ("像素精确") rather than sharp.
+    bool exact_pixels = false;
 
     bool operator==(const SavedSettings&) const = default;
 };
@@ -50,6 +52,7 @@ class AppSettings {
     bool set_window_position(QPoint position);
     bool set_window_geometry(QRect geometry);
     bool set_language(std::optional<UiLanguage> language);
+    bool set_exact_pixels(bool exact);
 
   private:
     bool write();

@@ -68,6 +68,7 @@ void MainWindow::on_init_dialog() {
     build_actions();
     data_export_ = std::make_unique<DataExport>(*this, backend_);
     history_ = std::make_unique<HistoryLauncher>(*this, backend_);
+    order_context_menu();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
     const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();
@@ -75,6 +76,8 @@ void MainWindow::on_init_dialog() {
     const ScreenRect r = record_.screen_rect;
     screen_area_ = new ScreenArea(backend_.layers(), this);
     screen_area_->setObjectName("screen");
+    screen_area_->set_scaling(settings_.values().exact_pixels ? ScreenScaling::exact
+                                                              : ScreenScaling::sharp);
     screen_area_->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
     screen_area_->show();
     screen_area_->installEventFilter(this);  // a double click opens the large screen

@@ -150,6 +150,9 @@ class MainWindow : public QDialog {
   private:
     void show_recording_problem(const std::string& problem);
     void build_actions();
+    void order_context_menu();
+    // "像素精确": the nearest-neighbour stretch instead of the sharp one, remembered.
+    void set_exact_pixels(bool exact);
     // A note after the caption of both windows, for a few seconds.
     void show_caption_note(const QString& note);
     void end_caption_note();

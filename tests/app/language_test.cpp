@@ -169,7 +169,7 @@ TEST_F(WindowTest, ChineseWindowHasChineseTooltipsOnEveryControl) {
         EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
         EXPECT_TRUE(has_chinese(w->toolTip())) << w->toolTip().toStdString();
     }
-    EXPECT_EQ(window->action("large_screen")->text(), "大屏幕");
+    EXPECT_EQ(window->action("large_screen")->text(), "大屏幕(&B)");
 }
 
 TEST_F(WindowTest, SwitchingLanguageRetranslatesInPlaceAndMovesNothing) {

@@ -16,6 +16,7 @@
 #include "app/views/large_screen_window.h"
 #include "app/window/app_settings.h"
 #include "app/window/front_panel_keys.h"
+#include "app/window/language.h"
 #include "app/window/link_caption.h"
 #include "display/frame_buffer.h"
 #include "window_fixture.h"
@@ -184,6 +185,44 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 1);
     // The dialog's format stays the one chosen there.
     EXPECT_EQ(load_settings(settings_path()).last_format, "bmp");
+}
+
+}  // namespace
+}  // namespace glintdeck::test
+
+namespace glintdeck::test {
+namespace {
+
+// The context menu in both languages: every entry with its own access letter, the groups
+// apart, and Exit last of all, after the entries the window's parts add.
+TEST_F(WindowTest, ContextMenuHasEveryEntryInOrderWithAnAccessLetter) {
+    for (const UiLanguage language : {UiLanguage::chinese, UiLanguage::english}) {
+        ASSERT_TRUE(install_ui_language(*QCoreApplication::instance(), language));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QStringList names, letters;
+        bool last_was_separator = true;
+        for (const QAction* a : window->actions()) {
+            if (a->isSeparator()) {
+                EXPECT_FALSE(last_was_separator) << "two separators in a row";
+                last_was_separator = true;
+                names << "|";
+                continue;
+            }
+            last_was_separator = false;
+            names << a->objectName();
+            const qsizetype amp = a->text().indexOf('&');
+            ASSERT_GE(amp, 0) << a->text().toStdString();
+            letters << a->text().mid(amp + 1, 1).toUpper();
+        }
+        EXPECT_EQ(names.join(' '),
+                  "save quick_save copy print | large_screen exact_pixels history | export_data "
+                  "measurement_log | language 16 | quit");
+        QStringList unique = letters;
+        unique.removeDuplicates();
+        EXPECT_EQ(unique, letters) << letters.join(' ').toStdString();
+    }
+    restore_source_texts();
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(WindowExportTest, CtrlEOpensTheExportDialogInTheLastFolderUsed) {
     QAction* action = window->export_action();
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(window->actions().contains(action)) << "not in the context menu";
-    EXPECT_EQ(action->text(), QString::fromUtf8("导出数据…"));
+    EXPECT_EQ(action->text(), QString::fromUtf8("导出数据(&D)..."));
     EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     ASSERT_NE(window->measurement_log_action(), nullptr);
     EXPECT_TRUE(window->actions().contains(window->measurement_log_action()));
