@@ -28,9 +28,12 @@ MainWindow::MainWindow(PanelBackend& backend, QWidget* parent)
     setFont(dialog_font());
     units_ = dialog_base_units(font());
     const PixelRect size = dlu_to_pixels(kMainDialogSize, units_);
-    setFixedSize(size.w, size.h);
+    // The template's size is the smallest; a larger window gives the screen the room.
+    setMinimumSize(size.w, size.h);
+    resize(size.w, size.h);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     // A click on the panel's background takes the focus from a key button, so Enter there
     // does nothing.
     setFocusPolicy(Qt::ClickFocus);
@@ -71,7 +74,9 @@ void MainWindow::on_init_dialog() {
     order_context_menu();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
-    const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();
+    // The template's places, before the screen area that follows its group box.
+    layout_.capture(*this, *findChild<QWidget*>(QString::number(kScreenGroupBoxId)));
+    const QRect box = layout_.screen_box_at(layout_.template_size());
     record_.screen_rect = screen_rect_from_group_box({box.x(), box.y(), box.width(), box.height()});
     const ScreenRect r = record_.screen_rect;
     screen_area_ = new ScreenArea(backend_.layers(), this);
@@ -88,6 +93,21 @@ void MainWindow::on_init_dialog() {
     show_link_case(
         link_case(backend_.presence(), record_.link_mode.load(std::memory_order_acquire)));
     placement_.restore(*this);
+    follow_size();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    follow_size();
+}
+
+void MainWindow::follow_size() {
+    if (!layout_.captured() || screen_area_ == nullptr) return;
+    layout_.apply(size());
+    const QRect box = layout_.screen_box_at(size());
+    record_.screen_rect = screen_rect_from_group_box({box.x(), box.y(), box.width(), box.height()});
+    const ScreenRect r = record_.screen_rect;
+    screen_area_->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
 }
 
 void MainWindow::on_refresh_timer() {

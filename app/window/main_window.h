@@ -26,6 +26,7 @@
 #include "app/window/large_screen_launcher.h"
 #include "app/window/link_caption.h"
 #include "app/window/panel_builder.h"
+#include "app/window/panel_layout.h"
 #include "app/window/repaint_rule.h"
 #include "app/window/screen_output.h"
 #include "app/window/window_ending.h"
@@ -145,11 +146,14 @@ class MainWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void show_recording_problem(const std::string& problem);
     void build_actions();
+    // The controls and the screen area for the window's size.
+    void follow_size();
     void order_context_menu();
     // "像素精确": the nearest-neighbour stretch instead of the sharp one, remembered.
     void set_exact_pixels(bool exact);
@@ -171,6 +175,7 @@ class MainWindow : public QDialog {
     // Window thread only, like every member below.
     KeyPoster keys_;
     RepaintRule repaint_rule_;
+    PanelLayout layout_;
     ScreenArea* screen_area_ = nullptr;  // made when screen_rect is known
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;

@@ -60,7 +60,7 @@ void MainWindow::apply_texts() {
         const QString text = tr(c.text);
         // Labels and frames share the id -1: the place tells them apart.
         for (QWidget* w : findChildren<QWidget*>(QString::number(c.id))) {
-            if (w->geometry() != place(c.rect)) continue;
+            if (PanelLayout::template_place(*w) != place(c.rect)) continue;
             if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
             if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(text);
             if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
