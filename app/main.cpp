@@ -72,10 +72,16 @@ int main(int argc, char** argv) {
         if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
             return fail_usage(display.problem);
     }
+    // The simulated instrument powers on with its menus in the window's language (a real
+    // one keeps its own setting).
+    CommandLine session_cl = cl;
+    if (!headless && glintdeck::window_language(glintdeck::parse_ui_language(cl.language)) ==
+                         glintdeck::UiLanguage::english)
+        session_cl.session.demo_text_set = 1;
     // Before Qt starts any thread.
     int signal_fd = -1;
     std::string error;
-    auto session = open_session(cl, signal_fd, error);
+    auto session = open_session(session_cl, signal_fd, error);
     if (!session) return fail_usage(error);
     glintdeck::SessionLogs logs(*session->export_hub());
     if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());

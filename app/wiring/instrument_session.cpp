@@ -41,7 +41,8 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     s->options_ = options;
     switch (options.source) {
         case PipeSource::demo:
-            s->source_ = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock);
+            s->source_ = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock,
+                                                               options.demo_text_set);
             break;
         case PipeSource::replay: {
             auto replay = CaptureReplay::open(options.replay_path, link_clock, error);

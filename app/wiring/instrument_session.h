@@ -38,6 +38,9 @@ struct SessionOptions {
     std::optional<UsbId> usb_id;        // with PipeSource::usb
     std::vector<uint8_t> keys;          // posted one per exchange once synchronised
     uint64_t demo_seed = 0x4B52373330;  // "KR730": the same demo every run
+    // The simulated instrument's menus at power-on: 0 Chinese (the instrument's own
+    // default, and every snapshot's), 1 English (a window in English).
+    uint8_t demo_text_set = 0;
     // With PipeSource::replay: the pace as a factor of the recorded one, 0 as fast as
     // possible; unset, 0 headless and 1 in the window.
     std::optional<double> replay_speed;

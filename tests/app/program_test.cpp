@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/output/picture_scale.h"
+#include "app/output/screen_rect.h"
 #include "app/views/dialog_font.h"
 #include "full_tmpfs.h"
 #include "link/link_protocol.h"
@@ -429,6 +430,44 @@ TEST_F(ProgramTest, WindowOpensWhereItWasAtEveryStartUnderOpenbox) {
     EXPECT_NEAR(first[1].toInt(), 150, 40);
     for (int i = 1; i < at.size(); ++i)
         EXPECT_EQ(at[i].toStdString(), at.front().toStdString()) << "start " << i + 1;
+}
+
+// The simulated instrument's menus follow the window's language: --lang en and an English
+// desktop show the English soft-key column, --lang zh the Chinese one.
+TEST_F(ProgramTest, DemoMenusFollowTheWindowsLanguage) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QProcessEnvironment env = headless_environment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("LANG", "zh_CN.UTF-8");
+    const ProgramRun run = run_under_xvfb(
+        path("lang.sh"),
+        QString("shot() {\n"
+                "  \"%1\" --demo $2 & pid=$!\n"
+                "  for j in $(seq 100); do\n"
+                "    w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
+                "    [ -n \"$w\" ] && break; sleep 0.05\n"
+                "  done\n"
+                "  sleep 1.5; import -window $w \"%2/$1.png\"; kill -TERM $pid; wait $pid\n"
+                "}\n"
+                "shot en '--lang en'; shot zh '--lang zh'; LANG=en_US.UTF-8 shot desktop_en ''\n"
+                "echo 0 > \"%3\"\n")
+            .arg(glintdeck_binary(), dir.path(), path("status")),
+        env);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    ASSERT_EQ(status_in(path("status")), "0") << run.err.toStdString();
+    const PixelRect box = dlu_to_pixels(DluRect{6, 36, 318, 264}, dialog_base_units(dialog_font()));
+    const ScreenRect screen = screen_rect_from_group_box(box);
+    // The soft-key labels: the right-hand column of the picture, above its status line.
+    const QRect menus(screen.left + screen.width() * 87 / 100, screen.top + screen.height() / 10,
+                      screen.width() * 12 / 100, screen.height() * 8 / 10);
+    const auto column = [&](const char* name) {
+        return QImage(path(name)).convertToFormat(QImage::Format_RGB32).copy(menus);
+    };
+    const QImage en = column("en.png"), zh = column("zh.png"), desktop = column("desktop_en.png");
+    ASSERT_FALSE(en.isNull() || zh.isNull() || desktop.isNull()) << run.err.toStdString();
+    EXPECT_NE(en, zh);
+    EXPECT_EQ(en, desktop);
 }
 
 // SIGTERM while the save dialog is open, for real: the program, a real X server, a click
