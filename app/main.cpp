@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/serving/remote_serving.h"
+#include "app/serving/serving_status.h"
 #include "app/window/glintdeck_app.h"
 #include "app/window/language.h"
 #include "app/wiring/command_line.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     if (const std::string bad = glintdeck::start_remote_serving(*session, cl, serving);
         !bad.empty())
         return fail_usage(bad);
+    if (!headless)
+        glintdeck::add_serving_status(*session->status_board(), cl, serving.server.get());
     int qt_argc = 1;
     int status = 0;
     if (headless) {

@@ -139,6 +139,62 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 <context>
     <name>glintdeck::MainWindow</name>
     <message>
+        <source>录制已停止</source>
+        <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>录制到 %1 已停止（%2）</source>
+        <translation>The recording to %1 has stopped (%2)</translation>
+    </message>
+    <message>
+        <source>● 录制 %1 (%2)</source>
+        <translation>● Recording %1 (%2)</translation>
+    </message>
+    <message>
+        <source>与仪器的通信正录制到 %1（--record），结束程序时关闭</source>
+        <translation>The exchanges with the instrument are being recorded to %1 (--record); the file is closed when the program ends</translation>
+    </message>
+    <message>
+        <source>测量记录 %1</source>
+        <translation>Measurement log %1</translation>
+    </message>
+    <message>
+        <source>每个新波形的测量值写入 %1；右键菜单“测量记录”停止</source>
+        <translation>The measurements of every new waveform go to %1; the context menu’s “Measurement Log” stops the log</translation>
+    </message>
+    <message>
+        <source>历史 %1 秒</source>
+        <translation>History %1 s</translation>
+    </message>
+    <message>
+        <source>最近的屏幕保留在内存中（最多 %1）：Ctrl+H 打开历史窗口</source>
+        <translation>The latest screens are kept in memory (at most %1): Ctrl+H opens the history window</translation>
+    </message>
+    <message>
+        <source>SCPI :%1 (%2)</source>
+        <translation>SCPI :%1 (%2)</translation>
+    </message>
+    <message>
+        <source>SCPI 服务器在端口 %1 上监听（--listen），现有 %2 个客户端连接</source>
+        <translation>The SCPI server listens on port %1 (--listen); %2 clients are connected</translation>
+    </message>
+    <message>
+        <source>帧 %1</source>
+        <translation>Frames %1</translation>
+    </message>
+    <message>
+        <source>每个新波形写入 %1（--export-frames），结束程序时关闭</source>
+        <translation>Every new waveform goes to %1 (--export-frames); the file is closed when the program ends</translation>
+    </message>
+    <message>
+        <source>测量 %1</source>
+        <translation>Measurements %1</translation>
+    </message>
+    <message>
+        <source>每个新波形的测量值写入 %1（--log-measurements），结束程序时关闭</source>
+        <translation>The measurements of every new waveform go to %1 (--log-measurements); the file is closed when the program ends</translation>
+    </message>
+    <message>
         <source>大屏幕(&amp;B)</source>
         <translation>&amp;Large Screen</translation>
     </message>

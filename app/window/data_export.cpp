@@ -114,6 +114,7 @@ bool DataExport::start_measurement_log(const QString& chosen) {
         const QSignalBlocker quiet(log_action_);
         log_action_->setChecked(failure.empty());
     }
+    if (failure.empty()) log_path_ = QString::fromStdString(path);
     if (!failure.empty()) show_message(QString::fromStdString(failure));
     return failure.empty();
 }
@@ -121,6 +122,7 @@ bool DataExport::start_measurement_log(const QString& chosen) {
 void DataExport::stop_measurement_log() {
     if (!logs_) return;
     const std::string failure = logs_->close_measurements();
+    log_path_.clear();
     {
         const QSignalBlocker quiet(log_action_);
         log_action_->setChecked(false);

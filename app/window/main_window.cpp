@@ -13,6 +13,7 @@
 #include "app/views/dialog_template.h"
 #include "app/views/screen_area.h"
 #include "app/window/front_panel_keys.h"
+#include "app/window/status_strip.h"
 
 namespace glintdeck {
 
@@ -74,6 +75,12 @@ void MainWindow::on_init_dialog() {
     order_context_menu();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
+    // Under the screen, right of the instrument's name: free in the template.
+    status_strip_ = new StatusStrip(this);
+    status_strip_->setGeometry(place(kStatusStripRect));
+    status_strip_->show();
+    add_status_sources();
+    status_strip_->set_boards({&window_status_, backend_.status_board()});
     // The template's places, before the screen area that follows its group box.
     layout_.capture(*this, *findChild<QWidget*>(QString::number(kScreenGroupBoxId)));
     const QRect box = layout_.screen_box_at(layout_.template_size());

@@ -42,6 +42,7 @@ namespace glintdeck {
 class HistoryWindow;
 class LargeScreenWindow;
 class ScreenArea;
+class StatusStrip;
 
 // How long a note (the path of a quick save) stays in the captions.
 inline constexpr int kCaptionNoteMs = 5000;
@@ -101,6 +102,7 @@ class MainWindow : public QDialog {
     QAction* measurement_log_action() const {
         return data_export_ ? data_export_->measurement_log_action() : nullptr;
     }
+    StatusStrip* status_strip() const { return status_strip_; }
     QString last_export_folder() const {
         return data_export_ ? data_export_->last_export_folder() : QString();
     }
@@ -154,6 +156,8 @@ class MainWindow : public QDialog {
     void build_actions();
     // The controls and the screen area for the window's size.
     void follow_size();
+    // The window's own lines of the status strip (window_status.cpp).
+    void add_status_sources();
     void order_context_menu();
     // "像素精确": the nearest-neighbour stretch instead of the sharp one, remembered.
     void set_exact_pixels(bool exact);
@@ -177,6 +181,8 @@ class MainWindow : public QDialog {
     RepaintRule repaint_rule_;
     PanelLayout layout_;
     ScreenArea* screen_area_ = nullptr;  // made when screen_rect is known
+    StatusStrip* status_strip_ = nullptr;
+    StatusBoard window_status_;
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;

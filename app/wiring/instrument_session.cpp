@@ -63,6 +63,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     if (!options.record_path.empty()) {
         s->recorder_ = CaptureRecorder::open(options.record_path, *s->source_, link_clock, error);
         if (!s->recorder_) return nullptr;
+        s->record_path_ = options.record_path;
         below_feeder = s->recorder_.get();
     }
     CaptureReplay* replay = s->replay_;

@@ -73,6 +73,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // carries its own time).
     ExportContext export_context() const override;
     std::string recording_problem() const override;
+    std::string recording_path() const override { return record_path_; }
+    StatusBoard* status_board() override { return &status_board_; }
     // Stops the link and closes the --record capture with everything it holds; true when
     // the recording is whole (or there is none). Safe to call more than once.
     bool finish_recording();
@@ -122,6 +124,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     std::unique_ptr<UsbPipes> source_;           // the back end itself
     CaptureReplay* replay_ = nullptr;            // source_ when replaying
     LibusbPipes* usb_ = nullptr;                 // source_ on the USB bus
+    std::string record_path_;                    // set once the capture is open
+    StatusBoard status_board_;                   // window thread only, like its sources
     std::unique_ptr<CaptureRecorder> recorder_;  // between the feeder and the source, or null
     std::unique_ptr<KeyFeeder> feeder_;          // what the link calls
     std::unique_ptr<UsbLink> link_;

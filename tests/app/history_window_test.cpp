@@ -24,12 +24,14 @@
 #include <QTranslator>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "app/output/screen_picture.h"
 #include "app/window/language.h"
 #include "app/window/main_window.h"
+#include "app/window/status_strip.h"
 #include "fake_backend.h"
 #include "tests/history/demo_session.h"
 #include "usb/capture_format.h"
@@ -44,6 +46,10 @@ struct HistoryBackend final : PanelBackend {
     ExportHub hub;
     LayerStore& layers() override { return demo.layers(); }
     ExportHub* export_hub() override { return &hub; }
+    StatusBoard board;
+    StatusBoard* status_board() override { return &board; }
+    std::string recording;
+    std::string recording_path() const override { return recording; }
     KeyPosting& keys() override { return inner.keys(); }
     void start_display_engine() override {}
     void start_link(std::atomic<int32_t>*) override {}
@@ -167,6 +173,58 @@ TEST_F(HistoryWindowTest, AMomentsPictureDataAndSpanAreSaved) {
         const size_t exchanges = std::string(name) == "span.pcap" ? 21 : 120;
         EXPECT_GE(records.size(), 2 * exchanges) << name;
         EXPECT_LE(records.size(), 3 * exchanges) << name;
+    }
+}
+
+// The strip under the screen names what runs, each line with its tooltip: the window's own
+// (recording, measurement log, history) and what other parts of the program add.
+TEST_F(HistoryWindowTest, StatusStripSaysWhatRunsEachWithATooltip) {
+    StatusStrip* strip = window->status_strip();
+    ASSERT_NE(strip, nullptr);
+    const auto shown = [&] {
+        strip->refresh();
+        std::map<std::string, std::pair<QString, QString>> lines;
+        for (const QLabel* l : strip->shown())
+            lines[l->objectName().toStdString()] = {l->text(), l->toolTip()};
+        return lines;
+    };
+    auto lines = shown();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines["status_history"].first.startsWith("历史 ")) << lines["status_history"].first.toStdString();
+    EXPECT_TRUE(lines["status_history"].second.contains("Ctrl+H"));
+
+    QFile capture(path("c.pcap"));
+    ASSERT_TRUE(capture.open(QIODevice::WriteOnly));
+    capture.write(QByteArray(3000, 'x'));
+    capture.close();
+    backend.recording = path("c.pcap").toStdString();
+    ASSERT_TRUE(window->start_measurement_log(path("m.csv")));
+    backend.board.add_source("web", [] { return StatusLine{"Web 2", "two web clients"}; });
+    lines = shown();
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines["status_recording"].first.contains("c.pcap"))
+        << lines["status_recording"].first.toStdString();
+    EXPECT_TRUE(lines["status_recording"].first.contains("2.9 KiB"))
+        << lines["status_recording"].first.toStdString();
+    EXPECT_TRUE(lines["status_recording"].second.contains(path("c.pcap")));
+    EXPECT_TRUE(lines["status_measurement_log"].first.contains("m.csv"));
+    EXPECT_TRUE(lines["status_measurement_log"].second.contains(path("m.csv")));
+    EXPECT_EQ(lines["status_web"], std::make_pair(QString("Web 2"), QString("two web clients")));
+    // The window's lines first, then the program's, in the order they were added.
+    EXPECT_EQ(strip->shown().back()->objectName(), "status_web");
+
+    window->stop_measurement_log();
+    backend.board.remove_source("web");
+    lines = shown();
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(lines.count("status_measurement_log"));
+
+    // In the free space under the screen's box: it overlaps no other control.
+    const QRect at = strip->geometry();
+    EXPECT_TRUE(window->rect().contains(at));
+    for (const QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == strip || w->isWindow() || qobject_cast<const QGroupBox*>(w)) continue;
+        EXPECT_FALSE(w->geometry().intersects(at)) << w->objectName().toStdString();
     }
 }
 
