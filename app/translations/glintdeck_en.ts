@@ -139,6 +139,10 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 <context>
     <name>glintdeck::MainWindow</name>
     <message>
+        <source>导出数据</source>
+        <translation>Export Data</translation>
+    </message>
+    <message>
         <source>录制已停止</source>
         <translation>Recording stopped</translation>
     </message>

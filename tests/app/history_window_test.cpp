@@ -12,10 +12,12 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -176,6 +178,76 @@ TEST_F(HistoryWindowTest, AMomentsPictureDataAndSpanAreSaved) {
     }
 }
 
+// A page of the slider is a second of frames; the marks are drawn on it, and the marked
+// span can be saved only once it is marked, in order.
+TEST_F(HistoryWindowTest, SliderShowsTheMarksPagesBySecondsAndTheSpanButtonWaitsForThem) {
+    MarkedSlider* slider = history->slider();
+    const FrameSpan span = backend.past.frames();
+    const double seconds =
+        (backend.past.frame_time_us(span.last()) - backend.past.frame_time_us(span.first)) / 1e6;
+    ASSERT_GT(seconds, 1.0);
+    EXPECT_NEAR(slider->pageStep(), (span.last() - span.first) / seconds, 1.0);
+
+    auto* save_span = history->findChild<QPushButton*>("history_save_span");
+    ASSERT_NE(save_span, nullptr);
+    EXPECT_FALSE(save_span->isEnabled());
+    history->show_frame(30);
+    history->mark_start();
+    EXPECT_FALSE(save_span->isEnabled());
+    history->show_frame(90);
+    history->mark_end();
+    EXPECT_TRUE(save_span->isEnabled());
+    EXPECT_EQ(slider->start_mark(), 30);
+    EXPECT_EQ(slider->end_mark(), 90);
+    // Green at the start, red at the end, in that order along the groove.
+    const QImage shot = slider->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int green_x = -1, red_x = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+        const QRgb p = shot.pixel(x, shot.height() / 2);
+        if (p == qRgb(0x00, 0xA0, 0x00) && green_x < 0) green_x = x;
+        if (p == qRgb(0xD0, 0x00, 0x00) && red_x < 0) red_x = x;
+    }
+    EXPECT_GE(green_x, 0);
+    EXPECT_GT(red_x, green_x);
+    history->show_frame(20);
+    history->mark_end();  // before the start
+    EXPECT_FALSE(save_span->isEnabled());
+}
+
+// The capture dialog asks about the file it will write: "ring" typed over an existing
+// ring.pcap is asked about, and "No" writes nothing.
+TEST_F(HistoryWindowTest, CaptureDialogAsksBeforeReplacingTheFileItWrites) {
+    QFile old(path("ring.pcap"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QString asked, suggested;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked = box->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!asked.isEmpty()) return dialog->reject();
+            if (!suggested.isEmpty()) return;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            suggested = name->text();
+            dialog->setDirectory(dir.path());
+            name->setText("ring");
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll.start(20);
+    click("history_save_ring");
+    EXPECT_TRUE(suggested.startsWith("KR-730_") && suggested.endsWith(".pcap"))
+        << suggested.toStdString();
+    EXPECT_TRUE(asked.contains("ring.pcap")) << asked.toStdString();
+    QFile kept(path("ring.pcap"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+}
+
 // The strip under the screen names what runs, each line with its tooltip: the window's own
 // (recording, measurement log, history) and what other parts of the program add.
 TEST_F(HistoryWindowTest, StatusStripSaysWhatRunsEachWithATooltip) {
@@ -190,7 +262,8 @@ TEST_F(HistoryWindowTest, StatusStripSaysWhatRunsEachWithATooltip) {
     };
     auto lines = shown();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines["status_history"].first.startsWith("历史 ")) << lines["status_history"].first.toStdString();
+    EXPECT_TRUE(lines["status_history"].first.startsWith("历史 "))
+        << lines["status_history"].first.toStdString();
     EXPECT_TRUE(lines["status_history"].second.contains("Ctrl+H"));
 
     QFile capture(path("c.pcap"));

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,18 +78,31 @@ TEST_F(WindowExportTest, CtrlEOpensTheExportDialogInTheLastFolderUsed) {
     mirror_frames(1);
     window->export_data_to(dir.filePath("first"), 1);  // sets the last folder
     QStringList filters;
-    QString folder;
+    QString folder, title, name, name_for_sigrok;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             filters = dialog->nameFilters();
             folder = dialog->directory().absolutePath();
+            title = dialog->windowTitle();
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            name = edit ? edit->text() : QString();
+            dialog->selectNameFilter(filters.value(1));
+            emit dialog->filterSelected(filters.value(1));
+            name_for_sigrok = edit ? edit->text() : QString();
             dialog->reject();
         }
     });
     poll.start(10);
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     QTRY_VERIFY(!filters.isEmpty());
+    // Its own title, a time-stamped name, and the format to choose.
+    EXPECT_EQ(title, QString::fromUtf8("导出数据"));
+    EXPECT_TRUE(QRegularExpression(R"(^KR-730_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.csv$)")
+                    .match(name)
+                    .hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(name_for_sigrok, QFileInfo(name).completeBaseName() + ".sr");
     EXPECT_EQ(filters, (QStringList{"CSV (*.csv)", "sigrok session (*.sr)"}));
     EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
 }
