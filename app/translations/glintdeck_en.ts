@@ -139,6 +139,14 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 <context>
     <name>glintdeck::MainWindow</name>
     <message>
+        <source>印在屏幕下方，可不填</source>
+        <translation>Printed under the screen; may stay empty</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
         <source>导出数据</source>
         <translation>Export Data</translation>
     </message>
@@ -396,6 +404,25 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 要替换它吗?</source>
         <translation>%1 already exists.
 Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>glintdeck::PrintNotes</name>
+    <message>
+        <source>探头</source>
+        <translation>probe</translation>
+    </message>
+    <message>
+        <source>时基 %1    触发 %2</source>
+        <translation>Timebase %1    Trigger %2</translation>
+    </message>
+    <message>
+        <source>KR-730  打印于 %1</source>
+        <translation>KR-730  printed %1</translation>
+    </message>
+    <message>
+        <source>备注：%1</source>
+        <translation>Note: %1</translation>
     </message>
 </context>
 </TS>

@@ -81,7 +81,7 @@ class MainWindow : public QDialog {
     bool save_picture_to(const QString& chosen, int filter_index, int scale = 1) {
         return output_.save_picture_to(chosen, filter_index, scale);
     }
-    void print_on(QPrinter& printer) { output_.print_on(printer); }
+    void print_on(QPrinter& printer, const QString& note = {}) { output_.print_on(printer, note); }
     // Steps after the export dialog: extension rule, the last mirrored frame, write, and
     // the message on failure. `filter_index` counts from 1 (CSV, sigrok session).
     void export_data_to(const QString& chosen, int filter_index) {

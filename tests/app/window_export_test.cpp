@@ -8,13 +8,18 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
+#include "app/output/print_screen.h"
 #include "app/window/main_window.h"
 #include "export/small_tmpfs.h"
 #include "fake_backend.h"
@@ -157,6 +162,58 @@ TEST_F(WindowExportTest, FullDiskStopsTheLogAndSaysSo) {
     QFile log(QString::fromStdString(disk / "log.csv"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().endsWith('\n'));
+}
+
+}  // namespace
+}  // namespace glintdeck::test
+
+namespace glintdeck::test {
+namespace {
+
+// The print dialog offers "Print to File" in the last save's folder with a time-stamped
+// name, and has a field for a note.
+TEST_F(WindowExportTest, PrintDialogOffersTheLastFolderAndANote) {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(window->save_picture_to(pictures.filePath("shot.png"), 4));
+    QString file;
+    bool note_field = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            if (auto* name = dialog->findChild<QLineEdit*>("filename")) file = name->text();
+            note_field = dialog->findChild<QLineEdit*>("print_note") != nullptr;
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    window->action("print")->trigger();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(pictures.path()).absoluteFilePath());
+    EXPECT_TRUE(QRegularExpression(R"(^KR-730_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.pdf$)")
+                    .match(QFileInfo(file).fileName())
+                    .hasMatch())
+        << file.toStdString();
+    EXPECT_TRUE(note_field);
+}
+
+// The printed page says when, the settings in words and the note, as text pdftotext finds.
+TEST_F(WindowExportTest, PrintedPdfCarriesDateSettingsAndNoteAsText) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    mirror_frames(1);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare_printer(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("page.pdf"));
+    const QDateTime before = QDateTime::currentDateTime();
+    window->print_on(printer, "bench 3, probe check");
+    QProcess text;
+    text.start("pdftotext", {"-layout", dir.filePath("page.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(before.toString("yyyy-MM-dd"))) << page.toStdString();
+    for (const char* words :
+         {"CH1: 1 V/div, DC", "x1", "0.0001 s/div", "edge", "CH1", "bench 3, probe check"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(words)))
+            << words << " in " << page.toStdString();
 }
 
 }  // namespace
