@@ -210,8 +210,9 @@ TEST_F(WindowExportTest, PrintedPdfCarriesDateSettingsAndNoteAsText) {
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString page = QString::fromUtf8(text.readAllStandardOutput());
     EXPECT_TRUE(page.contains(before.toString("yyyy-MM-dd"))) << page.toStdString();
-    for (const char* words :
-         {"CH1: 1 V/div, DC", "x1", "0.0001 s/div", "edge", "CH1", "bench 3, probe check"})
+    // The fixture's frame: CH1 at 1 V a division, AC, 25 us a division, an edge trigger.
+    for (const char* words : {"CH1: 1 V/div, AC", "x1", "0.000025 s/div", "edge, CH1, auto, rising",
+                              "0.4 V on CH1", "bench 3, probe check"})
         EXPECT_TRUE(page.contains(QString::fromUtf8(words)))
             << words << " in " << page.toStdString();
 }
