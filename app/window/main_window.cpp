@@ -45,6 +45,7 @@ MainWindow::MainWindow(PanelBackend& backend, QWidget* parent)
     synchronised_indicator_ = indicators.synchronised;
     builder.build_keys();
     builder.build_knobs();
+    builder.build_channel_labels();
     refresh_timer_.setObjectName("5101");
     connect(&refresh_timer_, &QTimer::timeout, this, &MainWindow::on_refresh_timer);
     caption_timer_.setSingleShot(true);

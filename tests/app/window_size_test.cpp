@@ -3,6 +3,7 @@
 // enlargement that fits; back at the template's size everything is where it was.
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <map>
 
 #include "app/views/dialog_template.h"
@@ -70,6 +71,40 @@ TEST_F(WindowTest, GrownWindowGivesTheRoomToTheScreenAndMovesThePanelAlong) {
     QCoreApplication::processEvents();
     EXPECT_EQ(places_of(*window), before);
     EXPECT_EQ(window->screen_rect(), screen_before);
+}
+
+}  // namespace
+}  // namespace glintdeck::test
+
+namespace glintdeck::test {
+namespace {
+
+// "CH1" and "CH2" name the two columns of vertical knobs: each label lies between its
+// column's position and volts/div knobs, on nothing but the frames around them.
+TEST_F(WindowTest, ChannelLabelsNameTheTwoVerticalKnobColumns) {
+    struct Column {
+        const char* label;
+        const char* text;
+        int position_knob, volts_knob;
+    };
+    for (const Column& c :
+         {Column{"ch1_label", "CH1", 1034, 1035}, Column{"ch2_label", "CH2", 1036, 1037}}) {
+        auto* label = window->findChild<QLabel*>(c.label);
+        ASSERT_NE(label, nullptr) << c.label;
+        EXPECT_EQ(label->text(), c.text);
+        EXPECT_TRUE(label->isVisible());
+        const QRect at = label->geometry();
+        const QRect top = control(c.position_knob)->geometry();
+        const QRect bottom = control(c.volts_knob)->geometry();
+        EXPECT_GT(at.top(), top.bottom()) << c.label;
+        EXPECT_LT(at.bottom(), bottom.top()) << c.label;
+        EXPECT_TRUE(at.left() < top.right() && at.right() > top.left()) << c.label;
+        for (const QWidget* w : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == label || w->isWindow() || qobject_cast<const QGroupBox*>(w)) continue;
+            EXPECT_FALSE(w->geometry().intersects(at))
+                << c.label << " on " << w->objectName().toStdString();
+        }
+    }
 }
 
 }  // namespace
