@@ -432,6 +432,53 @@ TEST_F(ProgramTest, WindowOpensWhereItWasAtEveryStartUnderOpenbox) {
         EXPECT_EQ(at[i].toStdString(), at.front().toStdString()) << "start " << i + 1;
 }
 
+// The maximise button under openbox: the window fills the screen, and the screen area
+// shows the picture twice as large, every instrument pixel a 2 x 2 block, nothing blended.
+TEST_F(ProgramTest, MaximisedWindowShowsTheScreenAtAWholeZoom) {
+    for (const char* tool : {"xvfb-run", "xdotool", "openbox", "import"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QProcessEnvironment env = headless_environment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    const ProgramRun run = run_under_xvfb(
+        path("maximise.sh"),
+        QString("openbox & wm=$!\n"
+                "\"%1\" --demo & pid=$!\n"
+                "for j in $(seq 100); do\n"
+                "  w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
+                "  [ -n \"$w\" ] && break; sleep 0.05\n"
+                "done\n"
+                "sleep 0.5\n"
+                "eval $(xdotool getwindowgeometry --shell $w)\n"
+                "xdotool mousemove $((X + WIDTH - 27)) $((Y - 31)) click 1\n"  // openbox's button
+                "sleep 1.5\n"
+                "xdotool getwindowgeometry --shell $w > \"%2\"\n"
+                "import -window root \"%3\"\n"
+                "kill -TERM $pid; wait $pid; echo $? > \"%4\"; kill $wm\n")
+            .arg(glintdeck_binary(), path("geometry"), path("max.png"), path("status")),
+        env);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(status_in(path("status")), "0") << run.err.toStdString();
+    QFile geometry(path("geometry"));
+    ASSERT_TRUE(geometry.open(QIODevice::ReadOnly));
+    const QByteArray shell = geometry.readAll();
+    EXPECT_TRUE(shell.contains("WIDTH=1280")) << shell.toStdString();
+    // The picture's place: the bounding box of the frame's blue, which runs round it.
+    const QImage screen = QImage(path("max.png")).convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.pixel(x, y) == qRgb(0x30, 0x63, 0x9C)) box |= QRect(x, y, 1, 1);
+    EXPECT_EQ(box.size(), QSize(640, 468));
+    int broken_blocks = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int bx = box.left() + (x - box.left()) / 2 * 2;
+            const int by = box.top() + (y - box.top()) / 2 * 2;
+            broken_blocks += screen.pixel(x, y) != screen.pixel(bx, by);
+        }
+    EXPECT_EQ(broken_blocks, 0);
+}
+
 // The simulated instrument's menus follow the window's language: --lang en and an English
 // desktop show the English soft-key column, --lang zh the Chinese one.
 TEST_F(ProgramTest, DemoMenusFollowTheWindowsLanguage) {
