@@ -57,12 +57,12 @@ void MainWindow::order_context_menu() {
     // The parts that own an entry add it when they are made; the menu is put in order
     // once all are there: what goes out of the window, the views, the data, the program,
     // and Exit last of all.
-    const char* const groups[][3] = {{"save", "quick_save", "copy"},
-                                     {"print", nullptr, nullptr},
-                                     {"large_screen", "exact_pixels", "history"},
-                                     {"export_data", "measurement_log", nullptr},
-                                     {"language", "16", nullptr},
-                                     {"quit", nullptr, nullptr}};
+    const char* const groups[][4] = {{"save", "quick_save", "copy", nullptr},
+                                     {"print", nullptr, nullptr, nullptr},
+                                     {"large_screen", "exact_pixels", "history", nullptr},
+                                     {"export_data", "measurement_log", "watch", nullptr},
+                                     {"language", "16", nullptr, nullptr},
+                                     {"quit", nullptr, nullptr, nullptr}};
     for (QAction* a : actions()) removeAction(a);
     bool first = true;
     for (const auto& group : groups) {

@@ -45,6 +45,7 @@ constexpr NamedText kActionTexts[] = {
     {"history", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "历史(&H)...")},
     {"export_data", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "导出数据(&D)...")},
     {"measurement_log", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "测量记录(&M)")},
+    {"watch", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "监视(&W)...")},
     {"full_screen", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "全屏")},
     {"language", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "语言(&L)")},
     {"language_desktop", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "跟随桌面")},

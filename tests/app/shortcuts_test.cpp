@@ -217,7 +217,7 @@ TEST_F(WindowTest, ContextMenuHasEveryEntryInOrderWithAnAccessLetter) {
         }
         EXPECT_EQ(names.join(' '),
                   "save quick_save copy print | large_screen exact_pixels history | export_data "
-                  "measurement_log | language 16 | quit");
+                  "measurement_log watch | language 16 | quit");
         QStringList unique = letters;
         unique.removeDuplicates();
         EXPECT_EQ(unique, letters) << letters.join(' ').toStdString();
