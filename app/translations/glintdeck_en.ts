@@ -150,6 +150,14 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 <context>
     <name>glintdeck::MainWindow</name>
     <message>
+        <source>监视 %1/%2，捕获 %3</source>
+        <translation>Watch %1/%2, caught %3</translation>
+    </message>
+    <message>
+        <source>监视规则：%1 帧中 %2 帧不合格，%3 次捕获；右键菜单“监视”打开详情</source>
+        <translation>Watch rules: %2 of %1 frames failed, %3 catches; the context menu’s “Watch” shows the details</translation>
+    </message>
+    <message>
         <source>监视(&amp;W)...</source>
         <translation>&amp;Watch...</translation>
     </message>

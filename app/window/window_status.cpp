@@ -1,11 +1,13 @@
 // The window's own lines in the status strip: the --record capture with its size, the
-// measurement log the context menu runs, and the time the history keeps.
+// measurement log the context menu runs, the watch's counters, and the time the history
+// keeps.
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
 #include "app/window/main_window.h"
 #include "app/window/status_strip.h"
+#include "app/wiring/session_watch.h"
 
 namespace glintdeck {
 
@@ -38,6 +40,19 @@ void MainWindow::add_status_sources() {
         return StatusLine{utf8(tr("测量记录 %1").arg(file.fileName())),
                           utf8(tr("每个新波形的测量值写入 %1；右键菜单“测量记录”停止")
                                    .arg(QDir::toNativeSeparators(file.absoluteFilePath())))};
+    });
+    window_status_.add_source("watch", [this]() -> std::optional<StatusLine> {
+        SessionWatch* watch = backend_.watch();
+        // A watch without rules (none given yet, here or over SCPI) tests nothing.
+        if (watch == nullptr || watch->monitor().rules().empty()) return std::nullopt;
+        const WatchCounters c = watch->monitor().counters();
+        return StatusLine{
+            utf8(
+                tr("监视 %1/%2，捕获 %3").arg(c.frames_failed).arg(c.frames_tested).arg(c.catches)),
+            utf8(tr("监视规则：%1 帧中 %2 帧不合格，%3 次捕获；右键菜单“监视”打开详情")
+                     .arg(c.frames_tested)
+                     .arg(c.frames_failed)
+                     .arg(c.catches))};
     });
     window_status_.add_source("history", [this]() -> std::optional<StatusLine> {
         ScreenHistory* history = backend_.history();
