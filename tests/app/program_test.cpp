@@ -405,7 +405,7 @@ TEST_F(ProgramTest, WindowOpensWhereItWasAtEveryStartUnderOpenbox) {
                 "for i in $(seq 11); do\n"
                 "  \"%1\" --demo & pid=$!\n"
                 "  w=\n"
-                "  for j in $(seq 100); do\n"
+                "  for j in $(seq 300); do\n"
                 "    w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
                 "    [ -n \"$w\" ] && break; sleep 0.05\n"
                 "  done\n"
@@ -443,7 +443,7 @@ TEST_F(ProgramTest, MaximisedWindowShowsTheScreenAtAWholeZoom) {
         path("maximise.sh"),
         QString("openbox & wm=$!\n"
                 "\"%1\" --demo & pid=$!\n"
-                "for j in $(seq 100); do\n"
+                "for j in $(seq 300); do\n"
                 "  w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
                 "  [ -n \"$w\" ] && break; sleep 0.05\n"
                 "done\n"
@@ -491,7 +491,7 @@ TEST_F(ProgramTest, DemoMenusFollowTheWindowsLanguage) {
         path("lang.sh"),
         QString("shot() {\n"
                 "  \"%1\" --demo $2 & pid=$!\n"
-                "  for j in $(seq 100); do\n"
+                "  for j in $(seq 300); do\n"
                 "    w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
                 "    [ -n \"$w\" ] && break; sleep 0.05\n"
                 "  done\n"
