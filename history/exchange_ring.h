@@ -6,8 +6,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "link/thread_annotations.h"
 #include "link/usb_link.h"
 
 namespace glintdeck {
@@ -46,9 +46,10 @@ class ExchangeRing {
 
   private:
     const uint32_t capacity_;
-    mutable std::mutex lock_;            // guards the slots and end_; held only for copies
-    std::unique_ptr<Exchange[]> slots_;  // made at construction, never resized
-    uint64_t end_ = 0;                   // exchanges appended since the start
+    mutable Mutex lock_;  // held only for copies
+    // Made at construction, never resized.
+    std::unique_ptr<Exchange[]> slots_ GUARDED_BY(lock_);
+    uint64_t end_ GUARDED_BY(lock_) = 0;  // exchanges appended since the start
 };
 
 }  // namespace glintdeck

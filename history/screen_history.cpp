@@ -49,7 +49,8 @@ ScreenHistory::ScreenHistory(const HistoryBudget& budget)
       follower_(std::make_unique<HistoryPlayer>()),
       follow_buffer_(std::make_unique<Exchange>()),
       redraw_player_(std::make_unique<HistoryPlayer>()),
-      redraw_buffer_(std::make_unique<Exchange>()) {
+      redraw_buffer_(std::make_unique<Exchange>()),
+      redraw_layers_(redraw_player_->layers()) {
     // Keyframe 0: the start-up screen, before the first exchange.
     follower_->save(keyframes_[0]);
     keyframes_taken_ = 1;
@@ -77,7 +78,7 @@ void ScreenHistory::catch_up() {
             continue;
         }
         if (next % kKeyframeInterval == 0 && next != 0) {
-            std::lock_guard hold(keyframe_lock_);
+            const MutexLock hold(keyframe_lock_);
             follower_->save(keyframes_[keyframes_taken_ % slots]);
             ++keyframes_taken_;
         }
@@ -102,8 +103,7 @@ void ScreenHistory::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-// The newest keyframe at or before `frame` whose exchanges the ring still holds. Called
-// with keyframe_lock_ held.
+// The newest keyframe at or before `frame` whose exchanges the ring still holds.
 const EngineKeyframe* ScreenHistory::nearest_keyframe(uint64_t frame, uint64_t ring_first) const {
     const uint32_t slots = std::max<uint32_t>(budget_.keyframes, 2);
     const uint64_t oldest = keyframes_taken_ > slots ? keyframes_taken_ - slots : 0;
@@ -119,7 +119,7 @@ FrameSpan ScreenHistory::frames() const {
     const uint64_t ring_first = ring_.first();
     const uint64_t end = ring_.end();
     FrameSpan span{end, end};
-    std::lock_guard hold(keyframe_lock_);
+    const MutexLock hold(keyframe_lock_);
     const uint32_t slots = std::max<uint32_t>(budget_.keyframes, 2);
     const uint64_t oldest = keyframes_taken_ > slots ? keyframes_taken_ - slots : 0;
     for (uint64_t i = oldest; i < keyframes_taken_; ++i) {
@@ -133,10 +133,10 @@ FrameSpan ScreenHistory::frames() const {
 }
 
 bool ScreenHistory::redraw(uint64_t frame) {
-    std::lock_guard one_at_a_time(redraw_lock_);
+    const MutexLock one_at_a_time(redraw_lock_);
     const uint64_t ring_first = ring_.first();
     {
-        std::lock_guard hold(keyframe_lock_);
+        const MutexLock hold(keyframe_lock_);
         const EngineKeyframe* start = nearest_keyframe(frame, ring_first);
         if (start == nullptr) return false;
         // Going on from where the last redraw stopped is cheaper when it lies in between.
@@ -151,7 +151,7 @@ bool ScreenHistory::redraw(uint64_t frame) {
 }
 
 void ScreenHistory::redrawn_frame_data(uint64_t frame, FrameSnapshot& out) {
-    std::lock_guard one_at_a_time(redraw_lock_);
+    const MutexLock one_at_a_time(redraw_lock_);
     copy_frame_data(redraw_player_->engine_data(), out);
     for (StateRecord& settings : out.stored_settings) settings = out.state;
     out.frame_number = frame + 1;
@@ -162,7 +162,7 @@ void ScreenHistory::redrawn_frame_data(uint64_t frame, FrameSnapshot& out) {
 }
 
 void ScreenHistory::redraw_start_up() {
-    std::lock_guard one_at_a_time(redraw_lock_);
+    const MutexLock one_at_a_time(redraw_lock_);
     redraw_player_->reset(0);
 }
 

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -22,6 +21,7 @@
 #include "history/history_player.h"
 #include "link/clock.h"
 #include "link/exchange_tap.h"
+#include "link/thread_annotations.h"
 
 namespace glintdeck {
 
@@ -54,7 +54,7 @@ class ScreenHistory final : public ExchangeTap {
     // Redraws frame `frame` into the player's layers (redraw_layers()); false when it is
     // not kept. One caller thread at a time, which alone reads redraw_layers().
     bool redraw(uint64_t frame);
-    LayerStore& redraw_layers() { return redraw_player_->layers(); }
+    LayerStore& redraw_layers() { return redraw_layers_; }
     // The data of the frame redraw() drew last, numbered and timed as frame `frame`, for the
     // export module (stored slots carry the settings of the moment).
     void redrawn_frame_data(uint64_t frame, FrameSnapshot& out);
@@ -83,15 +83,16 @@ class ScreenHistory final : public ExchangeTap {
     uint64_t followed() const { return followed_.load(std::memory_order_acquire); }
 
   private:
-    const EngineKeyframe* nearest_keyframe(uint64_t frame, uint64_t ring_first) const;
+    const EngineKeyframe* nearest_keyframe(uint64_t frame, uint64_t ring_first) const
+        REQUIRES(keyframe_lock_);
 
     const HistoryBudget budget_;
     ExchangeRing ring_;
-    // Keyframe slots in a circle, filled in exchange order; guarded by keyframe_lock_. The
-    // follower holds the lock while it writes one, a redraw while it copies one.
-    mutable std::mutex keyframe_lock_;
-    std::unique_ptr<EngineKeyframe[]> keyframes_;
-    uint64_t keyframes_taken_ = 0;  // guarded by keyframe_lock_
+    // Keyframe slots in a circle, filled in exchange order. The follower holds the lock
+    // while it writes one, a redraw while it copies one.
+    mutable Mutex keyframe_lock_;
+    std::unique_ptr<EngineKeyframe[]> keyframes_ GUARDED_BY(keyframe_lock_);
+    uint64_t keyframes_taken_ GUARDED_BY(keyframe_lock_) = 0;
 
     // Follower thread only (the caller of catch_up).
     std::unique_ptr<HistoryPlayer> follower_;
@@ -99,9 +100,12 @@ class ScreenHistory final : public ExchangeTap {
     std::atomic<uint64_t> followed_{0};  // release by the follower, acquire by readers
 
     // The redrawing thread only.
-    std::mutex redraw_lock_;  // one redraw at a time
-    std::unique_ptr<HistoryPlayer> redraw_player_;
-    std::unique_ptr<Exchange> redraw_buffer_;
+    Mutex redraw_lock_;  // one redraw at a time
+    std::unique_ptr<HistoryPlayer> redraw_player_ PT_GUARDED_BY(redraw_lock_);
+    std::unique_ptr<Exchange> redraw_buffer_ PT_GUARDED_BY(redraw_lock_);
+    // The player's layers, which their own screen lock guards: readers need not wait for
+    // a redraw.
+    LayerStore& redraw_layers_;
 
     std::atomic<int64_t> origin_wall_us_{0};
     std::atomic<uint32_t> origin_tick_{0};
