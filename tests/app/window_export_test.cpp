@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "export/small_tmpfs.h"
 #include "fake_backend.h"
+#include "tests/export/small_tmpfs.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {

@@ -9,7 +9,7 @@
 #include "display/engine/engine_sync.h"
 #include "display/engine/view_mapping.h"
 #include "display/engine/xy_display.h"
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
 #include "wave/math_points.h"
 
 namespace glintdeck {

@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "export/csv_reading.h"
 #include "export/frames_log.h"
 #include "export/measurement_log.h"
-#include "export/scratch_folder.h"
 #include "export/session_logs.h"
-#include "export/small_tmpfs.h"
 #include "export/waveform_table.h"
+#include "tests/export/csv_reading.h"
+#include "tests/export/scratch_folder.h"
+#include "tests/export/small_tmpfs.h"
 
 namespace glintdeck {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "export/scratch_folder.h"
+#include "tests/export/scratch_folder.h"
 
 namespace glintdeck::test {
 

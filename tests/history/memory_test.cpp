@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "history/screen_history.h"
-#include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

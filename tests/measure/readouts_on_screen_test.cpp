@@ -8,7 +8,7 @@
 #include "display/engine/layer_blanking.h"
 #include "measure/meas_kind.h"
 #include "readout_text.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 #include "wave_records.h"
 
 namespace glintdeck::test {

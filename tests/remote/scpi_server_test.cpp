@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "remote/fake_instrument.h"
-#include "remote/socket_client.h"
+#include "tests/remote/fake_instrument.h"
+#include "tests/remote/socket_client.h"
 
 namespace glintdeck {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sim/sim_wire.h"
+#include "tests/sim/sim_wire.h"
 
 namespace glintdeck::sim {
 namespace {

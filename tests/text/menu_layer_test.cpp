@@ -9,8 +9,8 @@
 #include <random>
 
 #include "display/engine/menu_pass.h"
+#include "tests/text/menu_cells.h"
 #include "text/menu/page_grid.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {

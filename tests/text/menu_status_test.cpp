@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "display/engine/engine_state.h"
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
+#include "tests/text/menu_cells.h"
 #include "text/glyphs.h"
 #include "text/menu/position_marker.h"
 #include "text/menu/spectrum_scale.h"
 #include "text/menu/top_line.h"
 #include "text/menu/trigger_status.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "tests/text/menu_cells.h"
 #include "text/menu/page_drawers.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {

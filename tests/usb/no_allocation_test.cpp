@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "capture_test_support.h"
-#include "support/allocation_counter.h"
-#include "support/fake_clock.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/fake_clock.h"
 #include "usb/bulk_read_stream.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
 
 namespace glintdeck {
 namespace {
