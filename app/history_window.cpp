@@ -232,10 +232,10 @@ bool CHistoryDlg::export_data_to(const QString& chosen, int filter_index) {
     if (filter_index >= 1 && filter_index <= filters)
         path = path_with_extension(path, kExportFilterExtensions[filter_index - 1]);
     const FrameSpan span = history_.frames();
-    ExportResult result;
+    Outcome result;
     const uint64_t frame = live_ && !span.empty() ? span.last() : shown_;
     if (span.empty() || !history_.redraw(frame)) {
-        result.detail = tr("还没有波形").toStdString();  // no waveform kept
+        result = Outcome::failure(tr("还没有波形").toStdString());  // no waveform kept
     } else {
         history_.redrawn_frame_data(frame, *frame_data_);
         result = write_frame_file(path, *frame_data_, context_);
@@ -262,9 +262,9 @@ bool CHistoryDlg::save_capture_to(const QString& chosen, bool marked_span) {
         first = mark_first_;
         last = mark_last_;
     }
-    const std::string failure = history_.write_capture(first, last, path);
-    if (failure.empty()) return true;
-    show_message(QString::fromStdString(failure));
+    const Outcome written = history_.write_capture(first, last, path);
+    if (written.ok()) return true;
+    show_message(QString::fromStdString(written.reason()));
     return false;
 }
 

@@ -43,8 +43,9 @@ SaveResult unknown_extension() {
     return {SaveError::unknown_extension, 0, "no image encoder for this file type"};
 }
 
-SaveResult file_system_failure(const FileWriteResult& written) {
-    return {SaveError::file_system, written.error_number, QString::fromStdString(written.reason())};
+SaveResult file_system_failure(const Outcome& written) {
+    return {SaveError::file_system, written.error_number(),
+            QString::fromStdString(written.reason())};
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ bool has_image_extension(const QString& path) {
 
 SaveResult check_image_target(const QString& path) {
     if (!has_image_extension(path)) return unknown_extension();
-    const FileWriteResult writable = check_writable_target(QFile::encodeName(path).toStdString());
+    const Outcome writable = check_writable_target(QFile::encodeName(path).toStdString());
     if (!writable.ok()) return file_system_failure(writable);
     return {};
 }
@@ -86,7 +87,7 @@ SaveResult save_screen_image(const QString& path, const QImage& picture, FileSys
     const auto bytes = encode(*encoder, picture);
     if (!bytes) return {SaveError::encoder_failed, 0, "the image encoder failed"};
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
-    const FileWriteResult written = write_file_safely(
+    const Outcome written = write_file_safely(
         QFile::encodeName(path).toStdString(),
         std::span<const std::uint8_t>(data, static_cast<size_t>(bytes->size())), calls);
     if (!written.ok()) return file_system_failure(written);

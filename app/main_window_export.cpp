@@ -74,9 +74,9 @@ void CglintdeckDlg::export_data_to(const QString& chosen, int filter_index) {
     last_export_folder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
     ExportHub* hub = backend_.export_hub();
     auto frame = std::make_unique<FrameSnapshot>();
-    ExportResult result;
+    Outcome result;
     if (hub == nullptr || !hub->latest_frame(*frame)) {
-        result.detail = tr("还没有波形").toStdString();  // no waveform mirrored yet
+        result = Outcome::failure(tr("还没有波形").toStdString());  // no waveform mirrored yet
     } else {
         result = write_frame_file(path, *frame, backend_.export_context());
     }
@@ -102,23 +102,23 @@ bool CglintdeckDlg::start_measurement_log(const QString& chosen) {
     if (!logs_) return false;
     const std::string path = path_with_extension(chosen.toStdString(), kExportFilterExtensions[0]);
     last_export_folder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
-    const std::string failure = logs_->open_measurements(path, backend_.export_context());
+    const Outcome opened = logs_->open_measurements(path, backend_.export_context());
     {
         const QSignalBlocker quiet(log_action_);
-        log_action_->setChecked(failure.empty());
+        log_action_->setChecked(opened.ok());
     }
-    if (!failure.empty()) show_message(QString::fromStdString(failure));
-    return failure.empty();
+    if (!opened.ok()) show_message(QString::fromStdString(opened.reason()));
+    return opened.ok();
 }
 
 void CglintdeckDlg::stop_measurement_log() {
     if (!logs_) return;
-    const std::string failure = logs_->close_measurements();
+    const Outcome closed = logs_->close_measurements();
     {
         const QSignalBlocker quiet(log_action_);
         log_action_->setChecked(false);
     }
-    if (!failure.empty()) show_message(QString::fromStdString(failure));
+    if (!closed.ok()) show_message(QString::fromStdString(closed.reason()));
 }
 
 // Polled by the refresh timer: a log that stopped on a full disk is reported within 30 ms.

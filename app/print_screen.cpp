@@ -66,7 +66,7 @@ PrintResult print_screen(QPrinter& printer, LayerStore& store, FileSystemCalls& 
 
 QString print_failure_message(const PrintResult& result) {
     return QString("Print failed:\n%1 - %2")
-        .arg(QString::number(result.file.error_number, 16),
+        .arg(QString::number(result.file.error_number(), 16),
              QString::fromStdString(result.file.reason()));
 }
 

@@ -254,9 +254,9 @@ bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImag
         ok = false;
     if (!cl.export_path.empty()) {
         auto frame = std::make_unique<FrameSnapshot>();
-        ExportResult result;
+        Outcome result;
         if (!session.export_hub()->latest_frame(*frame)) {
-            result.detail = "no waveform was mirrored";
+            result = Outcome::failure("no waveform was mirrored");
         } else {
             result = write_frame_file(cl.export_path, *frame, session.export_context());
         }
@@ -306,11 +306,11 @@ int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_f
 std::string open_session_logs(SessionLogs& logs, const CommandLine& cl,
                               const ExportContext& context) {
     if (!cl.export_frames_path.empty()) {
-        if (std::string bad = logs.open_frames(cl.export_frames_path, context); !bad.empty())
-            return bad;
+        if (const Outcome opened = logs.open_frames(cl.export_frames_path, context); !opened.ok())
+            return opened.reason();
     }
     if (!cl.log_measurements_path.empty())
-        return logs.open_measurements(cl.log_measurements_path, context);
+        return logs.open_measurements(cl.log_measurements_path, context).reason();
     return {};
 }
 
@@ -320,16 +320,16 @@ std::string check_output_files(const CommandLine& cl) {
             return problem;
     }
     if (!cl.export_path.empty()) {
-        if (const ExportResult r = check_export_target(cl.export_path); !r.ok())
-            return "--export " + cl.export_path + ": " + r.detail;
+        if (const Outcome r = check_export_target(cl.export_path); !r.ok())
+            return "--export " + cl.export_path + ": " + r.reason();
     }
     const std::pair<const char*, const std::string*> logs[] = {
         {"--export-frames", &cl.export_frames_path},
         {"--log-measurements", &cl.log_measurements_path}};
     for (const auto& [option, path] : logs) {
         if (path->empty()) continue;
-        if (const ExportResult r = check_export_target(*path, true); !r.ok())
-            return std::string(option) + " " + *path + ": " + r.detail;
+        if (const Outcome r = check_export_target(*path, true); !r.ok())
+            return std::string(option) + " " + *path + ": " + r.reason();
     }
     return {};
 }

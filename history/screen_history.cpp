@@ -198,15 +198,15 @@ int64_t ScreenHistory::frame_time_us(uint64_t frame) const {
     return origin_wall_us_.load(std::memory_order_relaxed) + int64_t{since} * 1000;
 }
 
-std::string ScreenHistory::write_capture(uint64_t first, uint64_t last,
-                                         const std::string& path) const {
+Outcome ScreenHistory::write_capture(uint64_t first, uint64_t last, const std::string& path) const {
     std::vector<uint8_t> bytes(kPcapFileHeaderSize);
     encode_file_header(std::span<uint8_t, kPcapFileHeaderSize>(bytes.data(), kPcapFileHeaderSize));
     auto exchange = std::make_unique<Exchange>();
     uint64_t id = 1;
     uint8_t packet[kRequestSize];
     for (uint64_t index = first; index <= last; ++index) {
-        if (!ring_.read(index, *exchange)) return path + ": the history no longer holds that span";
+        if (!ring_.read(index, *exchange))
+            return Outcome::failure(path + ": the history no longer holds that span");
         if (index == first && exchange->link_mode == kSynchronised &&
             exchange->frame[0] == kKindData)
             exchange->frame[0] = kKindSynchronising;
@@ -222,8 +222,9 @@ std::string ScreenHistory::write_capture(uint64_t first, uint64_t last,
             append_record(bytes, id, kEventComplete, kEndpointDirectionIn | kReadPipe, read_us,
                           exchange->frame + piece, exchange->length - piece);
     }
-    const FileWriteResult result = write_file_safely(path, bytes);
-    if (!result.ok()) return path + ": " + result.reason();
+    const Outcome written = write_file_safely(path, bytes);
+    if (!written.ok())
+        return Outcome::failure(path + ": " + written.reason(), written.error_number());
     return {};
 }
 

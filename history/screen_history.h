@@ -21,6 +21,7 @@
 #include "history/history_player.h"
 #include "link/clock.h"
 #include "link/exchange_tap.h"
+#include "link/outcome.h"
 #include "link/thread_annotations.h"
 
 namespace glintdeck {
@@ -73,8 +74,8 @@ class ScreenHistory final : public ExchangeTap {
 
     // Frames [first, last] as a capture file that --replay opens. Its first frame is
     // handled as the link handled it: a data frame of a synchronised link is written as a
-    // synchronising one. Empty on success, else one line naming the file.
-    std::string write_capture(uint64_t first, uint64_t last, const std::string& path) const;
+    // synchronising one. A failure's reason is one line naming the file.
+    Outcome write_capture(uint64_t first, uint64_t last, const std::string& path) const;
 
     const ExchangeRing& ring() const { return ring_; }
     const HistoryBudget& budget() const { return budget_; }

@@ -143,7 +143,7 @@ TEST_P(StepFailureTest, ReportsTheFirstFailureAndLeavesNoTemporary) {
     put(dir / "shot.gif", "old picture");
     FailingCalls calls(c.step, c.error);
     const auto result = write_file_safely(dir / "shot.gif", bytes_of("new picture bytes"), calls);
-    EXPECT_EQ(result.error_number, c.error);
+    EXPECT_EQ(result.error_number(), c.error);
     EXPECT_EQ(contents(dir / "shot.gif"), c.old_file_kept ? "old picture" : "new picture bytes");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"shot.gif"});
 }
@@ -167,8 +167,8 @@ TEST(WriteFileSafely, FolderThatCannotSyncIsNoFailure) {
 }
 
 TEST(WriteFileSafely, ReasonIsTheSystemsText) {
-    EXPECT_EQ(FileWriteResult{ENOSPC}.reason(), "No space left on device");
-    EXPECT_EQ(FileWriteResult{EISDIR}.reason(), "Is a directory");
+    EXPECT_EQ(Outcome::from_errno(ENOSPC).reason(), "No space left on device");
+    EXPECT_EQ(Outcome::from_errno(EISDIR).reason(), "Is a directory");
 }
 
 TEST(WriteFileSafely, OddTargetsAreRefusedAndLeftAlone) {
@@ -176,17 +176,17 @@ TEST(WriteFileSafely, OddTargetsAreRefusedAndLeftAlone) {
     fs::create_directory(dir / "folder.png");
     put(dir / "folder.png/inside", "x");
     ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
-    EXPECT_EQ(write_file_safely(dir / "folder.png", bytes_of("new")).error_number, EISDIR);
-    EXPECT_EQ(write_file_safely(dir / "pipe.png", bytes_of("new")).error_number,
+    EXPECT_EQ(write_file_safely(dir / "folder.png", bytes_of("new")).error_number(), EISDIR);
+    EXPECT_EQ(write_file_safely(dir / "pipe.png", bytes_of("new")).error_number(),
               kNotRegularFileError);
-    EXPECT_EQ(write_file_safely(dir.path() + "/", bytes_of("new")).error_number, EISDIR);
+    EXPECT_EQ(write_file_safely(dir.path() + "/", bytes_of("new")).error_number(), EISDIR);
     EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
     EXPECT_EQ(contents(dir / "folder.png/inside"), "x");
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.png"));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder.png", "pipe.png"}));
     if (::geteuid() == 0) {  // a device node of our own, never a real one in /dev
         ASSERT_EQ(::mknod((dir / "null.png").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
-        EXPECT_EQ(write_file_safely(dir / "null.png", bytes_of("new")).error_number,
+        EXPECT_EQ(write_file_safely(dir / "null.png", bytes_of("new")).error_number(),
                   kNotRegularFileError);
         EXPECT_TRUE(fs::is_character_file(dir / "null.png"));
     }
@@ -209,7 +209,7 @@ TEST(WriteFileSafely, SymbolicLinksStayLinksAndTheirFileIsReplaced) {
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"dangling.png", "hop", "link.png", "real"}));
 
     fs::create_symlink("loop.png", dir / "loop.png");
-    EXPECT_EQ(write_file_safely(dir / "loop.png", bytes_of("x")).error_number, ELOOP);
+    EXPECT_EQ(write_file_safely(dir / "loop.png", bytes_of("x")).error_number(), ELOOP);
 }
 
 TEST(WriteFileSafely, TemporaryNameFitsForTheLongestNames) {
@@ -244,7 +244,7 @@ TEST_P(CheckWritableTargetTest, AnswersAsTheWriterWould) {
     fs::create_directory(dir / "folder");
     ::mkfifo((dir / "pipe.png").c_str(), 0600);
     fs::create_symlink("old.png", dir / "link.png");
-    EXPECT_EQ(check_writable_target(dir / c.target).error_number, c.error);
+    EXPECT_EQ(check_writable_target(dir / c.target).error_number(), c.error);
     EXPECT_EQ(contents(dir / "old.png"), "old");
     EXPECT_FALSE(fs::exists(dir / "new.png"));
 }
@@ -263,7 +263,7 @@ TEST(CheckWritableTarget, ReadOnlyFolderIsRefused) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempFolder dir;
     ::chmod(dir.path().c_str(), 0500);
-    EXPECT_EQ(check_writable_target(dir / "new.png").error_number, EACCES);
+    EXPECT_EQ(check_writable_target(dir / "new.png").error_number(), EACCES);
 }
 
 // The real thing: a 64 KiB tmpfs filled up, then a file replaced on it.
@@ -271,7 +271,7 @@ TEST(WriteFileSafely, FullTmpfsKeepsTheOldFileByteForByte) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root; the seam tests cover it";
     TempFolder mount_point;
     if (::mount("tmpfs", mount_point.path().c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << FileWriteResult{errno}.reason();
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << Outcome::from_errno(errno).reason();
     const std::string old_picture(5000, 'o');
     put(mount_point / "shot.png", old_picture);
     {
@@ -284,7 +284,7 @@ TEST(WriteFileSafely, FullTmpfsKeepsTheOldFileByteForByte) {
     const std::string kept = contents(mount_point / "shot.png");
     const auto names = mount_point.names();
     ::umount(mount_point.path().c_str());
-    EXPECT_EQ(result.error_number, ENOSPC);
+    EXPECT_EQ(result.error_number(), ENOSPC);
     EXPECT_EQ(result.reason(), "No space left on device");
     EXPECT_EQ(kept, old_picture);
     EXPECT_EQ(names, (std::vector<std::string>{"filler", "shot.png"}));

@@ -60,7 +60,7 @@ class SavedSpanTest : public ::testing::Test {
 };
 
 TEST_F(SavedSpanTest, TheRingFromTheStartReplaysToTheSamePictures) {
-    ASSERT_EQ(history_.write_capture(0, 119, file()), "");
+    ASSERT_EQ(history_.write_capture(0, 119, file()).reason(), "");
     std::ifstream in(file(), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<CaptureRecord> records;
@@ -75,7 +75,7 @@ TEST_F(SavedSpanTest, TheRingFromTheStartReplaysToTheSamePictures) {
 }
 
 TEST_F(SavedSpanTest, ASpanFromTheMiddleOpensSynchronisedWithEveryExchange) {
-    ASSERT_EQ(history_.write_capture(70, 159, file()), "");
+    ASSERT_EQ(history_.write_capture(70, 159, file()).reason(), "");
     ScreenHistory copy(history_budget_for_exchanges(400));
     EXPECT_EQ(replay(copy).size(), 90u);
     // The frames are the ones kept, byte for byte (aside from the first one's kind and the
@@ -94,9 +94,9 @@ TEST_F(SavedSpanTest, ASpanFromTheMiddleOpensSynchronisedWithEveryExchange) {
 
 TEST_F(SavedSpanTest, AFailedWriteNamesTheFileAndAGoneSpanIsRefused) {
     const std::string missing = folder_ + "/no/such/folder/span.pcap";
-    const std::string said = history_.write_capture(0, 10, missing);
+    const std::string said = history_.write_capture(0, 10, missing).reason();
     EXPECT_NE(said.find(missing), std::string::npos) << said;
-    EXPECT_NE(history_.write_capture(150, 170, file()), "");  // beyond the newest frame
+    EXPECT_NE(history_.write_capture(150, 170, file()).reason(), "");  // beyond the newest frame
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ TEST(NoAllocationPerCall, RecorderReplayAndReadStream) {
     BulkReadStream stream;
     before = allocations();
     for (int i = 0; i < 100; ++i) {
-        stream.read(source, clock, 512, buffer.data(), 128, 1000);
-        stream.read(source, clock, 512, buffer.data(), 8192, 1000);
+        (void)stream.read(source, clock, 512, buffer.data(), 128, 1000);
+        (void)stream.read(source, clock, 512, buffer.data(), 8192, 1000);
     }
     EXPECT_EQ(allocations(), before) << "read stream";
 }
