@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/param_name.h"
+
 namespace glintdeck {
 namespace {
 
@@ -73,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{":EXP \"/tmp/a b.csv\"", ScpiHeader::export_file, false, ok},
         LineCase{":EXP a b.csv", ScpiHeader::none, false, ScpiError::file_name_error},
         LineCase{":EXP \"\"", ScpiHeader::none, false, ScpiError::file_name_error},
-        LineCase{":EXP \"x.csv", ScpiHeader::none, false, ScpiError::file_name_error}));
+        LineCase{":EXP \"x.csv", ScpiHeader::none, false, ScpiError::file_name_error}),
+    [](const auto& info) { return test::param_name(info.index, info.param.line); });
 
 TEST(ScpiParameters, ReachTheCommand) {
     EXPECT_EQ(parse_scpi_line(":DISP:DATA?").image, ImageFormat::png);
@@ -115,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"255", 255}, KeyCase{"CH1POS:CW", 49}, KeyCase{"ch1pos:ccw", 47},
                     KeyCase{"TIMEDIV:CW", 241}, KeyCase{"TIMEDIV:CCW", 239},
                     KeyCase{"LEVEL:CW", 145}, KeyCase{"TIMEDIV", -1}, KeyCase{"TIMEDIV:UP", -1},
-                    KeyCase{"F6", -1}, KeyCase{"-1", -1}, KeyCase{"1x", -1}, KeyCase{"", -1}));
+                    KeyCase{"F6", -1}, KeyCase{"-1", -1}, KeyCase{"1x", -1}, KeyCase{"", -1}),
+    [](const auto& info) { return test::param_name(info.index, info.param.text); });
 
 }  // namespace
 }  // namespace glintdeck

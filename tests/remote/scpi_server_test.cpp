@@ -10,6 +10,7 @@
 
 #include "tests/remote/fake_instrument.h"
 #include "tests/remote/socket_client.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck {
 namespace {
@@ -211,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"65536", false, {}}, AddressCase{"", false, {}},
                     AddressCase{":5025", false, {}}, AddressCase{"localhost:5025", false, {}},
                     AddressCase{"1.2.3.4:", false, {}}, AddressCase{"50x", false, {}},
-                    AddressCase{"-1", false, {}}));
+                    AddressCase{"-1", false, {}}),
+    [](const auto& info) { return test::param_name(info.index, info.param.text); });
 
 }  // namespace
 }  // namespace glintdeck

@@ -10,6 +10,7 @@
 
 #include "display/engine/engine_state.h"
 #include "tests/support/ascii_picture.h"
+#include "tests/support/param_name.h"
 #include "tests/text/menu_cells.h"
 #include "text/glyphs.h"
 #include "text/menu/position_marker.h"
@@ -235,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
             16, {point(1, 3, 25), small(0, 3, 26), small(0, 3, 27), small(kMilli, 3, 28)}, 2e5f},
         TimeCase{24, {small(5, 3, 25), small(0, 3, 26), small(kMilli, 3, 28)}, 1e8f},
         TimeCase{26, {point(2, 3, 25), small(5, 3, 26), small(0, 3, 27), small(0, 3, 28)}, 5e8f},
-        TimeCase{30, {lead(5, 3, 25), point(0, 3, 26), small(0, 3, 27), small(0, 3, 28)}, 1e10f}));
+        TimeCase{30, {lead(5, 3, 25), point(0, 3, 26), small(0, 3, 27), small(0, 3, 28)}, 1e10f}),
+    [](const auto& info) { return test::param_name("timebase", info.param.timebase); });
 
 TEST(TimePerDivision, AboveThirtyDrawsNothingAndKeepsTheFactor) {
     Fixture f;
@@ -407,7 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{16, 1, {point(1, 205, 4), small(2, 205, 5), small(5, 205, 6)}, 21},
                       ScaleCase{17, 1, {small(5, 205, 4), small(0, 205, 5), small(0, 205, 6)}, 0},
                       ScaleCase{
-                          255, 255, {point(5, 205, 4), small(0, 205, 5), small(0, 205, 6)}, 0}));
+                          255, 255, {point(5, 205, 4), small(0, 205, 5), small(0, 205, 6)}, 0}),
+    [](const auto& info) {
+        return test::param_name("timebase", info.param.fft_timebase, "zoom", info.param.zoom);
+    });
 
 // ---- trigger status ------------------------------------------------------------------
 
