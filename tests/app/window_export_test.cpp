@@ -14,7 +14,7 @@
 
 #include "app/main_window.h"
 #include "fake_backend.h"
-#include "tests/export/small_tmpfs.h"
+#include "tests/support/small_tmpfs.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {

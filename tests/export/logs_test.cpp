@@ -8,8 +8,8 @@
 #include "export/session_logs.h"
 #include "export/waveform_table.h"
 #include "tests/export/csv_reading.h"
-#include "tests/export/scratch_folder.h"
-#include "tests/export/small_tmpfs.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/small_tmpfs.h"
 
 namespace glintdeck {
 namespace {

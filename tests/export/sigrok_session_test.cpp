@@ -10,7 +10,7 @@
 #include "export/export_file.h"
 #include "export/waveform_table.h"
 #include "tests/export/csv_reading.h"
-#include "tests/export/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace glintdeck {
 namespace {

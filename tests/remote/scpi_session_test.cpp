@@ -14,8 +14,8 @@
 #include "export/measurement_log.h"
 #include "export/waveform_table.h"
 #include "tests/export/csv_reading.h"
-#include "tests/export/scratch_folder.h"
 #include "tests/remote/fake_instrument.h"
+#include "tests/support/scratch_folder.h"
 
 namespace glintdeck {
 namespace {
