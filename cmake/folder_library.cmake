@@ -6,7 +6,7 @@
 #   4  the engine (display/engine/)
 #   5  export/
 #   6  history/, remote/ (both on export/)
-#  10  app/
+#   10-13  app/ (see app/CMakeLists.txt), 14 main.cpp
 #
 #   glintdeck_folder_library(<name> LEVEL <n> FOLDERS <folder>... [LINKS <target>...]
 #                            [FACES <header>...])

@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         VoltageCase{11, 980, 0, 0, 255, kMinus, "- L9 P9 9 6 V _"}),
     [](const auto& info) {
         const auto& c = info.param;
-        return test::param_name("range", c.range, "alt", c.alt, "probe", c.probe, "level", c.level,
-                                "sign", c.sign);
+        return test::param_name("range", c.range, "vdiv", c.vdiv_value, "alt", c.alt, "probe",
+                                c.probe, "level", c.level);
     });
 
 TEST_F(ReadoutFormat, UnknownRangeOrProbeWritesNothing) {
