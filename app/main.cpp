@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
             break;
     }
     // Every output file is checked before anything is mirrored.
-    if (const std::string bad = glintdeck::check_output_files(cl); !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome checked = glintdeck::check_output_files(cl); !checked.ok())
+        return fail_usage(checked.reason());
     if (cl.action == CommandLine::Action::snapshot) {
         std::string error;
         int signal_fd = -1;
@@ -78,13 +78,15 @@ int main(int argc, char** argv) {
     auto session = open_session(cl, signal_fd, error);
     if (!session) return fail_usage(error);
     glintdeck::SessionLogs logs(*session->export_hub());
-    if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());
-        !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome opened =
+            glintdeck::open_session_logs(logs, cl, session->export_context());
+        !opened.ok())
+        return fail_usage(opened.reason());
     glintdeck::RemoteServing serving;
-    if (const std::string bad = glintdeck::start_remote_serving(*session, cl, serving);
-        !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome serving_started =
+            glintdeck::start_remote_serving(*session, cl, serving);
+        !serving_started.ok())
+        return fail_usage(serving_started.reason());
     int qt_argc = 1;
     int status = 0;
     if (headless) {

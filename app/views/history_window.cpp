@@ -220,7 +220,7 @@ QImage CHistoryDlg::picture() {
 
 bool CHistoryDlg::save_picture_to(const QString& chosen, int filter_index) {
     const QString path = path_with_filter_extension(chosen, filter_index);
-    const SaveResult result = save_screen_image(path, picture());
+    const Outcome result = save_screen_image(path, picture());
     if (result.ok()) return true;
     show_message(save_failure_message(result));
     return false;

@@ -165,8 +165,8 @@ TEST(SaveScreenImage, GifOfManyColoursFailsRatherThanDithering) {
     QImage many(32, 32, QImage::Format_RGB32);
     for (int i = 0; i < 32 * 32; ++i) many.setPixel(i % 32, i / 32, qRgb(i % 256, i / 256, 7));
     QTemporaryDir dir;
-    const SaveResult r = save_screen_image(dir.filePath("many.gif"), many);
-    EXPECT_EQ(r.error, SaveError::encoder_failed);
+    const Outcome r = save_screen_image(dir.filePath("many.gif"), many);
+    EXPECT_EQ(r.reason(), kImageEncoderFailed);
     EXPECT_FALSE(QFile::exists(dir.filePath("many.gif")));
 }
 
@@ -198,10 +198,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FilterExtensionTest,
                                            ExtensionCase{"/tmp/shot", 0, "/tmp/shot"}));
 
 TEST(SaveFailureMessage, CodeInHexThenTheReason) {
-    EXPECT_EQ(save_failure_message({SaveError::file_system, ENOSPC, "No space left on device"}),
+    EXPECT_EQ(save_failure_message(Outcome::from_errno(ENOSPC)),
               "Save image failed:\n1c - No space left on device");
-    EXPECT_EQ(save_failure_message({SaveError::unknown_extension, 0, "no image encoder"}),
-              "Save image failed:\n80004005 - no image encoder");
+    EXPECT_EQ(save_failure_message(Outcome::failure(kNoImageEncoder)),
+              "Save image failed:\n80004005 - no image encoder for this file type");
 }
 
 // Fails the n-th write of the file with ENOSPC, as a full disk does after a partial write.
@@ -234,7 +234,7 @@ TEST(SaveScreenImage, FullDiskKeepsTheOldPictureAndSaysWhy) {
         old.write("old picture");
         old.close();
         DiskFullAfter full(100);
-        const SaveResult r = save_screen_image(path, picture, full);
+        const Outcome r = save_screen_image(path, picture, full);
         EXPECT_EQ(save_failure_message(r), "Save image failed:\n1c - No space left on device")
             << name;
         EXPECT_EQ(file_head(path, 100), "old picture") << name;
@@ -312,7 +312,7 @@ TEST(SaveScreenImage, ReadOnlyFolderKeepsTheOldPicture) {
     old.close();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     LayerStore store;
-    const SaveResult r = save_screen_image(
+    const Outcome r = save_screen_image(
         path, composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0)));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(save_failure_message(r), "Save image failed:\nd - Permission denied");

@@ -25,7 +25,7 @@ class Server : public testing::Test {
     void start(ServerLimits limits = {}) {
         server = std::make_unique<ScpiServer>(instrument, ScpiSettings{"1.0", false}, limits);
         ListenAddress loopback;
-        ASSERT_EQ(server->open(loopback), "");
+        ASSERT_EQ(server->open(loopback).reason(), "");
         ASSERT_NE(server->port(), 0);
         server->start();
     }
@@ -175,11 +175,11 @@ TEST_F(Server, AClientThatEndsItsInputStillGetsItsReplies) {
 TEST(ServerAddress, ANonLoopbackAddressMustBeNamed) {
     FakeInstrument instrument;
     ScpiServer unnamed(instrument, {});
-    EXPECT_NE(unnamed.open({"0.0.0.0", 0, false}).find("refusing"), std::string::npos);
+    EXPECT_NE(unnamed.open({"0.0.0.0", 0, false}).reason().find("refusing"), std::string::npos);
     ScpiServer named(instrument, {});
-    EXPECT_EQ(named.open({"0.0.0.0", 0, true}), "");
+    EXPECT_EQ(named.open({"0.0.0.0", 0, true}).reason(), "");
     ScpiServer loopback(instrument, {});
-    EXPECT_EQ(loopback.open({"127.0.0.2", 0, false}), "");
+    EXPECT_EQ(loopback.open({"127.0.0.2", 0, false}).reason(), "");
 }
 
 struct AddressCase {
