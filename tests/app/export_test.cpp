@@ -18,6 +18,7 @@
 #include "app/output/screen_picture.h"
 #include "display/frame_buffer.h"
 #include "full_tmpfs.h"
+#include "tests/support/param_name.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -195,7 +196,11 @@ INSTANTIATE_TEST_SUITE_P(Table, FilterExtensionTest,
                                            ExtensionCase{"/tmp/shot.bmp", 2, "/tmp/shot.bmp"},
                                            ExtensionCase{"/tmp/shot.", 3, "/tmp/shot.gif"},
                                            ExtensionCase{"/tmp/v1.2/shot", 4, "/tmp/v1.2/shot.png"},
-                                           ExtensionCase{"/tmp/shot", 0, "/tmp/shot"}));
+                                           ExtensionCase{"/tmp/shot", 0, "/tmp/shot"}),
+                         [](const auto& info) {
+                             return test::param_name(info.index, info.param.chosen, "filter",
+                                                     info.param.filter_index);
+                         });
 
 TEST(SaveFailureMessage, CodeInHexThenTheReason) {
     EXPECT_EQ(save_failure_message(Outcome::from_errno(ENOSPC)),
