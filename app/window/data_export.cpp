@@ -81,9 +81,8 @@ void DataExport::export_data_to(const QString& chosen, int filter_index) {
     auto frame = std::make_unique<FrameSnapshot>();
     Outcome result;
     if (hub == nullptr || !hub->latest_frame(*frame)) {
-        result = Outcome::failure(
-            QCoreApplication::translate("glintdeck::MainWindow", "还没有波形")
-                .toStdString());  // no waveform mirrored yet
+        result = Outcome::failure(QCoreApplication::translate("glintdeck::MainWindow", "还没有波形")
+                                      .toStdString());  // no waveform mirrored yet
     } else {
         result = write_frame_file(path, *frame, backend_.export_context());
     }
