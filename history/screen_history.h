@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "display/compositor.h"
 #include "export/frame_snapshot.h"
 #include "history/engine_keyframe.h"
 #include "history/exchange_ring.h"
@@ -59,6 +60,12 @@ class ScreenHistory final : public ExchangeTap {
     // The data of the frame redraw() drew last, numbered and timed as frame `frame`, for the
     // export module (stored slots carry the settings of the moment).
     void redrawn_frame_data(uint64_t frame, FrameSnapshot& out);
+    // For a thread other than the history window's (the watch's catches): redraws frame
+    // `frame` with a player of its own, made on first use, and paints its picture into
+    // `picture` (when its pixels are not null) and copies its state record into `state`
+    // (when not null). The history window's redraw is not disturbed. False when the frame
+    // is not kept.
+    bool redraw_aside(uint64_t frame, RgbSurface picture, StateRecord* state);
     // The start-up screen, before the session's first exchange, into redraw_layers().
     void redraw_start_up();
     // The frame shown at `tick_ms` of the link clock: the last one drawn by then; false
@@ -86,6 +93,7 @@ class ScreenHistory final : public ExchangeTap {
   private:
     const EngineKeyframe* nearest_keyframe(uint64_t frame, uint64_t ring_first) const
         REQUIRES(keyframe_lock_);
+    bool redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_t frame);
 
     const HistoryBudget budget_;
     ExchangeRing ring_;
@@ -107,6 +115,11 @@ class ScreenHistory final : public ExchangeTap {
     // The player's layers, which their own screen lock guards: readers need not wait for
     // a redraw.
     LayerStore& redraw_layers_;
+
+    // redraw_aside's thread only, one at a time.
+    Mutex aside_lock_;
+    std::unique_ptr<HistoryPlayer> aside_player_ GUARDED_BY(aside_lock_);  // made at first use
+    std::unique_ptr<Exchange> aside_buffer_ GUARDED_BY(aside_lock_);
 
     std::atomic<int64_t> origin_wall_us_{0};
     std::atomic<uint32_t> origin_tick_{0};
