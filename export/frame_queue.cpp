@@ -28,9 +28,14 @@ bool FrameQueue::wait_pop(FrameSnapshot& out, int timeout_ms) {
     const MutexLock hold(lock_);
     // The wait releases and retakes lock_ itself; the loop keeps count_ where clang sees
     // the lock held.
-    while (count_ == 0)
-        if (arrived_.wait_until(lock_, deadline) == std::cv_status::timeout && count_ == 0)
+    while (count_ == 0 && !interrupted_)
+        if (arrived_.wait_until(lock_, deadline) == std::cv_status::timeout && count_ == 0 &&
+            !interrupted_)
             return false;
+    if (count_ == 0) {
+        interrupted_ = false;
+        return false;
+    }
     const FrameSnapshot& slot = ring_[first_];
     copy_frame_data(slot, out);
     out.frame_number = slot.frame_number;
@@ -38,6 +43,14 @@ bool FrameQueue::wait_pop(FrameSnapshot& out, int timeout_ms) {
     first_ = (first_ + 1) % kCapacity;
     --count_;
     return true;
+}
+
+void FrameQueue::interrupt() {
+    {
+        const MutexLock hold(lock_);
+        interrupted_ = true;
+    }
+    arrived_.notify_one();
 }
 
 uint64_t FrameQueue::frames_taken() const {

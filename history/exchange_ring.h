@@ -2,11 +2,13 @@
 // The last exchanges of a session: each response frame the link accepted, with the link
 // mode it was handled in and the link clock. Slots are reserved once at construction; the
 // link thread appends by copying into the oldest slot, so the ring's memory never changes.
+// Only the slots appended so far are resident (history/untouched_array.h).
 // Exchanges are numbered from the first of the session; the ring keeps [first(), end()).
 
 #include <cstdint>
 #include <memory>
 
+#include "history/untouched_array.h"
 #include "link/thread_annotations.h"
 #include "link/usb_link.h"
 
@@ -48,7 +50,7 @@ class ExchangeRing {
     const uint32_t capacity_;
     mutable Mutex lock_;  // held only for copies
     // Made at construction, never resized.
-    std::unique_ptr<Exchange[]> slots_ GUARDED_BY(lock_);
+    UntouchedArray<Exchange> slots_ GUARDED_BY(lock_);
     uint64_t end_ GUARDED_BY(lock_) = 0;  // exchanges appended since the start
 };
 

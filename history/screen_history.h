@@ -20,6 +20,7 @@
 #include "history/exchange_ring.h"
 #include "history/history_budget.h"
 #include "history/history_player.h"
+#include "history/untouched_array.h"
 #include "link/clock.h"
 #include "link/exchange_tap.h"
 #include "link/outcome.h"
@@ -100,7 +101,7 @@ class ScreenHistory final : public ExchangeTap {
     // Keyframe slots in a circle, filled in exchange order. The follower holds the lock
     // while it writes one, a redraw while it copies one.
     mutable Mutex keyframe_lock_;
-    std::unique_ptr<EngineKeyframe[]> keyframes_ GUARDED_BY(keyframe_lock_);
+    UntouchedArray<EngineKeyframe> keyframes_ GUARDED_BY(keyframe_lock_);
     uint64_t keyframes_taken_ GUARDED_BY(keyframe_lock_) = 0;
 
     // Follower thread only (the caller of catch_up).
