@@ -261,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values([](QByteArray b) { return b.left(b.size() - 7); },              // cut short
                       [](QByteArray b) { return b.replace(0, 4, "\0\0\0\0"); },       // magic
                       [](QByteArray) { return QByteArray("not a capture at all"); },  // junk
-                      [](QByteArray) { return QByteArray(); }),
-    [](const auto& info) { return std::string(kDamageNames[info.index]); });  // empty
+                      [](QByteArray) { return QByteArray(); }),                       // empty
+    [](const auto& info) { return std::string(kDamageNames[info.index]); });
 
 // Each page key opens its own menu page: the menu column differs from page to page.
 TEST_F(ProgramTest, EachPageKeyShowsItsOwnMenuColumn) {
