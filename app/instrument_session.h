@@ -98,6 +98,9 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // True once the instrument's answer to the key of `ticket` has been mirrored, or the
     // link is offline (no answer will come).
     bool remote_key_done(uint64_t ticket) const;
+    // The link thread's tallies, for the metrics page.
+    const LinkCounters& link_counters() const { return link_->counters(); }
+    bool recording() const { return recorder_ != nullptr; }
 
   private:
     InstrumentSession() = default;

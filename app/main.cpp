@@ -13,6 +13,7 @@
 #include "app/remote_serving.h"
 #include "app/snapshot.h"
 #include "app/termination_signals.h"
+#include "app/web/web_serving.h"
 
 namespace {
 
@@ -87,13 +88,22 @@ int main(int argc, char** argv) {
         return fail_usage(bad);
     int qt_argc = 1;
     int status = 0;
+    // The web server lives on the event loop of the application object, and goes first.
+    std::unique_ptr<glintdeck::WebServer> web;
+    const auto start_web = [&] {
+        return glintdeck::start_web_serving(*session, cl, serving.server.get(), web);
+    };
     if (headless) {
         QCoreApplication app(qt_argc, argv);
+        if (const std::string bad = start_web(); !bad.empty()) return fail_usage(bad);
         status = glintdeck::run_headless(*session, signal_fd);
+        web.reset();
     } else {
         glintdeck::CglintdeckApp app(qt_argc, argv);
+        if (const std::string bad = start_web(); !bad.empty()) return fail_usage(bad);
         status =
             app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
+        web.reset();
     }
     if (serving.server) serving.server->stop();
     for (const std::string& message : logs.close_all()) {
