@@ -158,6 +158,9 @@ void WebServer::admit_viewer(Request& request) {
     socket->disconnect(this);
     close_request(socket);
     socket->setReadBufferSize(0);
+    // A small kernel buffer: a viewer that stops reading shows in the backlog within a
+    // second or two, and holds little memory in the kernel either.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kViewerSendBufferBytes);
     socket->setParent(nullptr);
     websockets_->handleConnection(socket);
     emit socket->readyRead();

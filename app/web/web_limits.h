@@ -18,6 +18,7 @@ inline constexpr int kViewerIdleMs = 60000;
 // A viewer is sent a new picture only while less than this waits unsent for it; once the
 // backlog drains it gets the newest picture, so a slow viewer skips pictures, not time.
 inline constexpr int64_t kViewerBacklogBytes = 64 * 1024;
+inline constexpr int kViewerSendBufferBytes = 64 * 1024;
 // A viewer whose backlog has not moved for this long has stopped reading and is dropped.
 inline constexpr int kViewerStallMs = 10000;
 
