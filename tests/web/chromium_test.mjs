@@ -89,8 +89,18 @@ async function startChromium(width, height, profile) {
   for (let i = 0; i < 50 && !targets.some((t) => t.type === "page"); i++) {
     targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json(); await sleep(100);
   }
-  const page = targets.find((t) => t.type === "page");
-  const ws = new WebSocket(page.webSocketDebuggerUrl);
+  const session = await attach(targets.find((t) => t.type === "page").webSocketDebuggerUrl);
+  // A second tab of the same browser, another viewer.
+  session.newTab = async (url) => {
+    await fetch(`http://127.0.0.1:${port}/json/new?${encodeURIComponent(url)}`, { method: "PUT" });
+    const all = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+    return attach(all.find((t) => t.type === "page" && t.url.startsWith(url.split("?")[0]) && t.webSocketDebuggerUrl !== session.url).webSocketDebuggerUrl);
+  };
+  session.close = async () => { child.kill("SIGTERM"); await new Promise((r) => child.on("exit", r)); };
+  return session;
+}
+async function attach(url) {
+  const ws = new WebSocket(url);
   await new Promise((r, j) => { ws.onopen = r; ws.onerror = j; });
   let id = 0; const waiting = new Map();
   ws.onmessage = (e) => { const m = JSON.parse(e.data); if (m.id && waiting.has(m.id)) { waiting.get(m.id)(m); waiting.delete(m.id); } };
@@ -100,7 +110,7 @@ async function startChromium(width, height, profile) {
   });
   const evaluate = async (expression) => (await send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true })).result.value;
   const screenshot = async () => Buffer.from((await send("Page.captureScreenshot", { format: "png" })).data, "base64");
-  return { child, send, evaluate, screenshot, close: async () => { ws.close(); child.kill("SIGTERM"); await new Promise((r) => child.on("exit", r)); } };
+  return { url, send, evaluate, screenshot };
 }
 async function until(evaluate, expression, ms = 15000) {
   const end = Date.now() + ms;
@@ -147,6 +157,27 @@ try {
   check(await until(page.evaluate, `(${menu}) !== ${JSON.stringify(before)}`, 5000), "a click on DISPLAY changes the next screen");
   const keys = (await (await fetch(`http://127.0.0.1:${demo.port}/metrics`)).text()).match(/glintdeck_keys_sent_total (\d+)/)[1];
   check(keys === "1", `one key went through the key queue (${keys})`);
+  // 3. The slider scrubs back to a kept moment: the history's redraw of that frame, as
+  //    the download of that moment has it, while another viewer stays live.
+  const other = await page.newTab(`http://127.0.0.1:${demo.port}/?token=${demo.token}`);
+  check(await until(other.evaluate, "window.glintdeck && window.glintdeck.drawn > 0"), "a second viewer draws");
+  check(await until(page.evaluate, "!!window.glintdeck.history && window.glintdeck.history.last - window.glintdeck.history.first > 10"), "the history keeps frames");
+  const frame = await page.evaluate("(() => { const s = document.getElementById('history'); const h = window.glintdeck.history; s.value = h.first + Math.floor((h.last - h.first) / 2); s.dispatchEvent(new Event('input')); return Number(s.value); })()");
+  check(await until(page.evaluate, `window.glintdeck.pictureKind === 2 && window.glintdeck.picture === ${frame}`), `the page shows history frame ${frame}`);
+  await sleep(500);
+  const z = (await page.evaluate(canvasBox)).w / 320;
+  const moment = pngPixels(Buffer.from(await (await fetch(`http://127.0.0.1:${demo.port}/screen.png?scale=${z}&frame=${frame}&token=${demo.token}`)).arrayBuffer()));
+  const pageBox = await page.evaluate(canvasBox);
+  const scrubbed = pngPixels(await page.screenshot());
+  check(region(scrubbed, Math.round(pageBox.x), Math.round(pageBox.y), moment.width, moment.height).equals(moment.rgb), "the scrubbed screen equals the redraw of that frame");
+  const otherBefore = await other.evaluate("window.glintdeck.drawn");
+  await sleep(1500);
+  check(await other.evaluate(`window.glintdeck.drawn > ${otherBefore} && window.glintdeck.pictureKind === 1`), "the other viewer stays live");
+  check(await page.evaluate(`window.glintdeck.picture === ${frame}`), "the scrubbed viewer stays on its moment");
+  await page.evaluate("document.getElementById('live').click()");
+  check(await until(page.evaluate, "window.glintdeck.pictureKind === 1"), "Live brings the live screen back");
+
+  await page.evaluate("window.glintdeck.latencies = []; window.glintdeck.bytes = []");
   await sleep(5000);
   const figures = await page.evaluate("(() => { const l = [...window.glintdeck.latencies].sort((a, b) => a - b); const b = window.glintdeck.bytes; return {n: l.length, median: l[Math.floor(l.length / 2)], p99: l[Math.floor(l.length * 0.99)], bytes: b.reduce((s, x) => s + x, 0) / b.length}; })()");
   console.log(`figures: ${figures.n} pictures, latency median ${figures.median.toFixed(1)} ms, 99th percentile ${figures.p99.toFixed(1)} ms, ${figures.bytes.toFixed(0)} bytes a picture`);
