@@ -1,12 +1,14 @@
 #pragma once
 // The screen as the viewers get it: the layers composited with the screen colours on
-// black, as the save button and --snapshot do, and encoded as PNG into a buffer kept from
-// one picture to the next. PNG because every browser decodes it natively and the screen,
-// mostly black with a few colours, compresses to a few kilobytes; the page draws it
-// enlarged without smoothing, so its pixels are the snapshot's.
+// black, as the save button and --snapshot do, then written as palette indices (the
+// screen has at most the 16 layer colours and black) and encoded as a palette PNG into a
+// buffer kept from one picture to the next. PNG because every browser decodes it natively;
+// indices because zlib then reads a third of the bytes. The page draws it enlarged
+// without smoothing, so its pixels are the snapshot's.
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <cstdint>
 
 #include "display/layer_store.h"
@@ -32,7 +34,11 @@ class PictureEncoder {
     uint64_t bytes() const { return bytes_; }
 
   private:
-    QImage picture_;  // 320 x 234 RGB32
+    void index_colours();
+
+    QImage picture_;       // 320 x 234 RGB32
+    QImage indexed_;       // 320 x 234 Indexed8, over colours_
+    QList<QRgb> colours_;  // every colour seen so far, in the order first seen
     QByteArray message_;
     uint64_t pictures_ = 0;
     double encode_seconds_ = 0;
