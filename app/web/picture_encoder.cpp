@@ -39,8 +39,10 @@ void PictureEncoder::index_colours() {
         const auto* in = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
         uchar* out = indexed_.scanLine(y);
         for (int x = 0; x < kScreenWidth; ++x) {
-            if (last_index < 0 || in[x] != last_colour) {
-                last_colour = in[x];
+            // RGB32 leaves the alpha byte undefined; a palette entry must be opaque.
+            const QRgb colour = in[x] | 0xff000000u;
+            if (last_index < 0 || colour != last_colour) {
+                last_colour = colour;
                 last_index = static_cast<int>(colours_.indexOf(last_colour));
                 if (last_index < 0 && colours_.size() < 256) {
                     last_index = static_cast<int>(colours_.size());
