@@ -5,6 +5,7 @@ viewers for 10 s that keep the mirror's exchange rate and get the newest picture
 Usage: /usr/bin/python3 web_limits_test.py GLINTDECK_BINARY
 """
 
+import socket
 import sys
 import time
 import unittest
@@ -73,6 +74,31 @@ class BadRequests(unittest.TestCase):
         read_viewers([own], 1.0)
         self.assertGreater(own.pictures, 0)
         own.close()
+
+
+class IdleConnections(unittest.TestCase):
+    def test_when_full_the_longest_idle_goes_and_the_silent_are_dropped_in_time(self):
+        program = Program(BINARY, "--demo")
+        try:
+            silent = []
+            for _ in range(16):
+                s = socket.create_connection(("127.0.0.1", program.port), timeout=20)
+                s.sendall(b"GET / HTTP/1.1\r\n")  # and nothing more
+                silent.append(s)
+                time.sleep(0.05)
+            started = time.monotonic()
+            # All 16 request slots are taken: a newcomer is served, the oldest goes.
+            self.assertEqual(get(program.url("/metrics"))[0], 200)
+            self.assertEqual(silent[0].recv(100), b"", "the longest-idle connection is closed")
+            for s in silent[1:]:
+                self.assertEqual(s.recv(100), b"", "a silent connection is closed in time")
+            waited = time.monotonic() - started
+            self.assertGreater(waited, 8)
+            self.assertLess(waited, 13)
+            for s in silent:
+                s.close()
+        finally:
+            program.stop()
 
 
 class ControlToken(unittest.TestCase):
