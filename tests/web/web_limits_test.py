@@ -5,6 +5,7 @@ viewers for 10 s that keep the mirror's exchange rate and get the newest picture
 Usage: /usr/bin/python3 web_limits_test.py GLINTDECK_BINARY
 """
 
+import os
 import socket
 import sys
 import time
@@ -136,6 +137,20 @@ class ControlToken(unittest.TestCase):
 
 
 class Viewers(unittest.TestCase):
+    def test_the_window_serves_the_page_too(self):
+        environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        program = Program(BINARY, "--demo", headless=False, env=environment)
+        try:
+            viewer = Viewer(program.port)
+            deadline = time.monotonic() + 10
+            while viewer.pictures < 3 and time.monotonic() < deadline:
+                read_viewers([viewer], 0.2)
+            self.assertGreaterEqual(viewer.pictures, 3, "the window's screen reaches the viewer")
+            self.assertEqual(metrics(program)[("glintdeck_link_state", '{state="synchronised"}')], 1)
+            viewer.close()
+        finally:
+            self.assertEqual(program.stop(), 0)
+
     def test_a_viewer_that_never_reads_is_dropped_and_one_that_reads_goes_on(self):
         program = Program(BINARY, "--demo")
         try:

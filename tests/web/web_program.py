@@ -19,10 +19,10 @@ SKIP = 77  # ctest's SKIP_RETURN_CODE
 
 
 class Program:
-    def __init__(self, binary, *options, http="0"):
+    def __init__(self, binary, *options, http="0", headless=True, env=None):
         self.process = subprocess.Popen(
-            [binary, "--headless", "--http", http, *options],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            [binary, *(["--headless"] if headless else []), "--http", http, *options],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
         self.startup_text = ""
         self.token = ""
         self.port = self._read_port(control="--http-control" in options)
