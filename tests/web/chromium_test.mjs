@@ -75,10 +75,10 @@ function region(image, left, top, width, height) {
 }
 
 // Chromium with the flags that keep it off the network, and a DevTools session on its page.
-async function startChromium(width, height, profile) {
+async function startChromium(width, height, profile, language = "en-US") {
   const args = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--remote-debugging-port=0",
-    "--force-device-scale-factor=1", "--hide-scrollbars", `--window-size=${width},${height}`, "about:blank"];
+    "--force-device-scale-factor=1", "--hide-scrollbars", `--accept-lang=${language}`, `--window-size=${width},${height}`, "about:blank"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const child = spawn(CHROMIUM, args, { stdio: "ignore" });
   const portFile = join(profile, "DevToolsActivePort");
@@ -128,7 +128,7 @@ try {
   const snapshot = join(work, "snapshot.png");
   spawnSync(binary, ["--replay", capture, "--snapshot", snapshot, "--scale", String(scale)], { stdio: ["ignore", "ignore", "inherit"] });
   const replay = await startGlintdeck(["--replay", capture]);
-  const browser = await startChromium(800, 900, join(work, "profile1"));
+  const browser = await startChromium(800, 900, join(work, "profile1"), "zh-CN,zh");
   await browser.send("Page.navigate", { url: `http://127.0.0.1:${replay.port}/` });
   check(await until(browser.evaluate, "window.glintdeck && window.glintdeck.drawn > 0"), "the page draws a picture");
   await sleep(3000);  // the replay has ended: its last screen stays
@@ -138,6 +138,7 @@ try {
   const wanted = pngPixels(readFileSync(snapshot));
   const same = region(shot, Math.round(box.x), Math.round(box.y), wanted.width, wanted.height).equals(wanted.rgb);
   check(same, "the screen region equals --snapshot --scale 2 pixel for pixel");
+  check(await browser.evaluate("document.documentElement.lang === 'zh-CN' && document.querySelector('[data-text=history]').textContent === '历史'"), "a Chinese browser gets the page in Chinese");
   await browser.close(); await stop(replay.child);
 
   // 2. With the token a click on a key changes the next screen; the figures; a screenshot.
@@ -145,6 +146,7 @@ try {
   const page = await startChromium(900, 1000, join(work, "profile2"));
   await page.send("Page.navigate", { url: `http://127.0.0.1:${demo.port}/?token=${demo.token}` });
   check(await until(page.evaluate, "document.querySelector('#controls button') !== null"), "the controls show with the token");
+  check(await until(page.evaluate, "document.getElementById('link').textContent === 'synchronised'"), "an English browser gets the page in English");
   await until(page.evaluate, "window.glintdeck.drawn > 5");
   // The soft-key menu column, right of the grid: still while no key is pressed.
   const menu = "(() => { const c = document.getElementById('screen'); const z = c.width / 320; return Array.from(c.getContext('2d').getImageData(272 * z, 0, 48 * z, 234 * z).data.filter((_, i) => i % 16 === 0)).join(','); })()";

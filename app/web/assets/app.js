@@ -57,6 +57,7 @@ window.glintdeck = { latencies: [], picture: 0, pictureKind: 0, drawn: 0, bytes:
 
 function formatSI(value, unit) {
   if (!isFinite(value)) return "—";
+  if (value === 0) return "0 " + unit;
   const prefixes = [[1e9, "G"], [1e6, "M"], [1e3, "k"], [1, ""], [1e-3, "m"], [1e-6, "µ"], [1e-9, "n"]];
   const a = Math.abs(value);
   for (const [f, p] of prefixes) {
