@@ -134,25 +134,33 @@ FrameSpan ScreenHistory::frames() const {
 
 bool ScreenHistory::redraw(uint64_t frame) {
     std::lock_guard one_at_a_time(redraw_lock_);
+    return redraw_into(*redraw_player_, *redraw_buffer_, frame);
+}
+
+bool ScreenHistory::redraw_into(HistoryPlayer& player, Exchange& buffer, uint64_t frame) {
     const uint64_t ring_first = ring_.first();
     {
         std::lock_guard hold(keyframe_lock_);
         const EngineKeyframe* start = nearest_keyframe(frame, ring_first);
         if (start == nullptr) return false;
         // Going on from where the last redraw stopped is cheaper when it lies in between.
-        const uint64_t at = redraw_player_->next_exchange();
-        if (!(at > start->exchange && at <= frame + 1)) redraw_player_->restore(*start);
+        const uint64_t at = player.next_exchange();
+        if (!(at > start->exchange && at <= frame + 1)) player.restore(*start);
     }
-    while (redraw_player_->next_exchange() <= frame) {
-        if (!ring_.read(redraw_player_->next_exchange(), *redraw_buffer_)) return false;
-        redraw_player_->apply(*redraw_buffer_);
+    while (player.next_exchange() <= frame) {
+        if (!ring_.read(player.next_exchange(), buffer)) return false;
+        player.apply(buffer);
     }
     return true;
 }
 
 void ScreenHistory::redrawn_frame_data(uint64_t frame, FrameSnapshot& out) {
     std::lock_guard one_at_a_time(redraw_lock_);
-    copy_frame_data(redraw_player_->engine_data(), out);
+    player_frame_data(*redraw_player_, frame, out);
+}
+
+void ScreenHistory::player_frame_data(HistoryPlayer& player, uint64_t frame, FrameSnapshot& out) {
+    copy_frame_data(player.engine_data(), out);
     for (StateRecord& settings : out.stored_settings) settings = out.state;
     out.frame_number = frame + 1;
     uint32_t tick = 0;

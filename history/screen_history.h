@@ -58,6 +58,11 @@ class ScreenHistory final : public ExchangeTap {
     // The data of the frame redraw() drew last, numbered and timed as frame `frame`, for the
     // export module (stored slots carry the settings of the moment).
     void redrawn_frame_data(uint64_t frame, FrameSnapshot& out);
+    // The same with a player and scratch exchange of the caller's own, for a second viewer
+    // of the past (the web page) that must not move the moment redraw_layers() shows.
+    // One caller thread per player.
+    bool redraw_into(HistoryPlayer& player, Exchange& buffer, uint64_t frame);
+    void player_frame_data(HistoryPlayer& player, uint64_t frame, FrameSnapshot& out);
     // The start-up screen, before the session's first exchange, into redraw_layers().
     void redraw_start_up();
     // The frame shown at `tick_ms` of the link clock: the last one drawn by then; false

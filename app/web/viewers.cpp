@@ -138,11 +138,10 @@ void WebServer::hear(Viewer& viewer, const QString& message) {
 }
 
 void WebServer::show_history_frame(Viewer& viewer, uint64_t frame) {
-    ScreenHistory* history = session_.history();
-    if (history == nullptr || !history->redraw(frame)) return;
+    LayerStore* moment = redraw_moment(frame);
+    if (moment == nullptr) return;
     viewer.live = false;
-    if (!history_encoder_.encode(history->redraw_layers(), PictureKind::history, frame, wall_ms()))
-        return;
+    if (!history_encoder_.encode(*moment, PictureKind::history, frame, wall_ms())) return;
     send_picture(viewer, history_encoder_.message());
 }
 

@@ -131,9 +131,8 @@ bool WebServer::latest_or_history_frame(const QHttpServerRequest& request, Frame
     if (asked.isEmpty()) return session_.export_hub()->latest_frame(out);
     bool number = false;
     const qulonglong frame = asked.toULongLong(&number);
-    ScreenHistory* history = session_.history();
-    if (!number || history == nullptr || !history->redraw(frame)) return false;
-    history->redrawn_frame_data(frame, out);
+    if (!number || redraw_moment(frame) == nullptr) return false;
+    session_.history()->player_frame_data(*history_player_, frame, out);
     return true;
 }
 
@@ -154,12 +153,10 @@ void WebServer::add_routes() {
         const QString asked = request.query().queryItemValue("frame");
         LayerStore* store = &session_.layers();
         if (!asked.isEmpty()) {
-            ScreenHistory* history = session_.history();
             bool number = false;
             const qulonglong frame = asked.toULongLong(&number);
-            if (!number || history == nullptr || !history->redraw(frame))
-                return unavailable("that moment is no longer kept");
-            store = &history->redraw_layers();
+            store = number ? redraw_moment(frame) : nullptr;
+            if (store == nullptr) return unavailable("that moment is no longer kept");
         }
         const QImage picture =
             composite_screen_picture(*store, ColourColumn::screen, qRgb(0, 0, 0));

@@ -24,6 +24,10 @@ WebServer::WebServer(InstrumentSession& session, WebSettings settings)
     websockets_ = std::make_unique<QWebSocketServer>("glintdeck", QWebSocketServer::NonSecureMode);
     websockets_->setHandshakeTimeout(std::chrono::milliseconds(kRequestIdleMs));
     connect(websockets_.get(), &QWebSocketServer::newConnection, this, &WebServer::take_viewer);
+    if (session_.history() != nullptr) {
+        history_player_ = std::make_unique<HistoryPlayer>();
+        history_exchange_ = std::make_unique<Exchange>();
+    }
     add_routes();
     connect(&picture_timer_, &QTimer::timeout, this, &WebServer::push_picture);
     connect(&status_timer_, &QTimer::timeout, this, &WebServer::send_status);
@@ -49,6 +53,13 @@ std::string WebServer::open(const ListenAddress& address) {
     status_timer_.start(kStatusPeriodMs);
     sweep_timer_.start(kSweepPeriodMs);
     return {};
+}
+
+LayerStore* WebServer::redraw_moment(uint64_t frame) {
+    ScreenHistory* history = session_.history();
+    if (history == nullptr || !history->redraw_into(*history_player_, *history_exchange_, frame))
+        return nullptr;
+    return &history_player_->layers();
 }
 
 uint16_t WebServer::port() const {

@@ -91,6 +91,10 @@ class WebServer final : public QObject {
     MetricsReading read_metrics();
     bool latest_or_history_frame(const QHttpServerRequest& request, FrameSnapshot& out);
 
+    // Redraws a kept frame into the server's own history player (the history window keeps
+    // its moment in the history's player); null when the frame is not kept.
+    LayerStore* redraw_moment(uint64_t frame);
+
     int64_t now_ms() const;
 
     InstrumentSession& session_;
@@ -103,6 +107,8 @@ class WebServer final : public QObject {
     QTimer picture_timer_;
     QTimer status_timer_;
     QTimer sweep_timer_;
+    std::unique_ptr<HistoryPlayer> history_player_;  // with a history only
+    std::unique_ptr<Exchange> history_exchange_;
     PictureEncoder live_encoder_;
     PictureEncoder history_encoder_;
     uint32_t last_picture_count_ = 0;
