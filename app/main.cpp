@@ -5,15 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/display_probe.h"
-#include "app/glintdeck_app.h"
-#include "app/instrument_session.h"
-#include "app/language.h"
-#include "app/remote_serving.h"
-#include "app/snapshot.h"
-#include "app/termination_signals.h"
+#include "app/serving/remote_serving.h"
 #include "app/web/web_serving.h"
+#include "app/window/glintdeck_app.h"
+#include "app/window/language.h"
+#include "app/wiring/command_line.h"
+#include "app/wiring/display_probe.h"
+#include "app/wiring/instrument_session.h"
+#include "app/wiring/snapshot.h"
+#include "app/wiring/termination_signals.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         status = glintdeck::run_headless(*session, signal_fd);
         web.reset();
     } else {
-        glintdeck::CglintdeckApp app(qt_argc, argv);
+        glintdeck::GlintdeckApp app(qt_argc, argv);
         if (const std::string bad = start_web(); !bad.empty()) return fail_usage(bad);
         status =
             app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/screen_picture.h"
+#include "app/output/screen_picture.h"
 #include "display/frame_buffer.h"
 
 namespace glintdeck {

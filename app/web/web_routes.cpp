@@ -7,9 +7,9 @@
 #include <QUrlQuery>
 #include <cstdlib>
 
-#include "app/image_export.h"
-#include "app/picture_scale.h"
-#include "app/screen_picture.h"
+#include "app/output/image_export.h"
+#include "app/output/picture_scale.h"
+#include "app/output/screen_picture.h"
 #include "app/web/web_server.h"
 #include "app/web/web_server_parts.h"
 #include "export/csv_export.h"

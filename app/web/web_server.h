@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "app/instrument_session.h"
 #include "app/web/metrics_text.h"
 #include "app/web/picture_encoder.h"
 #include "app/web/request_head.h"
+#include "app/wiring/instrument_session.h"
 #include "remote/listen_address.h"
 
 class QTcpSocket;

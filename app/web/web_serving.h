@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "app/command_line.h"
-#include "app/instrument_session.h"
 #include "app/web/web_server.h"
+#include "app/wiring/command_line.h"
+#include "app/wiring/instrument_session.h"
 
 namespace glintdeck {
 

@@ -1,7 +1,7 @@
 // --http and --http-control on the command line.
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
+#include "app/wiring/command_line.h"
 
 namespace glintdeck {
 namespace {
