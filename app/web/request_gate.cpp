@@ -55,13 +55,21 @@ void WebServer::close_request(QTcpSocket* socket) {
     std::erase_if(requests_, [socket](const auto& r) { return r->socket == socket; });
 }
 
+void WebServer::drop_request(QTcpSocket* socket) {
+    // Forgotten at once, whether or not the socket still says it disconnected.
+    socket->disconnect(this);
+    close_request(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
 void WebServer::accept(qintptr descriptor) {
     if (requests_.size() >= static_cast<size_t>(kMaxWebRequests)) {
         // Full: the longest-idle connection makes room for the newcomer.
         auto oldest = std::min_element(requests_.begin(), requests_.end(), [](auto& a, auto& b) {
             return a->last_active_ms < b->last_active_ms;
         });
-        (*oldest)->socket->abort();
+        drop_request((*oldest)->socket);
     }
     auto* socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descriptor)) {
@@ -96,9 +104,7 @@ void WebServer::read_head(Request& request) {
         case Request::Stage::served:
             // Every response says "Connection: close"; a client that sends another request
             // on the same connection is cut off rather than parsed past the gate.
-            if (request.handover_read_seen) {
-                socket.abort();
-            }
+            if (request.handover_read_seen) return drop_request(&socket);
             request.handover_read_seen = true;
             return;
     }

@@ -169,7 +169,7 @@ void WebServer::sweep() {
     std::vector<QTcpSocket*> quiet;
     for (auto& request : requests_)
         if (now - request->last_active_ms > kRequestIdleMs) quiet.push_back(request->socket);
-    for (QTcpSocket* socket : quiet) socket->abort();
+    for (QTcpSocket* socket : quiet) drop_request(socket);
 }
 
 }  // namespace glintdeck

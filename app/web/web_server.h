@@ -75,6 +75,7 @@ class WebServer final : public QObject {
     void admit_viewer(Request& request);
     Request* find_request(QTcpSocket* socket);
     void close_request(QTcpSocket* socket);
+    void drop_request(QTcpSocket* socket);
 
     // The viewers (viewers.cpp).
     void take_viewer();
