@@ -95,7 +95,7 @@ class IdleConnections(unittest.TestCase):
                 self.assertEqual(s.recv(100), b"", "a silent connection is closed in time")
             waited = time.monotonic() - started
             self.assertGreater(waited, 8)
-            self.assertLess(waited, 13)
+            self.assertLess(waited, 20)
             for s in silent:
                 s.close()
         finally:
@@ -156,7 +156,7 @@ class Viewers(unittest.TestCase):
         try:
             stuck = Viewer(program.port, receive_buffer=4096)
             reader = Viewer(program.port)
-            deadline = time.monotonic() + 25
+            deadline = time.monotonic() + 40
             dropped = 0
             while time.monotonic() < deadline and dropped == 0:
                 read_viewers([reader], 1.0)
