@@ -104,7 +104,13 @@ void WebServer::read_head(Request& request) {
         case Request::Stage::served:
             // Every response says "Connection: close"; a client that sends another request
             // on the same connection is cut off rather than parsed past the gate.
-            if (request.handover_read_seen) return drop_request(&socket);
+            if (request.handover_read_seen) {
+                // The answer to the first request still goes out; the rest is not read.
+                request.stage = Request::Stage::refused;
+                socket.skip(socket.bytesAvailable());
+                socket.disconnectFromHost();
+                return;
+            }
             request.handover_read_seen = true;
             return;
     }

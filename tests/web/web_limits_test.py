@@ -63,8 +63,8 @@ class BadRequests(unittest.TestCase):
         port = self.program.port
         request = f"GET /metrics HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n\r\n".encode()
         reply = raw_request(port, request + f"GET /../x HTTP/1.1\r\nHost: h\r\n\r\n".encode())
-        self.assertLessEqual(reply.count(b"HTTP/1.1 "), 1, reply[:300])
-        self.assertNotIn(b"400", reply)
+        self.assertEqual(reply.count(b"HTTP/1.1 "), 1, reply[:300])
+        self.assertTrue(reply.startswith(b"HTTP/1.1 200 "), reply[:300])
 
     def test_a_foreign_origin_is_refused_and_the_own_one_is_taken(self):
         port = self.program.port
