@@ -184,6 +184,11 @@ try {
   const figures = await page.evaluate("(() => { const l = [...window.glintdeck.latencies].sort((a, b) => a - b); const b = window.glintdeck.bytes; return {n: l.length, median: l[Math.floor(l.length / 2)], p99: l[Math.floor(l.length * 0.99)], bytes: b.reduce((s, x) => s + x, 0) / b.length}; })()");
   console.log(`figures: ${figures.n} pictures, latency median ${figures.median.toFixed(1)} ms, 99th percentile ${figures.p99.toFixed(1)} ms, ${figures.bytes.toFixed(0)} bytes a picture`);
   writeFileSync(join(output, "web-page.png"), await page.screenshot());
+  // A phone's width: the screen at 1x and nothing wider than the window.
+  await page.send("Emulation.setDeviceMetricsOverride", { width: 390, height: 844, deviceScaleFactor: 1, mobile: true });
+  check(await until(page.evaluate, "document.getElementById('screen').width === 320"), "on a phone's width the screen is drawn at 1x");
+  check(await page.evaluate("document.documentElement.scrollWidth <= 390"), "and the page is no wider than the phone");
+  writeFileSync(join(output, "web-page-phone.png"), await page.screenshot());
   await page.close();
   const refused = await fetch(`http://127.0.0.1:${demo.port}/`);
   check(refused.status === 403, "the page without the token gets 403");

@@ -109,6 +109,9 @@ function buildControls() {
 }
 
 function showStatus(s) {
+  // Twice a second, as well as on resize: a phone's emulated or turned viewport does not
+  // always send the window a resize event.
+  fitZoom();
   const link = document.getElementById("link");
   link.textContent = t(s.link); link.className = "link " + s.link;
   document.getElementById("mode").textContent =
