@@ -119,6 +119,9 @@ void write_metrics_text(const MetricsReading& r, std::string& out) {
                       number(r.scpi_clients));
     append_single(out, "glintdeck_web_viewers", "gauge", "Open WebSocket viewers of the page.",
                   number(r.web_viewers));
+    append_single(out, "glintdeck_web_requests", "gauge",
+                  "Open connections of the web server that are not viewers.",
+                  number(r.web_requests));
     append_single(out, "glintdeck_web_viewers_dropped_total", "counter",
                   "Viewers closed for not reading or for being idle.",
                   number(r.web_viewers_dropped));

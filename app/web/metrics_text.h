@@ -27,6 +27,7 @@ struct MetricsReading {
     bool scpi_on = false;
     uint64_t scpi_clients = 0;
     uint64_t web_viewers = 0;
+    uint64_t web_requests = 0;  // connections sending or being answered a request
     uint64_t web_viewers_dropped = 0;
     uint64_t web_pictures_encoded = 0;
     double web_encode_seconds = 0;   // spent encoding those pictures

@@ -117,6 +117,7 @@ MetricsReading WebServer::read_metrics() {
         r.scpi_clients = settings_.scpi->clients();
     }
     r.web_viewers = viewers_.size();
+    r.web_requests = requests_.size();
     r.web_viewers_dropped = viewers_dropped_;
     r.web_pictures_encoded = live_encoder_.pictures() + history_encoder_.pictures();
     r.web_encode_seconds = live_encoder_.encode_seconds() + history_encoder_.encode_seconds();
