@@ -7,6 +7,7 @@ Usage: /usr/bin/python3 web_limits_test.py GLINTDECK_BINARY
 
 import os
 import socket
+import subprocess
 import sys
 import time
 import unittest
@@ -75,6 +76,18 @@ class BadRequests(unittest.TestCase):
         read_viewers([own], 1.0)
         self.assertGreater(own.pictures, 0)
         own.close()
+
+
+class StartUp(unittest.TestCase):
+    def test_a_taken_port_is_a_start_up_error(self):
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen()
+            run = subprocess.run([BINARY, "--demo", "--headless", "--http",
+                                  str(taken.getsockname()[1])],
+                                 capture_output=True, text=True, timeout=20)
+        self.assertEqual(run.returncode, 2)
+        self.assertIn("--http: cannot listen on 127.0.0.1:", run.stderr)
 
 
 class IdleConnections(unittest.TestCase):
