@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/frame_snapshot.h"
+#include "remote/remote_watch.h"
 #include "remote/scpi_parser.h"
 
 namespace glintdeck {
@@ -32,6 +33,8 @@ class RemoteInstrument {
     virtual bool screen_image(ImageFormat format, std::string& out) = 0;
     // The header lines of an exported file name the program, the source and the time.
     virtual ExportContext export_context() const = 0;
+    // The session's watch rules and statistics; null when it has none.
+    virtual RemoteWatch* watch() { return nullptr; }
 };
 
 }  // namespace glintdeck

@@ -4,6 +4,7 @@
 // save button does it (Qt's image writer lives here, not in the Qt-free server).
 
 #include "app/wiring/instrument_session.h"
+#include "app/wiring/session_watch.h"
 #include "remote/remote_instrument.h"
 
 namespace glintdeck {
@@ -18,6 +19,9 @@ class SessionRemote final : public RemoteInstrument {
     bool latest_frame(FrameSnapshot& out) override;
     bool screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
+    RemoteWatch* watch() override {
+        return session_.watch() != nullptr ? &session_.watch()->remote() : nullptr;
+    }
 
   private:
     InstrumentSession& session_;

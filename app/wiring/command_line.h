@@ -9,6 +9,7 @@
 
 #include "app/wiring/instrument_session.h"
 #include "remote/listen_address.h"
+#include "watch/watch_options.h"
 
 namespace glintdeck {
 
@@ -35,6 +36,7 @@ struct CommandLine {
     bool listen_allow_files = false;      // :EXPort may write the server's files
     std::optional<ListenAddress> http;    // the web page and /metrics; off without --http
     bool http_control = false;            // the page may press keys, with the token
+    WatchOptions watch;                   // --watch, --mask and the catch options
     std::string error;                    // with Action::error: one line
 };
 
