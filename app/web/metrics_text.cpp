@@ -64,6 +64,23 @@ void append_link_state(std::string& out, int32_t mode) {
     }
 }
 
+void append_watch(std::string& out, const MetricsReading& r) {
+    const auto number = [](uint64_t v) { return static_cast<double>(v); };
+    append_single(out, "glintdeck_watch_frames_tested_total", "counter",
+                  "New waveforms the watch tested against its rules.",
+                  number(r.watch_frames_tested));
+    append_single(out, "glintdeck_watch_rule_failures_total", "counter",
+                  "Tested waveforms on which some enabled rule failed.",
+                  number(r.watch_rule_failures));
+    append_single(out, "glintdeck_watch_catches_total", "counter",
+                  "Catches: stretches of failing waveforms.", number(r.watch_catches));
+    append_single(out, "glintdeck_watch_catches_incomplete_total", "counter",
+                  "Catches whose folder could not be written whole.",
+                  number(r.watch_catches_incomplete));
+    append_single(out, "glintdeck_watch_frames_missed_total", "counter",
+                  "New waveforms that never reached the watch.", number(r.watch_frames_missed));
+}
+
 }  // namespace
 
 const char* measurement_kind_name(MeasKind kind) {
@@ -134,6 +151,7 @@ void write_metrics_text(const MetricsReading& r, std::string& out) {
     append_single(out, "glintdeck_log_frames_dropped_total", "counter",
                   "Frames the logs could not take in time and left out.",
                   number(r.log_frames_dropped));
+    if (r.watch_on) append_watch(out, r);
 }
 
 }  // namespace glintdeck

@@ -33,6 +33,12 @@ struct MetricsReading {
     double web_encode_seconds = 0;   // spent encoding those pictures
     uint64_t web_picture_bytes = 0;  // of those pictures, all together
     uint64_t log_frames_dropped = 0;
+    bool watch_on = false;
+    uint64_t watch_frames_tested = 0;
+    uint64_t watch_rule_failures = 0;  // frames on which some enabled rule failed
+    uint64_t watch_catches = 0;
+    uint64_t watch_catches_incomplete = 0;
+    uint64_t watch_frames_missed = 0;
 };
 
 // Replaces `out` with the text of `reading`.

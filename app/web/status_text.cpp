@@ -1,6 +1,7 @@
 #include "app/web/status_text.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace glintdeck {
 
@@ -33,6 +34,46 @@ void add_measurements(std::string& out, const MetricsReading& m) {
     out += "},";
 }
 
+// `text` as a JSON string: the rules are the user's own text.
+void add_string(std::string& out, const char* name, const std::string& text) {
+    out += '"';
+    out += name;
+    out += "\":\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += "\",";
+}
+
+void add_catches(std::string& out, const StatusFacts& f) {
+    const MetricsReading& m = f.metrics;
+    if (!m.watch_on) return;
+    add(out, "watch_frames_tested", static_cast<double>(m.watch_frames_tested));
+    add(out, "watch_rule_failures", static_cast<double>(m.watch_rule_failures));
+    add(out, "watch_catches", static_cast<double>(m.watch_catches));
+    out += "\"catches\":[";
+    for (size_t i = 0; i < f.catches.size(); ++i) {
+        const CatchLine& c = f.catches[i];
+        out += i == 0 ? "{" : ",{";
+        add_string(out, "time", c.time);
+        add_string(out, "rule", c.rule);
+        add_string(out, "value", c.value);
+        out += c.files ? "\"files\":true," : "\"files\":false,";
+        add(out, "number", c.number, false);
+        out += '}';
+    }
+    out += "],";
+}
+
 }  // namespace
 
 void write_status_text(const StatusFacts& f, std::string& out) {
@@ -61,6 +102,7 @@ void write_status_text(const StatusFacts& f, std::string& out) {
         add(out, "last_us", static_cast<double>(f.history_last_us), false);
         out += "},";
     }
+    add_catches(out, f);
     add(out, "server_ms", f.server_ms, false);
     out += '}';
 }

@@ -4,10 +4,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/web/metrics_text.h"
 
 namespace glintdeck {
+
+// One catch of the watch, as the page lists it.
+struct CatchLine {
+    unsigned number = 0;
+    std::string time;  // ISO 8601
+    std::string rule;
+    std::string value;   // SI units, empty for none
+    bool files = false;  // its folder was written whole: the page offers its files
+};
 
 struct StatusFacts {
     MetricsReading metrics;
@@ -19,6 +29,7 @@ struct StatusFacts {
     int64_t history_first_us = 0;  // their wall-clock times
     int64_t history_last_us = 0;
     double server_ms = 0;
+    std::vector<CatchLine> catches;  // the newest few
 };
 
 // Replaces `out` with the JSON object of `facts`.

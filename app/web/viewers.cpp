@@ -11,6 +11,7 @@
 #include "app/web/web_limits.h"
 #include "app/web/web_server.h"
 #include "app/web/web_server_parts.h"
+#include "app/wiring/session_watch.h"
 #include "link/usb_link.h"
 
 namespace glintdeck {
@@ -18,6 +19,7 @@ namespace glintdeck {
 namespace {
 
 constexpr int kMaxViewerMessageBytes = 4096;  // the page sends short JSON lines only
+constexpr size_t kCatchesListed = 10;         // the newest catches on the page
 
 double wall_ms() {
     using namespace std::chrono;
@@ -106,6 +108,15 @@ void WebServer::send_status() {
             facts.history_last = span.last();
             facts.history_first_us = history->frame_time_us(span.first);
             facts.history_last_us = history->frame_time_us(span.last());
+        }
+    }
+    if (SessionWatch* watch = session_.watch()) {
+        const std::vector<CatchRecord> records = watch->monitor().catches();
+        const size_t first = records.size() > kCatchesListed ? records.size() - kCatchesListed : 0;
+        for (size_t i = records.size(); i-- > first;) {
+            const CatchRecord& r = records[i];
+            facts.catches.push_back({r.number, r.time, r.rule, r.value,
+                                     r.done && !r.folder.empty() && r.problem.empty()});
         }
     }
     facts.server_ms = wall_ms();

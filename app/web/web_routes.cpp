@@ -12,10 +12,12 @@
 #include "app/output/screen_picture.h"
 #include "app/web/web_server.h"
 #include "app/web/web_server_parts.h"
+#include "app/wiring/session_watch.h"
 #include "export/csv_export.h"
 #include "export/measurement_log.h"
 #include "export/sigrok_session.h"
 #include "remote/scpi_server.h"
+#include "watch/catch_folder.h"
 
 namespace glintdeck {
 
@@ -28,7 +30,8 @@ struct PathName {
 constexpr PathName kPaths[] = {
     {"/", WebPath::page},         {"/app.js", WebPath::script},   {"/style.css", WebPath::style},
     {"/icon.svg", WebPath::icon}, {"/metrics", WebPath::metrics}, {"/screen.png", WebPath::screen},
-    {"/frame.csv", WebPath::csv}, {"/frame.sr", WebPath::sigrok}, {"/ws", WebPath::viewer},
+    {"/frame.csv", WebPath::csv}, {"/frame.sr", WebPath::sigrok}, {"/catch", WebPath::catches},
+    {"/ws", WebPath::viewer},
 };
 
 QHttpServerResponse with_close(QHttpServerResponse response) {
@@ -51,6 +54,11 @@ QHttpServerResponse download(const char* type, QByteArray bytes, const QString& 
     response.addHeader("Content-Disposition",
                        QString("attachment; filename=\"%1\"").arg(name).toUtf8());
     return with_close(std::move(response));
+}
+
+QHttpServerResponse not_found(const char* why) {
+    return with_close(QHttpServerResponse("text/plain; charset=utf-8", QByteArray(why) + "\n",
+                                          QHttpServerResponse::StatusCode::NotFound));
 }
 
 QHttpServerResponse unavailable(const char* why) {
@@ -123,7 +131,39 @@ MetricsReading WebServer::read_metrics() {
     r.web_encode_seconds = live_encoder_.encode_seconds() + history_encoder_.encode_seconds();
     r.web_picture_bytes = live_encoder_.bytes() + history_encoder_.bytes();
     r.log_frames_dropped = session_.export_hub()->frames_dropped();
+    if (SessionWatch* watch = session_.watch()) {
+        const WatchCounters counters = watch->monitor().counters();
+        r.watch_on = true;
+        r.watch_frames_tested = counters.frames_tested;
+        r.watch_rule_failures = counters.frames_failed;
+        r.watch_catches = counters.catches;
+        r.watch_catches_incomplete = counters.catches_incomplete;
+        r.watch_frames_missed = counters.frames_missed;
+    }
     return r;
+}
+
+// A file of a written catch, by the catch's number and one of the fixed names of its
+// folder; the path is the watch's own, never built from the request.
+QHttpServerResponse WebServer::catch_file(unsigned number, const QString& file) {
+    static const char* const kFiles[][2] = {{kCatchPicture, "image/png"},
+                                            {kCatchFrame, "text/csv; charset=utf-8"},
+                                            {kCatchSpan, "application/vnd.tcpdump.pcap"}};
+    SessionWatch* watch = session_.watch();
+    const char* type = nullptr;
+    for (const auto& known : kFiles)
+        if (file == known[0]) type = known[1];
+    if (watch == nullptr || type == nullptr) return not_found("no such catch file");
+    for (const CatchRecord& record : watch->monitor().catches()) {
+        if (record.number != number || !record.done || record.folder.empty() ||
+            !record.problem.empty())
+            continue;
+        QFile read(QString::fromStdString(record.folder) + "/" + file);
+        if (!read.open(QIODevice::ReadOnly)) break;
+        return download(type, read.readAll(),
+                        QString("catch-%1-%2").arg(number, 4, 10, QChar('0')).arg(file));
+    }
+    return not_found("no such catch file");
 }
 
 // The frame the request names (?frame=N, redrawn from the history), else the newest.
@@ -164,6 +204,10 @@ void WebServer::add_routes() {
         const auto bytes = encode_screen_image("png", scale_picture(picture, scale));
         if (!bytes) return unavailable("the picture could not be encoded");
         return download("image/png", *bytes, QString("glintdeck-screen-%1x.png").arg(scale));
+    });
+    http_->route("/catch", [this](const QHttpServerRequest& request) {
+        return catch_file(request.query().queryItemValue("n").toUInt(),
+                          request.query().queryItemValue("file"));
     });
     http_->route("/frame.csv", [this](const QHttpServerRequest& request) {
         if (!latest_or_history_frame(request, frame_)) return unavailable("no frame mirrored yet");

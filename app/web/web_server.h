@@ -11,6 +11,7 @@
 // error and are closed.
 
 #include <QHttpServer>
+#include <QHttpServerResponse>
 #include <QObject>
 #include <QTcpServer>
 #include <QTimer>
@@ -91,6 +92,7 @@ class WebServer final : public QObject {
     void add_routes();
     MetricsReading read_metrics();
     bool latest_or_history_frame(const QHttpServerRequest& request, FrameSnapshot& out);
+    QHttpServerResponse catch_file(unsigned number, const QString& file);
 
     // Redraws a kept frame into the server's own history player (the history window keeps
     // its moment in the history's player); null when the frame is not kept.

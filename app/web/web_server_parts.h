@@ -10,7 +10,19 @@
 
 namespace glintdeck {
 
-enum class WebPath { unknown, page, script, style, icon, metrics, screen, csv, sigrok, viewer };
+enum class WebPath {
+    unknown,
+    page,
+    script,
+    style,
+    icon,
+    metrics,
+    screen,
+    csv,
+    sigrok,
+    catches,
+    viewer
+};
 
 WebPath web_path(std::string_view path);
 // With --http-control everything but the metrics and the static assets wants the token.

@@ -6,9 +6,11 @@ Usage: /usr/bin/python3 web_limits_test.py GLINTDECK_BINARY
 """
 
 import os
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -76,6 +78,33 @@ class BadRequests(unittest.TestCase):
         read_viewers([own], 1.0)
         self.assertGreater(own.pictures, 0)
         own.close()
+
+
+class Watch(unittest.TestCase):
+    def test_catches_are_counted_listed_and_downloaded(self):
+        folder = tempfile.mkdtemp(prefix="glintdeck-web-catches-")
+        # The demo's CH2 swings 0.308 V peak to peak: the rule fires on every frame.
+        program = Program(BINARY, "--demo", "--watch", "VPP CH2 > 0.1V", "--catch-dir", folder,
+                          "--catch-before", "0.5", "--catch-after", "0.5")
+        try:
+            deadline = time.monotonic() + 20
+            status = 404
+            while time.monotonic() < deadline and status != 200:
+                time.sleep(0.5)
+                status, body = get(program.url("/catch?n=1&file=screen.png"))
+            self.assertEqual(status, 200)
+            self.assertTrue(body.startswith(b"\x89PNG"), "the catch's screen")
+            m = metrics(program)
+            self.assertGreaterEqual(m[("glintdeck_watch_catches_total", "")], 1)
+            self.assertGreater(m[("glintdeck_watch_rule_failures_total", "")], 0)
+            self.assertEqual(get(program.url("/catch?n=1&file=../../etc/passwd"))[0], 404)
+            self.assertEqual(get(program.url("/catch?n=99&file=frame.csv"))[0], 404)
+            viewer = Viewer(program.port)
+            read_viewers([viewer], 1.5)
+            viewer.close()
+        finally:
+            program.stop()
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 class StartUp(unittest.TestCase):

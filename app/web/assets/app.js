@@ -15,6 +15,8 @@ const TEXTS = {
   exchanges: ["exchanges", "交换次数"], frames: ["frames", "帧数"], pictures: ["pictures drawn", "已绘画面"],
   keys_sent: ["keys sent", "已发送按键"], resyncs: ["resyncs", "重新同步"], viewers: ["viewers", "观看者"],
   log_frames_dropped: ["log frames dropped", "日志丢弃帧"], scpi_clients: ["SCPI clients", "SCPI 客户端"],
+  watch_frames_tested: ["watched frames", "已检查帧"], watch_rule_failures: ["rule failures", "规则未通过"],
+  watch_catches: ["catches", "捕获"], catches: ["Catches", "捕获"],
   frequency: ["frequency", "频率"], period: ["period", "周期"], rise_time: ["rise time", "上升时间"],
   fall_time: ["fall time", "下降时间"], positive_width: ["+ width", "正脉宽"],
   negative_width: ["− width", "负脉宽"], rms: ["RMS", "有效值"], peak_to_peak: ["peak–peak", "峰峰值"],
@@ -128,11 +130,13 @@ function showStatus(s) {
     return row;
   }));
   const counters = ["exchanges", "frames", "pictures", "keys_sent", "resyncs", "viewers",
-    "log_frames_dropped", "scpi_clients"].filter((k) => k in s);
+    "log_frames_dropped", "scpi_clients", "watch_frames_tested", "watch_rule_failures",
+    "watch_catches"].filter((k) => k in s);
   document.querySelector("#counters tbody").replaceChildren(...counters.map((k) => {
     const row = document.createElement("tr"); row.innerHTML = "<td></td><td></td>";
     row.cells[0].textContent = t(k); row.cells[1].textContent = s[k]; return row;
   }));
+  showCatches(s.catches || []);
   const h = s.history;
   const slider = document.getElementById("history");
   document.getElementById("history-row").hidden = !h;
@@ -141,6 +145,25 @@ function showStatus(s) {
     if (scrubFrame === null) slider.value = h.last;
     window.glintdeck.history = h;
   }
+}
+
+// The watch's newest catches, each with its files once its folder is written.
+function showCatches(catches) {
+  const box = document.getElementById("catches");
+  box.hidden = catches.length === 0;
+  const list = box.querySelector("ul");
+  list.replaceChildren(...catches.map((c) => {
+    const item = document.createElement("li");
+    item.textContent = "#" + c.number + " " + c.time + " " + c.rule + (c.value ? " (" + c.value + ")" : "") + " ";
+    if (c.files) {
+      for (const file of ["screen.png", "frame.csv", "span.pcap"]) {
+        const a = document.createElement("a");
+        a.href = url("catch?n=" + c.number + "&file=" + file); a.textContent = file; a.download = "";
+        item.appendChild(a);
+      }
+    }
+    return item;
+  }));
 }
 
 document.getElementById("history").addEventListener("input", (e) => {
