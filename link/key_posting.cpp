@@ -13,7 +13,7 @@ KeyPost KeyPosting::append_locked(uint8_t code) {
 }
 
 KeyPost KeyPosting::push(uint8_t code) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return append_locked(code);
 }
 
@@ -23,7 +23,7 @@ KeyPost KeyPosting::push_if_idle(uint8_t code) {
 }
 
 KeyPost KeyPosting::push_if_idle(uint8_t code, uint32_t& number) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (count_ != 0) return KeyPost::busy;
     const KeyPost result = append_locked(code);
     number = key_counter_;
@@ -31,7 +31,7 @@ KeyPost KeyPosting::push_if_idle(uint8_t code, uint32_t& number) {
 }
 
 bool KeyPosting::take(uint8_t& code) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (count_ == 0) return false;
     code = codes_[first_];
     first_ = (first_ + 1) % codes_.size();
@@ -40,22 +40,22 @@ bool KeyPosting::take(uint8_t& code) {
 }
 
 size_t KeyPosting::waiting() const {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return count_;
 }
 
 uint32_t KeyPosting::key_counter() const {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return key_counter_;
 }
 
 uint32_t KeyPosting::taken_counter() const {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return key_counter_ - static_cast<uint32_t>(count_);
 }
 
 std::vector<uint8_t> KeyPosting::waiting_codes() const {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     std::vector<uint8_t> codes;
     for (size_t i = 0; i < count_; ++i) codes.push_back(codes_[(first_ + i) % codes_.size()]);
     return codes;
