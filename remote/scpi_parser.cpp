@@ -149,6 +149,16 @@ bool parse_path(std::string_view text, std::string_view& path) {
     return !path.empty();
 }
 
+// A trailing ",OVERwrite" (any case, short form "OVER"), which lets :EXPort replace a file:
+// removed from `text`, true when it was there.
+bool take_overwrite(std::string_view& text) {
+    const size_t comma = text.rfind(',');
+    if (comma == std::string_view::npos || !mnemonic_is(trim(text.substr(comma + 1)), "OVERwrite"))
+        return false;
+    text = trim(text.substr(0, comma));
+    return true;
+}
+
 // The parameters of `command`, whose header is set, from the text after the header.
 ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
     const auto need = [&](bool present) {
@@ -196,6 +206,7 @@ ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
             break;
         case ScpiHeader::export_file:
             takes_parameter = true;
+            command.overwrite = take_overwrite(text);
             if ((error = need(!text.empty())) == ScpiError::none && !parse_path(text, command.path))
                 error = ScpiError::file_name_error;
             break;

@@ -68,6 +68,7 @@ struct ScpiCommand {
     WaveformFormat format = WaveformFormat::ascii;  // waveform_format
     uint8_t key_code = 0;                           // key
     std::string_view path;                          // export_file: points into the line
+    bool overwrite = false;                         // export_file: ",OVERwrite" given
 };
 
 // `line` without its "\n" or "\r\n".

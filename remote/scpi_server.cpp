@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace glintdeck {
@@ -18,13 +19,22 @@ namespace {
 
 constexpr int kPollPeriodMs = 100;  // how often stalled replies are looked at
 constexpr int kKeyPollMs = 5;       // how often a client waiting for its key looks again
-constexpr int kListenBacklog = 16;
 
 std::string system_reason(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
 }  // namespace
+
+int listen_backlog() {
+    int backlog = SOMAXCONN;
+    if (std::FILE* f = std::fopen("/proc/sys/net/core/somaxconn", "re")) {
+        int value = 0;
+        if (std::fscanf(f, "%d", &value) == 1 && value > backlog) backlog = value;
+        std::fclose(f);
+    }
+    return backlog;
+}
 
 ScpiServer::ScpiServer(RemoteInstrument& instrument, ScpiSettings settings, ServerLimits limits)
     : instrument_(instrument),
@@ -56,7 +66,7 @@ std::string ScpiServer::open(const ListenAddress& address) {
     if (::bind(listen_fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0)
         return system_reason(
             ("cannot listen on " + address.host + ":" + std::to_string(address.port)).c_str());
-    if (::listen(listen_fd_, kListenBacklog) != 0) return system_reason("listen");
+    if (::listen(listen_fd_, listen_backlog()) != 0) return system_reason("listen");
     socklen_t length = sizeof where;
     ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&where), &length);
     port_ = ntohs(where.sin_port);
@@ -116,6 +126,10 @@ void ScpiServer::run() {
             if (c.fd >= 0 && c.reply_sent < c.reply.size() &&
                 now - c.last_progress > std::chrono::milliseconds(limits_.stall_limit_ms))
                 drop(c);
+            if (c.fd >= 0 && idle_too_long(c, now)) {
+                idle_closed_.fetch_add(1, std::memory_order_relaxed);
+                drop(c);
+            }
         }
     }
 }
@@ -124,9 +138,9 @@ void ScpiServer::accept_clients() {
     while (true) {
         const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        const auto free_slot = std::find_if(clients_.begin(), clients_.end(),
-                                            [](const Client& c) { return c.fd < 0; });
-        if (free_slot == clients_.end()) {
+        const TimePoint now = std::chrono::steady_clock::now();
+        Client* slot = slot_for_newcomer(now);
+        if (slot == nullptr) {
             // Counted before the close, which the refused client may see at once.
             refused_.fetch_add(1, std::memory_order_relaxed);
             ::close(fd);
@@ -134,8 +148,9 @@ void ScpiServer::accept_clients() {
         }
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        Client& c = *free_slot;
+        Client& c = *slot;
         c.fd = fd;
+        c.last_line = now;
         c.input_used = 0;
         c.input_closed = false;
         c.key_wait = false;
@@ -144,6 +159,27 @@ void ScpiServer::accept_clients() {
         c.session = std::make_unique<ScpiSession>(instrument_, settings_);
         clients_open_.fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+// A free slot, else the slot of the client that has completed no line for the longest
+// (closed to make room), else none: every client is busy with a reply or a key.
+ScpiServer::Client* ScpiServer::slot_for_newcomer(TimePoint now) {
+    Client* longest_idle = nullptr;
+    for (Client& c : clients_) {
+        if (c.fd < 0) return &c;
+        const bool busy = c.key_wait || c.reply_sent < c.reply.size();
+        if (!busy && (longest_idle == nullptr || c.last_line < longest_idle->last_line))
+            longest_idle = &c;
+    }
+    if (longest_idle == nullptr || longest_idle->last_line >= now) return nullptr;
+    idle_closed_.fetch_add(1, std::memory_order_relaxed);
+    drop(*longest_idle);
+    return longest_idle;
+}
+
+bool ScpiServer::idle_too_long(const Client& c, TimePoint now) const {
+    if (c.key_wait || c.reply_sent < c.reply.size()) return false;
+    return now - c.last_line > std::chrono::milliseconds(limits_.idle_limit_ms);
 }
 
 void ScpiServer::read_client(Client& c) {
@@ -186,6 +222,7 @@ void ScpiServer::serve(Client& c) {
         if (c.key_wait) return;
         std::memmove(c.input.data(), c.input.data() + consumed, c.input_used - consumed);
         c.input_used -= consumed;
+        c.last_line = now;
         c.reply_sent = 0;
         c.last_progress = std::chrono::steady_clock::now();
         if (!c.reply.empty()) send_reply(c);

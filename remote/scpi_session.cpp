@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "export/export_file.h"
+#include "export/folder_export.h"
 #include "export/measurement_log.h"
 #include "export/waveform_table.h"
 #include "link/usb_link.h"
@@ -138,7 +139,7 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
         case ScpiHeader::measure:
             return measure(c.kind, c.source, reply);
         case ScpiHeader::export_file:
-            return export_file(c.path);
+            return export_file(c.path, c.overwrite);
     }
 }
 
@@ -259,15 +260,18 @@ void ScpiSession::measure(MeasKind kind, WaveformSource source, std::string& rep
     reply.append(cell.empty() ? kScpiNotANumber : cell).push_back('\n');
 }
 
-void ScpiSession::export_file(std::string_view path) {
-    if (!settings_.allow_files)
-        return push_error(ScpiError::command_protected, "start with --listen-allow-files");
+void ScpiSession::export_file(std::string_view path, bool overwrite) {
+    if (!settings_.allow_files || settings_.files_folder.empty())
+        return push_error(ScpiError::command_protected, "start with --listen-allow-files DIR");
+    if (const std::string problem = folder_name_problem(path); !problem.empty())
+        return push_error(ScpiError::file_name_error, problem);
     if (!take_frame()) return;
-    const std::string target(path);
-    if (const ExportResult r = check_export_target(target); !r.ok())
-        return push_error(ScpiError::file_name_error, r.detail);
-    const ExportResult r = write_frame_file(target, *frame_, instrument_.export_context());
-    if (!r.ok()) push_error(ScpiError::execution_error, r.detail);
+    const ExportResult r = write_frame_in_folder(
+        settings_.files_folder, path, overwrite ? ExistingFile::replace : ExistingFile::keep,
+        *frame_, instrument_.export_context());
+    if (!r.ok())
+        push_error(r.error_number != 0 ? ScpiError::execution_error : ScpiError::file_name_error,
+                   r.detail);
 }
 
 }  // namespace glintdeck

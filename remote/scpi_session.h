@@ -20,8 +20,13 @@ inline constexpr std::string_view kScpiNotANumber = "9.9E37";
 inline constexpr size_t kErrorQueueLength = 10;
 
 struct ScpiSettings {
+    ScpiSettings() = default;
+    ScpiSettings(std::string version_text, bool files = false, std::string folder = {})
+        : version(std::move(version_text)), allow_files(files), files_folder(std::move(folder)) {}
+
     std::string version;       // the program's, for *IDN?
-    bool allow_files = false;  // :EXPort writes files on the server's own file system
+    bool allow_files = false;  // :EXPort writes files on the server's own file system,
+    std::string files_folder;  // inside this folder only
 };
 
 class ScpiSession {
@@ -52,7 +57,7 @@ class ScpiSession {
     void waveform_preamble(std::string& reply);
     void waveform_data(std::string& reply);
     void measure(MeasKind kind, WaveformSource source, std::string& reply);
-    void export_file(std::string_view path);
+    void export_file(std::string_view path, bool overwrite);
 
     struct QueuedError {
         ScpiError error = ScpiError::none;
