@@ -9,6 +9,7 @@
 
 #include "export/frame_snapshot.h"
 #include "remote/scpi_parser.h"
+#include "sim/sim_fault.h"
 
 namespace glintdeck {
 
@@ -32,6 +33,12 @@ class RemoteInstrument {
     virtual bool screen_image(ImageFormat format, std::string& out) = 0;
     // The header lines of an exported file name the program, the source and the time.
     virtual ExportContext export_context() const = 0;
+    // Milliseconds of the link's clock since the instrument last answered (link/usb_link.h:
+    // link_stalled); 0 where nobody measures it.
+    virtual uint32_t ms_without_answer() const { return 0; }
+    // Makes a fault of the simulated instrument (--demo); false when there is none, or it
+    // cannot make this one.
+    virtual bool make_fault(SimFault /*fault*/) { return false; }
 };
 
 }  // namespace glintdeck

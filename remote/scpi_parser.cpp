@@ -78,6 +78,7 @@ constexpr HeaderEntry kHeaders[] = {
     {{"MEASure", "VMAX"}, ScpiHeader::measure, query_form, MeasKind::maximum},
     {{"MEASure", "VMIN"}, ScpiHeader::measure, query_form, MeasKind::minimum},
     {{"EXPort"}, ScpiHeader::export_file, command_form},
+    {{"SYSTem", "FAULt"}, ScpiHeader::system_fault, command_form},
 };
 
 // Splits a header ("SYST:ERR" without the leading ":" and "?") into at most three
@@ -209,6 +210,14 @@ ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
             command.overwrite = take_overwrite(text);
             if ((error = need(!text.empty())) == ScpiError::none && !parse_path(text, command.path))
                 error = ScpiError::file_name_error;
+            break;
+        case ScpiHeader::system_fault:
+            takes_parameter = true;
+            if ((error = need(!text.empty())) == ScpiError::none) {
+                const auto fault = parse_sim_fault(text);
+                if (fault) command.fault = *fault;
+                if (!fault) error = ScpiError::illegal_parameter_value;
+            }
             break;
         default:
             break;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "measure/meas_kind.h"
+#include "sim/sim_fault.h"
 
 namespace glintdeck {
 
@@ -29,6 +30,7 @@ enum class ScpiHeader : uint8_t {
     waveform_data,
     measure,
     export_file,
+    system_fault,  // the simulated instrument's faults (--demo)
 };
 
 // The SCPI error numbers the server queues (IEEE 488.2 / SCPI-99 codes).
@@ -69,6 +71,7 @@ struct ScpiCommand {
     uint8_t key_code = 0;                           // key
     std::string_view path;                          // export_file: points into the line
     bool overwrite = false;                         // export_file: ",OVERwrite" given
+    SimFault fault = SimFault::plug;                // system_fault
 };
 
 // `line` without its "\n" or "\r\n".

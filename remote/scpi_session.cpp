@@ -140,6 +140,10 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
             return measure(c.kind, c.source, reply);
         case ScpiHeader::export_file:
             return export_file(c.path, c.overwrite);
+        case ScpiHeader::system_fault:
+            if (!instrument_.make_fault(c.fault))
+                push_error(ScpiError::settings_conflict, "faults need --demo");
+            return;
     }
 }
 
@@ -164,6 +168,10 @@ void ScpiSession::next_error(std::string& reply) {
 
 void ScpiSession::link(std::string& reply) const {
     const int32_t mode = instrument_.link_mode();
+    if (link_stalled(mode, instrument_.ms_without_answer())) {
+        reply.append("STALL\n");
+        return;
+    }
     reply.append(mode == kSynchronised ? "SYNC\n" : mode == kOnline ? "ONLINE\n" : "OFFLINE\n");
 }
 
