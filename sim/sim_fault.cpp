@@ -1,7 +1,5 @@
 #include "sim/sim_fault.h"
 
-#include "sim/simulated_instrument.h"
-
 namespace glintdeck {
 
 namespace {
@@ -28,26 +26,6 @@ std::optional<SimFault> parse_sim_fault(std::string_view name) {
 
 std::string_view sim_fault_name(SimFault fault) {
     return kNames[static_cast<size_t>(fault)];
-}
-
-bool apply_sim_fault(SimulatedInstrument& instrument, SimFault fault) {
-    switch (fault) {
-        case SimFault::unplug:
-            instrument.set_unplugged(true);
-            return true;
-        case SimFault::stall:
-            instrument.set_stalled(true);
-            return true;
-        case SimFault::noise:
-            instrument.set_noisy(true);
-            return true;
-        case SimFault::plug:
-            instrument.plug_in();
-            return true;
-        case SimFault::glitch:
-            return false;
-    }
-    return false;
 }
 
 }  // namespace glintdeck

@@ -19,7 +19,8 @@ enum class SimFault : uint8_t { unplug, stall, noise, glitch, plug };
 std::optional<SimFault> parse_sim_fault(std::string_view name);
 std::string_view sim_fault_name(SimFault fault);
 
-// Makes the fault; false for one this simulator cannot make.
+// Makes the fault (sim/sim_fault_apply.cpp, which needs the simulator itself); false for
+// one this simulator cannot make.
 bool apply_sim_fault(SimulatedInstrument& instrument, SimFault fault);
 
 }  // namespace glintdeck
