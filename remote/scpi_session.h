@@ -20,13 +20,9 @@ inline constexpr std::string_view kScpiNotANumber = "9.9E37";
 inline constexpr size_t kErrorQueueLength = 10;
 
 struct ScpiSettings {
-    ScpiSettings() = default;
-    ScpiSettings(std::string version_text, bool files = false, std::string folder = {})
-        : version(std::move(version_text)), allow_files(files), files_folder(std::move(folder)) {}
-
-    std::string version;       // the program's, for *IDN?
-    bool allow_files = false;  // :EXPort writes files on the server's own file system,
-    std::string files_folder;  // inside this folder only
+    std::string version;         // the program's, for *IDN?
+    bool allow_files = false;    // :EXPort writes files on the server's own file system,
+    std::string files_folder{};  // inside this folder only
 };
 
 class ScpiSession {
