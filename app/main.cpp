@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/display_probe.h"
-#include "app/glintdeck_app.h"
-#include "app/instrument_session.h"
-#include "app/language.h"
-#include "app/remote_serving.h"
-#include "app/snapshot.h"
-#include "app/termination_signals.h"
+#include "app/serving/remote_serving.h"
+#include "app/window/glintdeck_app.h"
+#include "app/window/language.h"
+#include "app/wiring/command_line.h"
+#include "app/wiring/display_probe.h"
+#include "app/wiring/instrument_session.h"
+#include "app/wiring/snapshot.h"
+#include "app/wiring/termination_signals.h"
 
 namespace {
 

@@ -133,7 +133,7 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
 </context>
 <context>
-    <name>glintdeck::CglintdeckDlg</name>
+    <name>glintdeck::MainWindow</name>
     <message>
         <source>退出</source>
         <translation>Exit</translation>

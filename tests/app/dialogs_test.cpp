@@ -23,9 +23,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/about_dialog.h"
-#include "app/dialog_template.h"
-#include "app/glintdeck_app.h"
+#include "app/views/about_dialog.h"
+#include "app/views/dialog_template.h"
+#include "app/window/glintdeck_app.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -186,7 +186,7 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
 // non-blocking pipe carrying one signalfd record, which is what the watch reads.
 struct OpenDialogCase {
     const char* name;
-    std::function<void(CglintdeckDlg&, const QString& folder)> open;
+    std::function<void(MainWindow&, const QString& folder)> open;
 };
 
 void PrintTo(const OpenDialogCase& c, std::ostream* os) {
@@ -234,11 +234,11 @@ TEST_P(SignalWhileDialogOpenTest, EndsEverythingWithinASecondAndWritesNothing) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-void click(CglintdeckDlg& window, int id) {
+void click(MainWindow& window, int id) {
     QTest::mouseClick(window.findChild<QWidget*>(QString::number(id)), Qt::LeftButton);
 }
 
-void trigger_about(CglintdeckDlg& window, const QString&) {
+void trigger_about(MainWindow& window, const QString&) {
     for (QAction* a : window.actions())
         if (a->objectName() == "16") a->trigger();
 }
@@ -246,11 +246,11 @@ void trigger_about(CglintdeckDlg& window, const QString&) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, SignalWhileDialogOpenTest,
     ::testing::Values(
-        OpenDialogCase{"save", [](CglintdeckDlg& w, const QString&) { click(w, kSaveButtonId); }},
-        OpenDialogCase{"print", [](CglintdeckDlg& w, const QString&) { click(w, kPrintButtonId); }},
+        OpenDialogCase{"save", [](MainWindow& w, const QString&) { click(w, kSaveButtonId); }},
+        OpenDialogCase{"print", [](MainWindow& w, const QString&) { click(w, kPrintButtonId); }},
         OpenDialogCase{"about", trigger_about},
         OpenDialogCase{"message_box",
-                       [](CglintdeckDlg& w, const QString& folder) {
+                       [](MainWindow& w, const QString& folder) {
                            w.save_picture_to(folder + "/missing/shot.png", 4);
                        }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,11 +2,14 @@
 // pixels against the 320 x 234 picture, repainting on change_count, full screen.
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QSettings>
 
-#include "app/large_screen_window.h"
-#include "app/picture_scale.h"
-#include "app/screen_picture.h"
+#include "app/output/picture_scale.h"
+#include "app/output/screen_picture.h"
+#include "app/views/large_screen_window.h"
 #include "display/frame_buffer.h"
 #include "window_fixture.h"
 
@@ -150,6 +153,41 @@ struct PaintCounter : QObject {
         return false;
     }
 };
+
+// Nothing remembered: three times the picture, as far as the screen allows.
+TEST_F(WindowTest, LargeScreenOpensFirstAtThreeTimesThePicture) {
+    window->open_large_screen();
+    CLargeScreenWindow* large = window->large_screen();
+    const qreal ratio = large->devicePixelRatioF();
+    const QSize three_times(static_cast<int>(960 / ratio), static_cast<int>(702 / ratio));
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(large->size(), three_times.boundedTo(available));
+    if (available.width() >= three_times.width() && available.height() >= three_times.height()) {
+        EXPECT_EQ(large->scale(), 3);
+    }
+}
+
+// A zoom remembered without a geometry (it was not restorable) gives the window that factor.
+class RememberedZoomTest : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RememberedZoomTest, LargeScreenOpensAtTheRememberedFactor) {
+    const int zoom = GetParam();
+    window.reset();
+    {
+        QSettings file(settings_path(), QSettings::IniFormat);
+        file.setValue("large_screen/zoom", zoom);
+    }
+    window = std::make_unique<MainWindow>(backend);
+    window->show();
+    window->open_large_screen();
+    CLargeScreenWindow* large = window->large_screen();
+    if (large->devicePixelRatioF() != 1.0) GTEST_SKIP() << "sizes below are device pixels";
+    EXPECT_EQ(large->size(), QSize(320 * zoom, 234 * zoom));
+    EXPECT_EQ(large->scale(), zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowThree, RememberedZoomTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "zoom_" + std::to_string(info.param); });
 
 TEST_F(WindowTest, LargeScreenRepaintsWhenChangeCountMovesAndOnlyThen) {
     window->open_large_screen();
