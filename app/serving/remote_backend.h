@@ -18,6 +18,8 @@ class SessionRemote final : public RemoteInstrument {
     bool latest_frame(FrameSnapshot& out) override;
     bool screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
+    uint32_t ms_without_answer() const override { return session_.ms_without_answer(); }
+    bool make_fault(SimFault fault) override { return session_.make_fault(fault); }
 
   private:
     InstrumentSession& session_;

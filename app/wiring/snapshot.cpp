@@ -331,6 +331,15 @@ std::string check_output_files(const CommandLine& cl) {
         if (const ExportResult r = check_export_target(*path, true); !r.ok())
             return std::string(option) + " " + *path + ": " + r.detail;
     }
+    // A capture may have any name; standard output ("-") is the place for a pipe.
+    const std::string& record = cl.session.record_path;
+    if (!record.empty() && record != "-") {
+        if (const FileWriteResult r = check_writable_target(record); !r.ok())
+            return "--record " + record + ": " + r.reason() +
+                   (r.error_number == kNotRegularFileError
+                        ? " (not a regular file; --record - writes to standard output)"
+                        : "");
+    }
     return {};
 }
 
