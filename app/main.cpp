@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         QCoreApplication app(qt_argc, argv);
         status = glintdeck::run_headless(*session, signal_fd);
     } else {
-        glintdeck::CglintdeckApp app(qt_argc, argv);
+        glintdeck::GlintdeckApp app(qt_argc, argv);
         status =
             app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
     }

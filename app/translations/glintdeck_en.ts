@@ -37,7 +37,7 @@
     </message>
 </context>
 <context>
-    <name>glintdeck::CAboutDlg</name>
+    <name>glintdeck::AboutDialog</name>
     <message>
         <source>关于 glintdeck</source>
         <translation>About glintdeck</translation>
@@ -54,7 +54,7 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
 </context>
 <context>
-    <name>glintdeck::CHistoryDlg</name>
+    <name>glintdeck::HistoryWindow</name>
     <message>
         <source>历史</source>
         <translation>History</translation>

@@ -19,7 +19,7 @@ constexpr int kIconPixels = 32;  // a dialog's icon control shows the icon at it
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("100");
     setWindowTitle(tr(kAboutCaption));
     setModal(true);

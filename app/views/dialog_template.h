@@ -37,19 +37,19 @@ std::span<const TemplateControl> main_dialog_controls();
 // The about box (template 100).
 inline constexpr DluRect kAboutDialogSize = {0, 0, 235, 55};
 inline constexpr const char* kAboutCaption =
-    QT_TRANSLATE_NOOP("glintdeck::CAboutDlg", "关于 glintdeck");
+    QT_TRANSLATE_NOOP("glintdeck::AboutDialog", "关于 glintdeck");
 // Position only: an icon control shows the icon at its own size (32 x 32 pixels).
 inline constexpr DluRect kAboutIconRect = {11, 17, 0, 0};
 // The version is project()'s, as --version prints it; the English translation is looked
 // up by the whole text, version included.
 inline constexpr const char* kAboutText =
-    QT_TRANSLATE_NOOP("glintdeck::CAboutDlg", "glintdeck " GLINTDECK_VERSION " 版");
+    QT_TRANSLATE_NOOP("glintdeck::AboutDialog", "glintdeck " GLINTDECK_VERSION " 版");
 inline constexpr DluRect kAboutTextRect = {40, 10, 119, 8};
-inline constexpr const char* kAboutOkText = QT_TRANSLATE_NOOP("glintdeck::CAboutDlg", "确定");
+inline constexpr const char* kAboutOkText = QT_TRANSLATE_NOOP("glintdeck::AboutDialog", "确定");
 inline constexpr DluRect kAboutOkRect = {178, 7, 50, 16};
 // Below the version, in the room the template leaves free: the licence and the fonts.
 inline constexpr const char* kAboutCreditsText = QT_TRANSLATE_NOOP(
-    "glintdeck::CAboutDlg", "许可证：GPL-3.0-or-later\n字形：misc-fixed，GNU Unifont");
+    "glintdeck::AboutDialog", "许可证：GPL-3.0-or-later\n字形：misc-fixed，GNU Unifont");
 inline constexpr DluRect kAboutCreditsRect = {40, 22, 134, 26};
 inline constexpr const char* kAboutMenuText =
     QT_TRANSLATE_NOOP("glintdeck::MainWindow", "关于 glintdeck(&A)...");

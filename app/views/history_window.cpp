@@ -47,8 +47,8 @@ QString ask_path(QWidget* parent, const QString& title, const QStringList& filte
 
 }  // namespace
 
-CHistoryDlg::CHistoryDlg(ScreenHistory& history, LayerStore& live, ExportContext context,
-                         QWidget* parent)
+HistoryWindow::HistoryWindow(ScreenHistory& history, LayerStore& live, ExportContext context,
+                             QWidget* parent)
     : QDialog(parent),
       history_(history),
       live_layers_(live),
@@ -57,14 +57,14 @@ CHistoryDlg::CHistoryDlg(ScreenHistory& history, LayerStore& live, ExportContext
     setWindowTitle(tr("历史"));
     setObjectName("history");
     build();
-    connect(&timer_, &QTimer::timeout, this, &CHistoryDlg::on_timer);
+    connect(&timer_, &QTimer::timeout, this, &HistoryWindow::on_timer);
     timer_.start(kHistoryTimerMs);
     go_live();
 }
 
-CHistoryDlg::~CHistoryDlg() = default;
+HistoryWindow::~HistoryWindow() = default;
 
-void CHistoryDlg::build() {
+void HistoryWindow::build() {
     auto* layout = new QVBoxLayout(this);
     screens_ = new QStackedWidget(this);
     live_area_ = new ScreenArea(live_layers_, screens_);
@@ -78,7 +78,7 @@ void CHistoryDlg::build() {
 
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName("history_slider");
-    connect(slider_, &QSlider::valueChanged, this, &CHistoryDlg::on_slider_moved);
+    connect(slider_, &QSlider::valueChanged, this, &HistoryWindow::on_slider_moved);
     layout->addWidget(slider_);
 
     time_label_ = new QLabel(this);
@@ -112,7 +112,7 @@ void CHistoryDlg::build() {
     layout->addLayout(outputs);
 }
 
-void CHistoryDlg::show_frame(uint64_t frame) {
+void HistoryWindow::show_frame(uint64_t frame) {
     const FrameSpan span = history_.frames();
     if (span.empty()) return;
     live_ = false;
@@ -123,7 +123,7 @@ void CHistoryDlg::show_frame(uint64_t frame) {
     sync_slider(span);
 }
 
-void CHistoryDlg::step(int frames) {
+void HistoryWindow::step(int frames) {
     set_playing(false);
     const FrameSpan span = history_.frames();
     if (span.empty()) return;
@@ -134,7 +134,7 @@ void CHistoryDlg::step(int frames) {
         show_frame(from + static_cast<uint64_t>(frames));
 }
 
-void CHistoryDlg::go_live() {
+void HistoryWindow::go_live() {
     set_playing(false);
     live_ = true;
     screens_->setCurrentIndex(0);
@@ -142,7 +142,7 @@ void CHistoryDlg::go_live() {
     sync_slider(history_.frames());
 }
 
-void CHistoryDlg::set_playing(bool playing) {
+void HistoryWindow::set_playing(bool playing) {
     if (playing && live_) {
         // Play from the oldest kept moment when there is nothing behind to play up to.
         const FrameSpan span = history_.frames();
@@ -157,7 +157,7 @@ void CHistoryDlg::set_playing(bool playing) {
     play_button_->setText(playing_ ? tr("暂停") : tr("播放"));
 }
 
-void CHistoryDlg::on_timer() {
+void HistoryWindow::on_timer() {
     const FrameSpan span = history_.frames();
     if (live_) {
         const uint32_t count = live_layers_.change_count.load(std::memory_order_acquire);
@@ -181,7 +181,7 @@ void CHistoryDlg::on_timer() {
     sync_slider(span);
 }
 
-void CHistoryDlg::on_slider_moved(int value) {
+void HistoryWindow::on_slider_moved(int value) {
     if (moving_slider_) return;
     set_playing(false);
     const FrameSpan span = history_.frames();
@@ -189,7 +189,7 @@ void CHistoryDlg::on_slider_moved(int value) {
     show_frame(span.first + static_cast<uint64_t>(std::max(value, 0)));
 }
 
-void CHistoryDlg::sync_slider(const FrameSpan& span) {
+void HistoryWindow::sync_slider(const FrameSpan& span) {
     moving_slider_ = true;
     const int top = span.empty() ? 0 : static_cast<int>(span.last() - span.first);
     slider_->setRange(0, top);
@@ -198,7 +198,7 @@ void CHistoryDlg::sync_slider(const FrameSpan& span) {
     time_label_->setText(time_text());
 }
 
-QString CHistoryDlg::time_text() const {
+QString HistoryWindow::time_text() const {
     const FrameSpan span = history_.frames();
     if (span.empty()) return tr("还没有历史");  // nothing kept yet
     const uint64_t frame = live_ ? span.last() : shown_;
@@ -213,12 +213,12 @@ QString CHistoryDlg::time_text() const {
         .arg(live_ ? tr("  实时") : QString());
 }
 
-QImage CHistoryDlg::picture() {
+QImage HistoryWindow::picture() {
     LayerStore& store = live_ ? live_layers_ : history_.redraw_layers();
     return composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0));
 }
 
-bool CHistoryDlg::save_picture_to(const QString& chosen, int filter_index) {
+bool HistoryWindow::save_picture_to(const QString& chosen, int filter_index) {
     const QString path = path_with_filter_extension(chosen, filter_index);
     const SaveResult result = save_screen_image(path, picture());
     if (result.ok()) return true;
@@ -226,7 +226,7 @@ bool CHistoryDlg::save_picture_to(const QString& chosen, int filter_index) {
     return false;
 }
 
-bool CHistoryDlg::export_data_to(const QString& chosen, int filter_index) {
+bool HistoryWindow::export_data_to(const QString& chosen, int filter_index) {
     const int filters = static_cast<int>(std::size(kExportFilterExtensions));
     std::string path = chosen.toStdString();
     if (filter_index >= 1 && filter_index <= filters)
@@ -245,7 +245,7 @@ bool CHistoryDlg::export_data_to(const QString& chosen, int filter_index) {
     return false;
 }
 
-bool CHistoryDlg::save_capture_to(const QString& chosen, bool marked_span) {
+bool HistoryWindow::save_capture_to(const QString& chosen, bool marked_span) {
     const std::string path = path_with_extension(chosen.toStdString(), "pcap");
     const FrameSpan span = history_.frames();
     if (span.empty()) {
@@ -268,7 +268,7 @@ bool CHistoryDlg::save_capture_to(const QString& chosen, bool marked_span) {
     return false;
 }
 
-void CHistoryDlg::ask_save_picture() {
+void HistoryWindow::ask_save_picture() {
     // The main window's dialog and rules: it asks before replacing the file written, also
     // when the filter adds the extension.
     SaveFileDialog dialog(this);
@@ -277,20 +277,20 @@ void CHistoryDlg::ask_save_picture() {
     save_picture_to(dialog.chosen_path(), dialog.filter_index());
 }
 
-void CHistoryDlg::ask_export_data() {
+void HistoryWindow::ask_export_data() {
     int filter_index = 0;
     const QString chosen = ask_path(this, tr("导出数据"), export_filters(), filter_index);
     if (!chosen.isEmpty()) export_data_to(chosen, filter_index);
 }
 
-void CHistoryDlg::ask_save_capture(bool marked_span) {
+void HistoryWindow::ask_save_capture(bool marked_span) {
     int filter_index = 0;
     const QString chosen =
         ask_path(this, tr("保存捕获"), {QString::fromLatin1(kCaptureFilter)}, filter_index);
     if (!chosen.isEmpty()) save_capture_to(chosen, marked_span);
 }
 
-void CHistoryDlg::show_message(const QString& text) {
+void HistoryWindow::show_message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption), text,
                     QMessageBox::Ok, this);
     box.exec();

@@ -1,5 +1,5 @@
 #pragma once
-// CHistoryDlg, the history window (历史, Ctrl+H): the screen of any kept moment, redrawn by
+// HistoryWindow, the history window (历史, Ctrl+H): the screen of any kept moment, redrawn by
 // the history's own engine while the live mirror goes on. A slider over the kept time,
 // the moment's wall-clock time, a frame back and forward, play and pause, and 实时 (live),
 // which shows the live screen and follows it. From a moment: save its picture (the same
@@ -26,12 +26,12 @@ class ScreenArea;
 
 inline constexpr int kHistoryTimerMs = 50;
 
-class CHistoryDlg : public QDialog {
+class HistoryWindow : public QDialog {
     Q_OBJECT
   public:
-    CHistoryDlg(ScreenHistory& history, LayerStore& live, ExportContext context,
-                QWidget* parent = nullptr);
-    ~CHistoryDlg() override;
+    HistoryWindow(ScreenHistory& history, LayerStore& live, ExportContext context,
+                  QWidget* parent = nullptr);
+    ~HistoryWindow() override;
 
     // The handlers, public so that tests drive them without dialogs.
     void show_frame(uint64_t frame);

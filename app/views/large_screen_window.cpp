@@ -63,7 +63,7 @@ QImage render_large_screen(const QImage& picture, QSize device_size) {
     return frame;
 }
 
-CLargeScreenWindow::CLargeScreenWindow(LayerStore& store, QWidget* parent)
+LargeScreenWindow::LargeScreenWindow(LayerStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window), store_(store) {
     setObjectName("large_screen");
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -74,17 +74,17 @@ CLargeScreenWindow::CLargeScreenWindow(LayerStore& store, QWidget* parent)
     full->setObjectName("full_screen");
     full->setShortcut(QKeySequence(Qt::Key_F11));
     full->setShortcutVisibleInContextMenu(true);
-    connect(full, &QAction::triggered, this, &CLargeScreenWindow::toggle_full_screen);
+    connect(full, &QAction::triggered, this, &LargeScreenWindow::toggle_full_screen);
     addAction(full);
     refresh_timer_.setObjectName("large_screen_refresh");
-    connect(&refresh_timer_, &QTimer::timeout, this, &CLargeScreenWindow::on_refresh_timer);
+    connect(&refresh_timer_, &QTimer::timeout, this, &LargeScreenWindow::on_refresh_timer);
 }
 
-int CLargeScreenWindow::scale() const {
+int LargeScreenWindow::scale() const {
     return large_screen_scale(device_size_of(size(), devicePixelRatioF()));
 }
 
-void CLargeScreenWindow::open(const QByteArray& geometry, int zoom) {
+void LargeScreenWindow::open(const QByteArray& geometry, int zoom) {
     if (!placed_) {
         placed_ = true;
         if (geometry.isEmpty() || !restoreGeometry(geometry)) {
@@ -104,21 +104,21 @@ void CLargeScreenWindow::open(const QByteArray& geometry, int zoom) {
     activateWindow();
 }
 
-void CLargeScreenWindow::toggle_full_screen() {
+void LargeScreenWindow::toggle_full_screen() {
     if (isFullScreen())
         showNormal();
     else
         showFullScreen();
 }
 
-void CLargeScreenWindow::on_refresh_timer() {
+void LargeScreenWindow::on_refresh_timer() {
     const uint32_t count = store_.change_count.load(std::memory_order_acquire);
     if (count == last_change_count_) return;
     last_change_count_ = count;
     update();
 }
 
-void CLargeScreenWindow::paintEvent(QPaintEvent*) {
+void LargeScreenWindow::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QSize device = device_size_of(size(), ratio);
     if (frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
@@ -131,7 +131,7 @@ void CLargeScreenWindow::paintEvent(QPaintEvent*) {
     painter.drawImage(QPoint(0, 0), frame_);
 }
 
-void CLargeScreenWindow::keyPressEvent(QKeyEvent* event) {
+void LargeScreenWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (isFullScreen())
             showNormal();
@@ -142,11 +142,11 @@ void CLargeScreenWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CLargeScreenWindow::mouseDoubleClickEvent(QMouseEvent*) {
+void LargeScreenWindow::mouseDoubleClickEvent(QMouseEvent*) {
     toggle_full_screen();
 }
 
-void CLargeScreenWindow::closeEvent(QCloseEvent* event) {
+void LargeScreenWindow::closeEvent(QCloseEvent* event) {
     refresh_timer_.stop();
     emit closed(saveGeometry(), scale());
     QWidget::closeEvent(event);

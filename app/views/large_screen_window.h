@@ -31,10 +31,10 @@ QSize device_size_of(QSize logical_size, qreal device_pixel_ratio);
 void render_large_screen(const QImage& picture, QImage& frame);
 QImage render_large_screen(const QImage& picture, QSize device_size);
 
-class CLargeScreenWindow : public QWidget {
+class LargeScreenWindow : public QWidget {
     Q_OBJECT
   public:
-    CLargeScreenWindow(LayerStore& store, QWidget* parent);
+    LargeScreenWindow(LayerStore& store, QWidget* parent);
 
     // The factor of the picture as the window is now.
     int scale() const;

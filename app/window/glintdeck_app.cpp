@@ -13,7 +13,7 @@
 
 namespace glintdeck {
 
-CglintdeckApp::CglintdeckApp(int& argc, char** argv) : QApplication(argc, argv) {
+GlintdeckApp::GlintdeckApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName("glintdeck");
     setApplicationVersion(GLINTDECK_VERSION);
     setDesktopFileName("glintdeck");
@@ -36,7 +36,7 @@ UiLanguage start_language(std::optional<UiLanguage> command_line,
     return choose_ui_language(desktop, command_line ? command_line : remembered);
 }
 
-int CglintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& start) {
+int GlintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& start) {
     const std::optional<UiLanguage> remembered = load_settings(default_settings_path()).language;
     install_ui_language(
         *this, start_language(start.language, remembered, QLocale::system().uiLanguages()));

@@ -1,5 +1,5 @@
 #pragma once
-// CglintdeckApp, the application object: it chooses the language of the window's texts,
+// GlintdeckApp, the application object: it chooses the language of the window's texts,
 // shows the front-panel window modally and ends when the window closes.
 
 #include <QApplication>
@@ -28,10 +28,10 @@ struct WindowStart {
 UiLanguage start_language(std::optional<UiLanguage> command_line,
                           std::optional<UiLanguage> remembered, const QStringList& desktop);
 
-class CglintdeckApp : public QApplication {
+class GlintdeckApp : public QApplication {
     Q_OBJECT
   public:
-    CglintdeckApp(int& argc, char** argv);
+    GlintdeckApp(int& argc, char** argv);
 
     // Shows the window on `backend` and returns the process's exit status when it closes.
     // A readable `signal_fd` (from block_termination_signals) closes the window.

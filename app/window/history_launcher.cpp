@@ -25,7 +25,7 @@ void HistoryLauncher::open() {
     if (history == nullptr) return;
     if (history_window_ == nullptr)
         history_window_ =
-            new CHistoryDlg(*history, backend_.layers(), backend_.export_context(), &window_);
+            new HistoryWindow(*history, backend_.layers(), backend_.export_context(), &window_);
     history_window_->show();
     history_window_->raise();
     history_window_->activateWindow();

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace glintdeck {
 
-class CHistoryDlg;
+class HistoryWindow;
 class PanelBackend;
 
 class HistoryLauncher {
@@ -17,13 +17,13 @@ class HistoryLauncher {
     HistoryLauncher(QWidget& window, PanelBackend& backend);
     void open();
     QAction* action() const { return action_; }
-    CHistoryDlg* history_window() const { return history_window_; }
+    HistoryWindow* history_window() const { return history_window_; }
 
   private:
     QWidget& window_;
     PanelBackend& backend_;
     QAction* action_ = nullptr;
-    CHistoryDlg* history_window_ = nullptr;
+    HistoryWindow* history_window_ = nullptr;
 };
 
 }  // namespace glintdeck

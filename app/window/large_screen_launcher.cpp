@@ -25,11 +25,11 @@ LargeScreenLauncher::LargeScreenLauncher(QWidget& window, LayerStore& layers, Ap
 bool LargeScreenLauncher::open(const QList<QAction*>& actions, QAction* quit) {
     const bool made = large_screen_ == nullptr;
     if (made) {
-        large_screen_ = new CLargeScreenWindow(layers_, &panel_);
+        large_screen_ = new LargeScreenWindow(layers_, &panel_);
         large_screen_->addAction(separator(large_screen_));
         large_screen_->addActions(actions);
         large_screen_->addActions({separator(large_screen_), quit});
-        QObject::connect(large_screen_, &CLargeScreenWindow::closed, &panel_,
+        QObject::connect(large_screen_, &LargeScreenWindow::closed, &panel_,
                          [this](const QByteArray& geometry, int zoom) {
                              settings_.set_large_screen(geometry, zoom);
                          });

@@ -13,7 +13,7 @@ class QWidget;
 namespace glintdeck {
 
 class AppSettings;
-class CLargeScreenWindow;
+class LargeScreenWindow;
 struct LayerStore;
 
 class LargeScreenLauncher {
@@ -22,7 +22,7 @@ class LargeScreenLauncher {
     // `actions` and then `quit` join the large screen's context menu when it is first
     // made. True when this opening made it.
     bool open(const QList<QAction*>& actions, QAction* quit);
-    CLargeScreenWindow* window() const { return large_screen_; }
+    LargeScreenWindow* window() const { return large_screen_; }
     // The user works there: dialogs open over it.
     bool active() const;
     // The caption in the installed language, with `note` after it when there is one.
@@ -33,7 +33,7 @@ class LargeScreenLauncher {
     QWidget& panel_;
     LayerStore& layers_;
     AppSettings& settings_;
-    CLargeScreenWindow* large_screen_ = nullptr;  // a child of the panel, made when opened
+    LargeScreenWindow* large_screen_ = nullptr;  // a child of the panel, made when opened
 };
 
 }  // namespace glintdeck

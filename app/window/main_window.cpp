@@ -150,7 +150,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::on_about() {
-    CAboutDlg about(this);
+    AboutDialog about(this);
     about.exec();
 }
 

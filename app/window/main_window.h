@@ -38,8 +38,8 @@ class QPrinter;
 
 namespace glintdeck {
 
-class CHistoryDlg;
-class CLargeScreenWindow;
+class HistoryWindow;
+class LargeScreenWindow;
 class ScreenArea;
 
 // How long a note (the path of a quick save) stays in the captions.
@@ -121,13 +121,15 @@ class MainWindow : public QDialog {
     QString quick_save();
     void copy_screen() { output_.copy_screen(); }
     void open_large_screen();
-    CLargeScreenWindow* large_screen() const { return large_screen_.window(); }
+    LargeScreenWindow* large_screen() const { return large_screen_.window(); }
     AppSettings& settings() { return settings_; }
     // Every text and tooltip of the window in the installed language (window_texts.cpp).
     void apply_texts();
     // "历史" (Ctrl+H): opens the history window, or raises it; disabled without a history.
     QAction* history_action() const { return history_ ? history_->action() : nullptr; }
-    CHistoryDlg* history_window() const { return history_ ? history_->history_window() : nullptr; }
+    HistoryWindow* history_window() const {
+        return history_ ? history_->history_window() : nullptr;
+    }
     void open_history() {
         if (history_) history_->open();
     }

@@ -162,18 +162,19 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(window->contextMenuPolicy(), Qt::ActionsContextMenu);
     QString caption, text, credits;
-    const bool shown = with_modal<CAboutDlg>([&] { about->trigger(); },
-                                             [&](CAboutDlg& d) {
-                                                 caption = d.windowTitle();
-                                                 for (QLabel* l : d.findChildren<QLabel*>())
-                                                     if (!l->text().isEmpty() && text.isEmpty())
-                                                         text = l->text();
-                                                 credits = d.findChild<QLabel*>("credits")->text();
-                                                 auto* ok = d.findChild<QPushButton*>("1");
-                                                 ASSERT_NE(ok, nullptr);
-                                                 EXPECT_EQ(ok->text(), "确定");
-                                                 QTest::mouseClick(ok, Qt::LeftButton);
-                                             });
+    const bool shown = with_modal<AboutDialog>([&] { about->trigger(); },
+                                               [&](AboutDialog& d) {
+                                                   caption = d.windowTitle();
+                                                   for (QLabel* l : d.findChildren<QLabel*>())
+                                                       if (!l->text().isEmpty() && text.isEmpty())
+                                                           text = l->text();
+                                                   credits =
+                                                       d.findChild<QLabel*>("credits")->text();
+                                                   auto* ok = d.findChild<QPushButton*>("1");
+                                                   ASSERT_NE(ok, nullptr);
+                                                   EXPECT_EQ(ok->text(), "确定");
+                                                   QTest::mouseClick(ok, Qt::LeftButton);
+                                               });
     ASSERT_TRUE(shown);
     EXPECT_EQ(caption, "关于 glintdeck");
     EXPECT_EQ(text, "glintdeck " GLINTDECK_VERSION " 版");

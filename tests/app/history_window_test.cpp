@@ -69,7 +69,7 @@ class HistoryWindowTest : public ::testing::Test {
     HistoryBackend backend;
     std::vector<QImage> live;
     std::unique_ptr<MainWindow> window;
-    CHistoryDlg* history = nullptr;
+    HistoryWindow* history = nullptr;
     QTemporaryDir dir;
 };
 

@@ -203,7 +203,7 @@ TEST_F(WindowTest, LanguageMenuSwitchesAndIsRemembered) {
 }
 
 TEST_F(EnglishWindowTest, AboutBoxInEnglishWithLicenceAndGlyphCredits) {
-    CAboutDlg about(window.get());
+    AboutDialog about(window.get());
     EXPECT_EQ(about.windowTitle(), "About glintdeck");
     EXPECT_EQ(about.findChild<QPushButton*>("1")->text(), "OK");
     EXPECT_EQ(about.findChild<QLabel*>("credits")->text(),

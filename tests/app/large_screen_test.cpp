@@ -103,7 +103,7 @@ TEST(ScalePicture, EveryPixelBecomesASquareBlock) {
 TEST_F(WindowTest, LargeScreenPixelsAreSquareBlocksAtTheDevicePixelRatio) {
     sample_picture(backend.store);
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     for (const QSize logical : {QSize(700, 500), QSize(1000, 703), QSize(641, 469)}) {
         large->resize(logical);
         const QPixmap grabbed = large->grab();
@@ -157,7 +157,7 @@ struct PaintCounter : QObject {
 // Nothing remembered: three times the picture, as far as the screen allows.
 TEST_F(WindowTest, LargeScreenOpensFirstAtThreeTimesThePicture) {
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     const qreal ratio = large->devicePixelRatioF();
     const QSize three_times(static_cast<int>(960 / ratio), static_cast<int>(702 / ratio));
     const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
@@ -180,7 +180,7 @@ TEST_P(RememberedZoomTest, LargeScreenOpensAtTheRememberedFactor) {
     window = std::make_unique<MainWindow>(backend);
     window->show();
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     if (large->devicePixelRatioF() != 1.0) GTEST_SKIP() << "sizes below are device pixels";
     EXPECT_EQ(large->size(), QSize(320 * zoom, 234 * zoom));
     EXPECT_EQ(large->scale(), zoom);
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(BelowThree, RememberedZoomTest, ::testing::Values(1, 2)
 
 TEST_F(WindowTest, LargeScreenRepaintsWhenChangeCountMovesAndOnlyThen) {
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     PaintCounter counter;
     large->installEventFilter(&counter);
     QTest::qWait(150);  // the first showing's paints are over
@@ -207,7 +207,7 @@ TEST_F(WindowTest, LargeScreenRepaintsWhenChangeCountMovesAndOnlyThen) {
 
 TEST_F(WindowTest, DialogsOpenedFromTheLargeScreenOpenOverIt) {
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     ASSERT_TRUE(activate(large));
     QWidget* parent = nullptr;
     ASSERT_TRUE(
@@ -221,7 +221,7 @@ TEST_F(WindowTest, DialogsOpenedFromTheLargeScreenOpenOverIt) {
 
 TEST_F(WindowTest, F11TogglesFullScreenAndEscapeLeavesItThenCloses) {
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     ASSERT_TRUE(activate(large));
     QTest::keyClick(large, Qt::Key_F11);
     EXPECT_TRUE(large->isFullScreen());

@@ -149,7 +149,7 @@ TEST_F(WindowTest, SaveDialogScaleSavesLargerAndIsKept) {
 TEST_F(WindowTest, WindowPlaceAndLargeScreenAreRememberedForTheNextRun) {
     window->move(37, 41);
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     large->resize(700, 500);
     window->reject();  // closes the large screen too
     EXPECT_FALSE(large->isVisible());

@@ -114,7 +114,7 @@ TEST_F(WindowTest, LargeScreenQuickSavesIntoItsCaptionAndQuitsWithCtrlQ) {
     QTemporaryDir pictures;
     ASSERT_TRUE(window->save_picture_to(pictures.filePath("first.png"), 4));
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     ASSERT_TRUE(activate(large));
     window->set_caption_note_ms(50);
     QTest::keyClick(large, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
