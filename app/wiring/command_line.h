@@ -36,7 +36,7 @@ struct CommandLine {
     bool listen_allow_files = false;      // :EXPort may write the server's files,
     std::string listen_files_folder;      // inside this folder only
     double listen_idle_seconds = kDefaultListenIdleSeconds;  // a client without a whole line
-    std::string error;                    // with Action::error: one line
+    std::string error;                                       // with Action::error: one line
 };
 
 // `args` without the program name. Options take their value as the next argument or

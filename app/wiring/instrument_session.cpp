@@ -71,7 +71,8 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     }
     UsbPipes* below_feeder = below_recorder;
     if (!options.record_path.empty()) {
-        s->recorder_ = CaptureRecorder::open(options.record_path, *below_recorder, link_clock, error);
+        s->recorder_ =
+            CaptureRecorder::open(options.record_path, *below_recorder, link_clock, error);
         if (!s->recorder_) return nullptr;
         below_feeder = s->recorder_.get();
     }

@@ -125,10 +125,10 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     SharedInstrument shared_;
     LayerStore layers_;
     KeyPosting posting_;
-    std::unique_ptr<UsbPipes> source_;           // the back end itself
-    CaptureReplay* replay_ = nullptr;            // source_ when replaying
-    LibusbPipes* usb_ = nullptr;                 // source_ on the USB bus
-    SimulatedInstrument* sim_ = nullptr;         // source_ with --demo
+    std::unique_ptr<UsbPipes> source_;                      // the back end itself
+    CaptureReplay* replay_ = nullptr;                       // source_ when replaying
+    LibusbPipes* usb_ = nullptr;                            // source_ on the USB bus
+    SimulatedInstrument* sim_ = nullptr;                    // source_ with --demo
     std::unique_ptr<FaultSchedulePipes> scheduled_faults_;  // over sim_ with --demo-fault
     std::unique_ptr<CaptureRecorder> recorder_;  // between the feeder and the source, or null
     std::unique_ptr<KeyFeeder> feeder_;          // what the link calls

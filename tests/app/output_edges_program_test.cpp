@@ -37,9 +37,8 @@ TEST_F(OutputEdges, ADeletedOutputFolderIsSaidOnceAndExitsOne) {
     QProcess run;
     run.setProcessEnvironment(headless_environment());
     run.start(glintdeck_binary(),
-              {"--demo", "--wait", "4", "--snapshot", path("s.png"), "--record",
-               path("out/c.pcap"), "--log-measurements", path("out/m.csv"), "--export-frames",
-               path("out/f.csv")});
+              {"--demo", "--wait", "4", "--snapshot", path("s.png"), "--record", path("out/c.pcap"),
+               "--log-measurements", path("out/m.csv"), "--export-frames", path("out/f.csv")});
     ASSERT_TRUE(run.waitForStarted(10000));
     QTest::qWait(1500);
     std::filesystem::remove_all(path("out").toStdString());
@@ -60,8 +59,8 @@ TEST_F(OutputEdges, AnExistingCaptureIsReplacedOnlyByAWholeOne) {
     old.close();
     QProcess run;
     run.setProcessEnvironment(headless_environment());
-    run.start(glintdeck_binary(), {"--demo", "--wait", "2.5", "--record", path("c.pcap"),
-                                   "--snapshot", path("s.png")});
+    run.start(glintdeck_binary(),
+              {"--demo", "--wait", "2.5", "--record", path("c.pcap"), "--snapshot", path("s.png")});
     ASSERT_TRUE(run.waitForStarted(10000));
     QTest::qWait(1500);  // past the first flush
     QFile during(path("c.pcap"));
@@ -69,7 +68,8 @@ TEST_F(OutputEdges, AnExistingCaptureIsReplacedOnlyByAWholeOne) {
     EXPECT_EQ(during.readAll(), "an old capture");
     ASSERT_TRUE(run.waitForFinished(20000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    const ProgramRun replay = run_glintdeck({"--replay", path("c.pcap"), "--snapshot", path("r.png")});
+    const ProgramRun replay =
+        run_glintdeck({"--replay", path("c.pcap"), "--snapshot", path("r.png")});
     EXPECT_EQ(replay.exit_code, 0) << replay.err.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);  // no temporary
 }
@@ -113,8 +113,8 @@ TEST_F(OutputEdges, AtMeasuresACaptureWhoseFirstStampLiesAfterItsLast) {
     ASSERT_TRUE(capture.putChar(char(top | 0x80)));
     capture.close();
     for (const char* at : {"0", "1"}) {
-        const ProgramRun run = run_glintdeck(
-            {"--replay", path("c.pcap"), "--at", at, "--snapshot", path("at.png")});
+        const ProgramRun run =
+            run_glintdeck({"--replay", path("c.pcap"), "--at", at, "--snapshot", path("at.png")});
         EXPECT_EQ(run.exit_code, 0) << at << ": " << run.err.toStdString();
     }
     const ProgramRun beyond =
