@@ -46,7 +46,7 @@ bool parse_fault_schedule(std::string_view text, FaultSchedule& out, std::string
         if (at == std::string_view::npos || !fault ||
             !parse_milliseconds(item.substr(at + 1), ms)) {
             error = "not a fault schedule entry: \"" + std::string(item) +
-                    "\" (FAULT@SECONDS, FAULT one of unplug, stall, noise, glitch, plug)";
+                    "\" (FAULT@SECONDS, FAULT one of unplug, stall, noise, plug)";
             return false;
         }
         if (out.count == FaultSchedule::kMaxFaults) {

@@ -1,9 +1,8 @@
 #pragma once
 // Faults the simulated instrument makes on purpose, by name: for users who test their own
 // scripts against a failing instrument, and for our own tests. "unplug" (every call fails
-// at once), "stall" (every call blocks for its timeout), "noise" (every frame damaged),
-// "glitch" (a glitch in the signal, where the simulator offers one) and "plug" (the cable
-// back in: every fault cleared).
+// at once), "stall" (every call blocks for its timeout), "noise" (every frame damaged) and
+// "plug" (the cable back in: every fault cleared).
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +12,7 @@ namespace glintdeck {
 
 class SimulatedInstrument;
 
-enum class SimFault : uint8_t { unplug, stall, noise, glitch, plug };
+enum class SimFault : uint8_t { unplug, stall, noise, plug };
 
 // The fault of a name, any case ("UNPLUG", "stall"); nullopt for any other.
 std::optional<SimFault> parse_sim_fault(std::string_view name);

@@ -17,8 +17,6 @@ bool apply_sim_fault(SimulatedInstrument& instrument, SimFault fault) {
         case SimFault::plug:
             instrument.plug_in();
             return true;
-        case SimFault::glitch:
-            return false;
     }
     return false;
 }

@@ -72,8 +72,8 @@ TEST(FaultScheduleText, EntriesAreCheckedAndSorted) {
     EXPECT_EQ(schedule.faults[0].fault, SimFault::noise);
     EXPECT_EQ(schedule.faults[1].at_ms, 2500u);
     EXPECT_EQ(schedule.faults[2].fault, SimFault::plug);
-    for (const char* bad : {"", "stall", "stall@", "stall@x", "melt@2", "stall@2,", "stall@1.2345",
-                            "stall@-1", "stall@1.", "stall@99999999"}) {
+    for (const char* bad : {"", "stall", "stall@", "stall@x", "melt@2", "glitch@2", "stall@2,",
+                            "stall@1.2345", "stall@-1", "stall@1.", "stall@99999999"}) {
         EXPECT_FALSE(parse_fault_schedule(bad, schedule, error)) << bad;
         EXPECT_NE(error, "") << bad;
     }
