@@ -60,6 +60,12 @@ TEST(ServerSoak, AnActiveClientKeepsItsAnswersWhileOthersHoldAndChurn) {
         ++answers;
     }
     churn.join();
+    RecordProperty("answers", answers);
+    RecordProperty(
+        "slowest_us",
+        static_cast<int>(std::chrono::duration_cast<std::chrono::microseconds>(slowest).count()));
+    RecordProperty("churned", churned.load());
+    RecordProperty("idle_closed", static_cast<int>(server.connections_idle_closed()));
 
     EXPECT_GT(answers, 100);
     EXPECT_LT(slowest, std::chrono::milliseconds(500));
