@@ -123,9 +123,9 @@ std::string write_png_to_stdout(const QImage& picture) {
     return {};
 }
 
-// The picture as the command line asks: a file, or PNG on standard output; false after
-// reporting a failure.
-bool save_picture(const std::string& path, const QImage& picture) {
+// The picture as the command line asks: a file, whose path is then printed unless standard
+// output carries something else, or PNG on standard output; false after reporting a failure.
+bool save_picture(const std::string& path, const QImage& picture, bool print_path) {
     if (path == kSnapshotToStdout) {
         const std::string problem = write_png_to_stdout(picture);
         if (problem.empty()) return true;
@@ -137,7 +137,7 @@ bool save_picture(const std::string& path, const QImage& picture) {
         std::fprintf(stderr, "glintdeck: %s\n", qPrintable(save_failure_message(result)));
         return false;
     }
-    std::printf("%s\n", path.c_str());
+    if (print_path) std::printf("%s\n", path.c_str());
     return true;
 }
 
@@ -248,9 +248,10 @@ std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<i
 
 // The picture and the waveform of the last mirrored frame; false after reporting a failure.
 bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImage& picture) {
+    const bool capture_on_stdout = cl.session.record_path == "-";
     bool ok = true;
     if (!cl.snapshot_path.empty() &&
-        !save_picture(cl.snapshot_path, scale_picture(picture, cl.scale)))
+        !save_picture(cl.snapshot_path, scale_picture(picture, cl.scale), !capture_on_stdout))
         ok = false;
     if (!cl.export_path.empty()) {
         auto frame = std::make_unique<FrameSnapshot>();
@@ -261,8 +262,10 @@ bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImag
             result = write_frame_file(cl.export_path, *frame, session.export_context());
         }
         if (result.ok()) {
-            // Standard output that carries the PNG of --snapshot - holds nothing else.
-            if (cl.snapshot_path != kSnapshotToStdout) std::printf("%s\n", cl.export_path.c_str());
+            // Standard output that carries the PNG of --snapshot - or the capture of
+            // --record - holds nothing else.
+            if (cl.snapshot_path != kSnapshotToStdout && !capture_on_stdout)
+                std::printf("%s\n", cl.export_path.c_str());
         } else {
             std::fprintf(stderr, "glintdeck: %s\n",
                          export_failure_message("Export data", result).c_str());

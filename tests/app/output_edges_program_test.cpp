@@ -32,6 +32,20 @@ TEST_F(OutputEdges, ARecordFifoNobodyReadsIsRefusedAtOnce) {
     EXPECT_FALSE(QFile::exists(path("s.png")));
 }
 
+// For a reader that follows the capture: standard output holds it whole and nothing else.
+TEST_F(OutputEdges, RecordDashWritesTheCaptureAloneToStandardOutput) {
+    const ProgramRun run = run_glintdeck({"--demo", "--wait", "1.5", "--record", "-", "--snapshot",
+                                          path("s.png"), "--export", path("w.csv")});
+    ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
+    const std::vector<uint8_t> bytes(run.out.begin(), run.out.end());
+    std::vector<CaptureRecord> records;
+    std::string error;
+    EXPECT_TRUE(parse_capture(bytes, records, error)) << error;
+    EXPECT_GT(records.size(), 20u);
+    EXPECT_TRUE(QFile::exists(path("s.png")));
+    EXPECT_TRUE(QFile::exists(path("w.csv")));
+}
+
 TEST_F(OutputEdges, ADeletedOutputFolderIsSaidOnceAndExitsOne) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
     QProcess run;
