@@ -105,6 +105,7 @@ void ScpiServer::run() {
                                  : c.input_closed || c.key_wait ? 0
                                                                 : POLLIN;
             fds[2 + i] = {c.fd, events, 0};  // a negative fd is skipped by poll
+            clients_[i].accepted_since_poll = false;
             if (c.fd >= 0 && c.key_wait) waiting = true;
         }
         if (::poll(fds.data(), fds.size(), waiting ? kKeyPollMs : kPollPeriodMs) < 0 &&
@@ -115,7 +116,9 @@ void ScpiServer::run() {
         for (size_t i = 0; i < clients_.size(); ++i) {
             Client& c = clients_[i];
             const short revents = fds[2 + i].revents;
-            if (c.fd < 0 || fds[2 + i].fd != c.fd) continue;  // the slot was just filled
+            // A slot filled since the poll (perhaps with the number of the connection it
+            // replaced) has no events of its own yet.
+            if (c.fd < 0 || c.accepted_since_poll) continue;
             if (revents & (POLLERR | POLLNVAL)) {
                 drop(c);
                 continue;
@@ -150,6 +153,7 @@ void ScpiServer::accept_clients() {
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         Client& c = *slot;
         c.fd = fd;
+        c.accepted_since_poll = true;
         c.last_line = now;
         c.input_used = 0;
         c.input_closed = false;

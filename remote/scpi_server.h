@@ -74,6 +74,7 @@ class ScpiServer {
         TimePoint last_progress{};
         TimePoint last_line{};  // the connect, or the last whole line read
         bool key_wait = false;  // its next line waits for the key it pressed
+        bool accepted_since_poll = false;
         TimePoint key_wait_since{};
         std::unique_ptr<ScpiSession> session;
     };
