@@ -134,19 +134,36 @@ FrameSpan ScreenHistory::frames() const {
 
 bool ScreenHistory::redraw(uint64_t frame) {
     std::lock_guard one_at_a_time(redraw_lock_);
+    return redraw_with(*redraw_player_, *redraw_buffer_, frame);
+}
+
+bool ScreenHistory::redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_t frame) {
     const uint64_t ring_first = ring_.first();
     {
         std::lock_guard hold(keyframe_lock_);
         const EngineKeyframe* start = nearest_keyframe(frame, ring_first);
         if (start == nullptr) return false;
         // Going on from where the last redraw stopped is cheaper when it lies in between.
-        const uint64_t at = redraw_player_->next_exchange();
-        if (!(at > start->exchange && at <= frame + 1)) redraw_player_->restore(*start);
+        const uint64_t at = player.next_exchange();
+        if (!(at > start->exchange && at <= frame + 1)) player.restore(*start);
     }
-    while (redraw_player_->next_exchange() <= frame) {
-        if (!ring_.read(redraw_player_->next_exchange(), *redraw_buffer_)) return false;
-        redraw_player_->apply(*redraw_buffer_);
+    while (player.next_exchange() <= frame) {
+        if (!ring_.read(player.next_exchange(), buffer)) return false;
+        player.apply(buffer);
     }
+    return true;
+}
+
+bool ScreenHistory::redraw_aside(uint64_t frame, RgbSurface picture, StateRecord* state) {
+    std::lock_guard one_at_a_time(aside_lock_);
+    if (!aside_player_) {
+        aside_player_ = std::make_unique<HistoryPlayer>();
+        aside_buffer_ = std::make_unique<Exchange>();
+    }
+    if (!redraw_with(*aside_player_, *aside_buffer_, frame)) return false;
+    if (picture.pixels != nullptr)
+        paint_picture(aside_player_->layers(), picture, ColourColumn::screen, 0);
+    if (state != nullptr) *state = aside_player_->engine_data().state;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/frame_snapshot.h"
+#include "remote/remote_watch.h"
 #include "remote/scpi_parser.h"
 #include "sim/sim_fault.h"
 
@@ -39,6 +40,8 @@ class RemoteInstrument {
     // Makes a fault of the simulated instrument (--demo); false when there is none, or it
     // cannot make this one.
     virtual bool make_fault(SimFault /*fault*/) { return false; }
+    // The session's watch rules and statistics; null when it has none.
+    virtual RemoteWatch* watch() { return nullptr; }
 };
 
 }  // namespace glintdeck

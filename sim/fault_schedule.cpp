@@ -46,7 +46,7 @@ bool parse_fault_schedule(std::string_view text, FaultSchedule& out, std::string
         if (at == std::string_view::npos || !fault ||
             !parse_milliseconds(item.substr(at + 1), ms)) {
             error = "not a fault schedule entry: \"" + std::string(item) +
-                    "\" (FAULT@SECONDS, FAULT one of unplug, stall, noise, plug)";
+                    "\" (FAULT@SECONDS, FAULT one of unplug, stall, noise, glitch, plug)";
             return false;
         }
         if (out.count == FaultSchedule::kMaxFaults) {
@@ -68,9 +68,9 @@ FaultSchedulePipes::FaultSchedulePipes(SimulatedInstrument& instrument, Clock& c
     : instrument_(instrument), clock_(clock), schedule_(schedule), start_ms_(clock.tick_ms()) {}
 
 void FaultSchedulePipes::make_due_faults() {
-    const uint32_t elapsed = clock_.tick_ms() - start_ms_;
-    while (next_ < schedule_.count && schedule_.faults[next_].at_ms <= elapsed)
-        apply_sim_fault(instrument_, schedule_.faults[next_++].fault);
+    const uint32_t now = clock_.tick_ms();
+    while (next_ < schedule_.count && schedule_.faults[next_].at_ms <= now - start_ms_)
+        apply_sim_fault(instrument_, schedule_.faults[next_++].fault, now);
 }
 
 int FaultSchedulePipes::pipe_write(int pipe, const uint8_t* buffer, int length, int timeout_ms) {

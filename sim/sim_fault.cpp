@@ -4,7 +4,7 @@ namespace glintdeck {
 
 namespace {
 
-constexpr std::string_view kNames[] = {"unplug", "stall", "noise", "plug"};
+constexpr std::string_view kNames[] = {"unplug", "stall", "noise", "glitch", "plug"};
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

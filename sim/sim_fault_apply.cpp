@@ -3,7 +3,7 @@
 
 namespace glintdeck {
 
-bool apply_sim_fault(SimulatedInstrument& instrument, SimFault fault) {
+bool apply_sim_fault(SimulatedInstrument& instrument, SimFault fault, uint32_t now_ms) {
     switch (fault) {
         case SimFault::unplug:
             instrument.set_unplugged(true);
@@ -14,6 +14,9 @@ bool apply_sim_fault(SimulatedInstrument& instrument, SimFault fault) {
         case SimFault::noise:
             instrument.set_noisy(true);
             return true;
+        case SimFault::glitch:
+            return instrument.schedule_glitch(
+                {.at_ms = now_ms, .kind = sim::GlitchKind::runt_pulse, .channel = 1});
         case SimFault::plug:
             instrument.plug_in();
             return true;

@@ -4,6 +4,7 @@
 // save button does it (Qt's image writer lives here, not in the Qt-free server).
 
 #include "app/wiring/instrument_session.h"
+#include "app/wiring/session_watch.h"
 #include "remote/remote_instrument.h"
 
 namespace glintdeck {
@@ -20,6 +21,9 @@ class SessionRemote final : public RemoteInstrument {
     ExportContext export_context() const override { return session_.export_context(); }
     uint32_t ms_without_answer() const override { return session_.ms_without_answer(); }
     bool make_fault(SimFault fault) override { return session_.make_fault(fault); }
+    RemoteWatch* watch() override {
+        return session_.watch() != nullptr ? &session_.watch()->remote() : nullptr;
+    }
 
   private:
     InstrumentSession& session_;

@@ -9,6 +9,7 @@
 
 #include "app/wiring/instrument_session.h"
 #include "remote/listen_address.h"
+#include "watch/watch_options.h"
 
 namespace glintdeck {
 
@@ -36,7 +37,8 @@ struct CommandLine {
     bool listen_allow_files = false;      // :EXPort may write the server's files,
     std::string listen_files_folder;      // inside this folder only
     double listen_idle_seconds = kDefaultListenIdleSeconds;  // a client without a whole line
-    std::string error;                                       // with Action::error: one line
+    WatchOptions watch;  // --watch, --mask and the catch options
+    std::string error;   // with Action::error: one line
 };
 
 // `args` without the program name. Options take their value as the next argument or

@@ -64,6 +64,29 @@ INSTANTIATE_TEST_SUITE_P(Schedules, SimFaults,
                                          FaultCase{"plug@8,noise@2", kSynchronised, true},
                                          FaultCase{"UNPLUG@2.000,plug@8", kOffline, false}));
 
+// A scheduled glitch spoils one live frame and nothing else: the link stays synchronised.
+TEST(SimFaultGlitch, GoesIntoOneLiveFrameOnSchedule) {
+    test::FakeClock clock{1000};
+    const uint32_t start = clock.tick_ms();
+    SimulatedInstrument sim{11, clock};
+    SharedInstrument shared;
+    KeyPosting keys;
+    std::atomic<int32_t> link_mode{kOffline};
+    FaultSchedule schedule;
+    std::string error;
+    ASSERT_TRUE(parse_fault_schedule("glitch@2", schedule, error)) << error;
+    FaultSchedulePipes pipes(sim, clock, schedule);
+    UsbLink link(pipes, clock, shared, keys);
+    link.attach(&link_mode);
+    for (int i = 0; i < 100000 && clock.tick_ms() - start < 1900; ++i) link.link_step();
+    EXPECT_EQ(sim.glitches_applied(), 0u);
+    for (int i = 0; i < 100000 && clock.tick_ms() - start < 4000; ++i) link.link_step();
+    EXPECT_EQ(sim.glitches_applied(), 1u);
+    EXPECT_EQ(link_mode.load(), kSynchronised);
+    EXPECT_FALSE(link_stalled(link_mode.load(), link.ms_without_answer()));
+    link.attach(nullptr);
+}
+
 TEST(FaultScheduleText, EntriesAreCheckedAndSorted) {
     FaultSchedule schedule;
     std::string error;
@@ -72,8 +95,8 @@ TEST(FaultScheduleText, EntriesAreCheckedAndSorted) {
     EXPECT_EQ(schedule.faults[0].fault, SimFault::noise);
     EXPECT_EQ(schedule.faults[1].at_ms, 2500u);
     EXPECT_EQ(schedule.faults[2].fault, SimFault::plug);
-    for (const char* bad : {"", "stall", "stall@", "stall@x", "melt@2", "glitch@2", "stall@2,",
-                            "stall@1.2345", "stall@-1", "stall@1.", "stall@99999999"}) {
+    for (const char* bad : {"", "stall", "stall@", "stall@x", "melt@2", "stall@2,", "stall@1.2345",
+                            "stall@-1", "stall@1.", "stall@99999999"}) {
         EXPECT_FALSE(parse_fault_schedule(bad, schedule, error)) << bad;
         EXPECT_NE(error, "") << bad;
     }

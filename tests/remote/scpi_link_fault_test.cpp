@@ -21,11 +21,14 @@ class SilentLink final : public RemoteInstrument {
     bool screen_image(ImageFormat, std::string&) override { return false; }
     ExportContext export_context() const override { return {}; }
     uint32_t ms_without_answer() const override { return silent_ms; }
-    bool make_fault(SimFault fault) override { return sim && apply_sim_fault(*sim, fault); }
+    bool make_fault(SimFault fault) override {
+        return sim && apply_sim_fault(*sim, fault, clock->tick_ms());
+    }
 
     int32_t mode = kSynchronised;
     uint32_t silent_ms = 0;
     SimulatedInstrument* sim = nullptr;
+    Clock* clock = nullptr;
 };
 
 std::string ask(ScpiSession& session, std::string_view line) {
@@ -67,6 +70,7 @@ TEST(SystemFault, DrivesTheSimulatorAndIsRefusedWithoutOne) {
     EXPECT_EQ(ask(session, ":SYST:ERR?"), "-221,\"Settings conflict;faults need --demo\"\n");
 
     link.sim = &sim;
+    link.clock = &clock;
     uint8_t request[128] = {};
     ask(session, ":SYSTem:FAULt unplug");
     EXPECT_EQ(sim.pipe_write(kWritePipe, request, 128, 1000), 0);
@@ -77,6 +81,8 @@ TEST(SystemFault, DrivesTheSimulatorAndIsRefusedWithoutOne) {
     ask(session, ":SYST:FAUL stall");
     EXPECT_EQ(sim.pipe_write(kWritePipe, request, 128, 1000), 0);
     EXPECT_EQ(clock.total_slept_ms(), 1000u);  // stalled: the whole timeout
+    ask(session, ":SYST:FAUL GLITCH");
+    EXPECT_EQ(ask(session, ":SYST:ERR?"), "0,\"No error\"\n");
     ask(session, ":SYST:FAUL melt");
     EXPECT_EQ(ask(session, ":SYST:ERR?"), "-224,\"Illegal parameter value\"\n");
     EXPECT_EQ(ask(session, ":SYST:ERR?"), "0,\"No error\"\n");
