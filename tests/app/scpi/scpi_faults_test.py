@@ -112,6 +112,9 @@ class Edges(unittest.TestCase):
             self.assertEqual(wait_for_link(c, "OFFLINE", 10), "OFFLINE")
             c.socket.sendall(b":SYST:FAUL PLUG\n")
             self.assertEqual(wait_for_link(c, "SYNC", 15), "SYNC")
+            c.socket.sendall(b":SYST:FAUL glitch\n")  # one spoilt frame; the link stays
+            time.sleep(0.5)
+            self.assertEqual(c.ask(":SYST:LINK?"), "SYNC")
             self.assertEqual(c.ask(":SYST:ERR?"), '0,"No error"')
             c.close()
         finally:
