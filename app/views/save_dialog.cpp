@@ -60,15 +60,9 @@ void prepare_save_dialog(QFileDialog& dialog, const SaveDialogStart& start) {
     const QDateTime now = start.now.isValid() ? start.now : QDateTime::currentDateTime();
     dialog.selectFile(time_stamped_name(now, kSaveFilterExtensions[index - 1]));
     add_scale_box(dialog, start.scale);
-    // A new filter gives the suggested (or typed) name that filter's extension.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, filters](const QString& filter) {
-                         const int i = static_cast<int>(filters.indexOf(filter));
-                         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-                         if (i < 0 || name == nullptr || name->text().isEmpty()) return;
-                         const QString base = QFileInfo(name->text()).completeBaseName();
-                         name->setText(base + "." + kSaveFilterExtensions[i]);
-                     });
+    QStringList extensions;
+    for (const char* e : kSaveFilterExtensions) extensions << QString::fromLatin1(e);
+    follow_filter_extension(dialog, filters, extensions);
 }
 
 std::optional<SaveChoice> ask_where_to_save(QWidget* parent, const SaveDialogStart& start) {

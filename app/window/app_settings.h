@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -22,8 +23,14 @@ struct SavedSettings {
     QString last_format = "png";  // bmp, jpg, gif or png
     QByteArray large_screen_geometry;
     int large_screen_zoom = 0;  // 0: none remembered
+    // Where the panel's client area was, and its size, as the window system reported it:
+    // restored as the client's geometry, so that a window manager's frame cannot shift it.
+    std::optional<QRect> window_geometry;
+    // The frame's position, as older versions remembered it; read when there is no geometry.
     std::optional<QPoint> window_position;
     std::optional<UiLanguage> language;  // the override chosen in the window
+    // The window's screen stretched nearest-neighbour ("像素精确") rather than sharp.
+    bool exact_pixels = false;
 
     bool operator==(const SavedSettings&) const = default;
 };
@@ -50,7 +57,9 @@ class AppSettings {
     bool set_last_save(const QString& folder, const QString& format);
     bool set_large_screen(const QByteArray& geometry, int zoom);
     bool set_window_position(QPoint position);
+    bool set_window_geometry(QRect geometry);
     bool set_language(std::optional<UiLanguage> language);
+    bool set_exact_pixels(bool exact);
 
   private:
     bool write();

@@ -42,7 +42,8 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     s->options_ = options;
     switch (options.source) {
         case PipeSource::demo: {
-            auto sim = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock);
+            auto sim = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock,
+                                                             options.demo_text_set);
             s->sim_ = sim.get();
             s->source_ = std::move(sim);
             break;
@@ -74,6 +75,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
         s->recorder_ =
             CaptureRecorder::open(options.record_path, *below_recorder, link_clock, error);
         if (!s->recorder_) return nullptr;
+        s->record_path_ = options.record_path;
         below_feeder = s->recorder_.get();
     }
     CaptureReplay* replay = s->replay_;
