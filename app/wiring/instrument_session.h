@@ -120,6 +120,9 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     uint32_t ms_without_answer() const override;
     // Any thread: a fault of the simulated instrument; false without --demo.
     bool make_fault(SimFault fault);
+    // The state record the link last stored, copied under the lock the engine copies it
+    // under; false until the link has synchronised (or a capture has given samples).
+    bool remote_state_record(StateRecord& out);
 
   private:
     InstrumentSession() = default;

@@ -89,11 +89,11 @@ TEST_P(ExportFolder, LandsOnlyInsideTheFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ExportFolder,
-    testing::Values(ExportCase{"wave.csv", "0,\"No error\"", "wave.csv"},
-                    ExportCase{"\"sub/wave.sr\"", "0,\"No error\"", "sub/wave.sr"},
+    testing::Values(ExportCase{"wave.csv", "+0,\"No error\"", "wave.csv"},
+                    ExportCase{"\"sub/wave.sr\"", "+0,\"No error\"", "sub/wave.sr"},
                     ExportCase{"old.csv", "-257,\"File name error;file exists", ""},
-                    ExportCase{"\"old.csv\",OVERwrite", "0,\"No error\"", "old.csv"},
-                    ExportCase{"old.csv, over", "0,\"No error\"", "old.csv"},
+                    ExportCase{"\"old.csv\",OVERwrite", "+0,\"No error\"", "old.csv"},
+                    ExportCase{"old.csv, over", "+0,\"No error\"", "old.csv"},
                     ExportCase{"link.csv", "-257,\"File name error;a symbolic link", ""},
                     ExportCase{"link.csv,OVER", "-257,\"File name error;a symbolic link", ""},
                     ExportCase{"out/target.csv,OVER", "-257,\"File name error;a symbolic link", ""},

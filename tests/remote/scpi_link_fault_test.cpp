@@ -17,6 +17,7 @@ class SilentLink final : public RemoteInstrument {
     int32_t link_mode() const override { return mode; }
     KeyPressResult press_key(uint8_t, uint64_t&) override { return KeyPressResult::offline; }
     bool key_done(uint64_t) override { return true; }
+    bool state_record(StateRecord&) override { return false; }
     bool latest_frame(FrameSnapshot&) override { return false; }
     bool screen_image(ImageFormat, std::string&) override { return false; }
     ExportContext export_context() const override { return {}; }
@@ -82,10 +83,10 @@ TEST(SystemFault, DrivesTheSimulatorAndIsRefusedWithoutOne) {
     EXPECT_EQ(sim.pipe_write(kWritePipe, request, 128, 1000), 0);
     EXPECT_EQ(clock.total_slept_ms(), 1000u);  // stalled: the whole timeout
     ask(session, ":SYST:FAUL GLITCH");
-    EXPECT_EQ(ask(session, ":SYST:ERR?"), "0,\"No error\"\n");
+    EXPECT_EQ(ask(session, ":SYST:ERR?"), "+0,\"No error\"\n");
     ask(session, ":SYST:FAUL melt");
     EXPECT_EQ(ask(session, ":SYST:ERR?"), "-224,\"Illegal parameter value\"\n");
-    EXPECT_EQ(ask(session, ":SYST:ERR?"), "0,\"No error\"\n");
+    EXPECT_EQ(ask(session, ":SYST:ERR?"), "+0,\"No error\"\n");
 }
 
 }  // namespace

@@ -83,11 +83,11 @@ class Edges(unittest.TestCase):
                     self.assertTrue(c.ask(":SYST:ERR?").startswith('-257,"File name error'),
                                     name)
                 c.socket.sendall(b':EXP "wave.csv"\n')
-                self.assertEqual(c.ask(":SYST:ERR?"), '0,"No error"')
+                self.assertEqual(c.ask(":SYST:ERR?"), '+0,"No error"')
                 c.socket.sendall(b':EXP "wave.csv"\n')
                 self.assertIn("file exists", c.ask(":SYST:ERR?"))
                 c.socket.sendall(b':EXP "wave.csv",OVERwrite\n')
-                self.assertEqual(c.ask(":SYST:ERR?"), '0,"No error"')
+                self.assertEqual(c.ask(":SYST:ERR?"), '+0,"No error"')
                 c.close()
             finally:
                 self.assertEqual(server.stop(), 0)
@@ -115,7 +115,7 @@ class Edges(unittest.TestCase):
             c.socket.sendall(b":SYST:FAUL glitch\n")  # one spoilt frame; the link stays
             time.sleep(0.5)
             self.assertEqual(c.ask(":SYST:LINK?"), "SYNC")
-            self.assertEqual(c.ask(":SYST:ERR?"), '0,"No error"')
+            self.assertEqual(c.ask(":SYST:ERR?"), '+0,"No error"')
             c.close()
         finally:
             self.assertEqual(server.stop(), 0)
