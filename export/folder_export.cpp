@@ -41,12 +41,12 @@ class Descriptor {
 constexpr const char* kLinkRefused = "a symbolic link is refused";
 constexpr const char* kExists = "file exists; add ,OVERwrite to replace";
 
-ExportResult system_failure(int error_number) {
-    return {error_number, std::strerror(error_number)};
+Outcome system_failure(int error_number) {
+    return Outcome::from_errno(error_number);
 }
 
-ExportResult refusal(std::string detail) {
-    return {0, std::move(detail)};
+Outcome refusal(std::string detail) {
+    return Outcome::failure(std::move(detail));
 }
 
 // The components of `name`, split at "/".
@@ -63,7 +63,7 @@ std::vector<std::string_view> components_of(std::string_view name) {
 }
 
 // Opens the folder `part` inside `parent` without following a link.
-ExportResult open_subfolder(const Descriptor& parent, const std::string& part, Descriptor& out) {
+Outcome open_subfolder(const Descriptor& parent, const std::string& part, Descriptor& out) {
     struct stat st;
     if (::fstatat(parent.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return system_failure(errno);
@@ -97,8 +97,8 @@ int write_all(int fd, std::span<const uint8_t> bytes) {
 // Writes `bytes` to a new file beside `name` and renames it into place: over an existing
 // regular file only with ExistingFile::replace (RENAME_NOREPLACE otherwise, so a file
 // made meanwhile is not replaced either).
-ExportResult place_file(const Descriptor& folder, const std::string& name, ExistingFile existing,
-                        std::span<const uint8_t> bytes) {
+Outcome place_file(const Descriptor& folder, const std::string& name, ExistingFile existing,
+                   std::span<const uint8_t> bytes) {
     struct stat st;
     mode_t mode = 0666;
     if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -149,9 +149,9 @@ std::string folder_name_problem(std::string_view name) {
     return {};
 }
 
-ExportResult write_frame_in_folder(const std::string& folder, std::string_view name,
-                                   ExistingFile existing, const FrameSnapshot& frame,
-                                   const ExportContext& context) {
+Outcome write_frame_in_folder(const std::string& folder, std::string_view name,
+                              ExistingFile existing, const FrameSnapshot& frame,
+                              const ExportContext& context) {
     if (std::string problem = folder_name_problem(name); !problem.empty())
         return refusal(std::move(problem));
     Descriptor at(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -159,7 +159,7 @@ ExportResult write_frame_in_folder(const std::string& folder, std::string_view n
     const std::vector<std::string_view> parts = components_of(name);
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         Descriptor next;
-        if (ExportResult r = open_subfolder(at, std::string(parts[i]), next); !r.ok()) return r;
+        if (Outcome r = open_subfolder(at, std::string(parts[i]), next); !r.ok()) return r;
         at = std::move(next);
     }
     const std::string file(parts.back());

@@ -18,9 +18,9 @@ enum class ExistingFile : bool { keep, replace };
 
 // `folder` is the user's own choice (it may itself be reached through a link); `name` is
 // the client's relative path inside it.
-ExportResult write_frame_in_folder(const std::string& folder, std::string_view name,
-                                   ExistingFile existing, const FrameSnapshot& frame,
-                                   const ExportContext& context);
+Outcome write_frame_in_folder(const std::string& folder, std::string_view name,
+                              ExistingFile existing, const FrameSnapshot& frame,
+                              const ExportContext& context);
 
 // The file name error of `name` before anything is opened: absolute, "..", an empty
 // component or no .csv/.sr extension; empty when the name may be tried.

@@ -6,18 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace glintdeck {
 
-std::unique_ptr<RowFile> RowFile::create(const std::string& path, ExportResult& failure) {
+std::unique_ptr<RowFile> RowFile::create(const std::string& path, Outcome& failure) {
     failure = check_export_target(path, true);
     if (!failure.ok()) return nullptr;
     std::string temporary;
     std::string final_path;
     const int fd = open_temporary_beside(path, temporary, final_path);
     if (fd < 0) {
-        failure = {errno, std::strerror(errno)};
+        failure = Outcome::from_errno(errno);
         return nullptr;
     }
     return std::unique_ptr<RowFile>(
@@ -45,7 +44,8 @@ int RowFile::put_in_place() {
 }
 
 void RowFile::fail(int error_number, std::string detail) {
-    failure_ = {error_number, detail.empty() ? std::strerror(error_number) : std::move(detail)};
+    failure_ = detail.empty() ? Outcome::from_errno(error_number)
+                              : Outcome::failure(std::move(detail), error_number);
     if (error_number == ENOENT) {
         // Deleted: there is nowhere left to put it.
         ::close(fd_);
@@ -61,7 +61,7 @@ void RowFile::fail(int error_number, std::string detail) {
         ::unlink(temporary_.c_str());
         return;
     }
-    if (put_in_place() == ENOENT) failure_ = {ENOENT, kLogFileDeleted};
+    if (put_in_place() == ENOENT) failure_ = Outcome::failure(kLogFileDeleted, ENOENT);
 }
 
 bool RowFile::append(std::string_view rows) {
@@ -88,7 +88,8 @@ void RowFile::finish() {
     if (fd_ < 0) return;
     if (deleted()) return fail(ENOENT, kLogFileDeleted);
     if (const int error = put_in_place(); error != 0)
-        failure_ = {error, error == ENOENT ? kLogFileDeleted : std::strerror(error)};
+        failure_ = error == ENOENT ? Outcome::failure(kLogFileDeleted, ENOENT)
+                                   : Outcome::from_errno(error);
 }
 
 }  // namespace glintdeck

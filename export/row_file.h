@@ -20,7 +20,7 @@ class RowFile {
   public:
     // Starts a new log for `path` (the target is replaced when the log ends). nullptr with
     // `failure` set when it cannot be started.
-    static std::unique_ptr<RowFile> create(const std::string& path, ExportResult& failure);
+    static std::unique_ptr<RowFile> create(const std::string& path, Outcome& failure);
     ~RowFile();
     RowFile(const RowFile&) = delete;
     RowFile& operator=(const RowFile&) = delete;
@@ -32,7 +32,7 @@ class RowFile {
     void finish();
 
     bool failed() const { return !failure_.ok(); }
-    const ExportResult& failure() const { return failure_; }
+    const Outcome& failure() const { return failure_; }
     const std::string& path() const { return path_; }
 
   private:
@@ -51,7 +51,7 @@ class RowFile {
     std::string temporary_;   // where the rows grow
     std::string final_path_;  // what the rename replaces (the end of the target's links)
     long long size_ = 0;      // bytes of whole appends
-    ExportResult failure_;
+    Outcome failure_;
 };
 
 // The failure of a log whose file was deleted while it grew.

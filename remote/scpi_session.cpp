@@ -357,12 +357,12 @@ void ScpiSession::export_file(std::string_view path, bool overwrite) {
     if (const std::string problem = folder_name_problem(path); !problem.empty())
         return push_error(ScpiError::file_name_error, problem);
     if (!take_frame()) return;
-    const ExportResult r = write_frame_in_folder(
-        settings_.files_folder, path, overwrite ? ExistingFile::replace : ExistingFile::keep,
-        *frame_, instrument_.export_context());
+    const Outcome r = write_frame_in_folder(settings_.files_folder, path,
+                                            overwrite ? ExistingFile::replace : ExistingFile::keep,
+                                            *frame_, instrument_.export_context());
     if (!r.ok())
-        push_error(r.error_number != 0 ? ScpiError::execution_error : ScpiError::file_name_error,
-                   r.detail);
+        push_error(r.error_number() != 0 ? ScpiError::execution_error : ScpiError::file_name_error,
+                   r.reason());
 }
 
 }  // namespace glintdeck

@@ -98,13 +98,15 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
         name == "--wait" || name == "--keys" || name == "--replay-speed" || name == "--export" ||
         name == "--export-frames" || name == "--log-measurements" || name == "--scale" ||
         name == "--lang" || name == "--history" || name == "--at" || name == "--listen" ||
-        name == "--listen-allow-files" || name == "--listen-idle" || name == "--demo-fault";
+        name == "--http" || name == "--listen-allow-files" || name == "--listen-idle" ||
+        name == "--demo-fault";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
     if (name == "--version") return out.action = CommandLine::Action::version, true;
     if (name == "--demo") return set_source(PipeSource::demo, name);
     if (name == "--headless") return headless = true, true;
+    if (name == "--http-control") return out.http_control = true, true;
     if (!takes_value) return fail("unknown option " + std::string(name) + " (see --help)");
     const auto v = value(name, inline_value);
     if (!v) return false;
@@ -153,6 +155,10 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
         std::string error;
         if (!parse_fault_schedule(*v, out.session.demo_faults, error))
             return fail("--demo-fault: " + error);
+    } else if (name == "--http") {
+        std::string error;
+        out.http = parse_listen_address(*v, error, "--http");
+        if (!out.http) return fail(error);
     } else if (name == "--wait") {
         const auto seconds = parse_seconds(*v);
         if (!seconds) return fail("--wait wants seconds from 0 to 86400, not " + std::string(*v));
@@ -213,6 +219,9 @@ bool Parser::check_combination() {
         return fail("--demo-fault applies to --demo only");
     if (out.session.record_path == "-" && out.snapshot_path == kSnapshotToStdout)
         return fail("--record - and --snapshot - both write standard output");
+    if (out.http && out.action == CommandLine::Action::snapshot)
+        return fail("--http serves the window or --headless, not a snapshot or export");
+    if (out.http_control && !out.http) return fail("--http-control applies to --http only");
     if (wait_given && out.action != CommandLine::Action::snapshot)
         return fail("--wait applies to --snapshot and --export only");
     if (wait_given && out.session.source == PipeSource::replay)
@@ -354,6 +363,13 @@ std::string usage_text() {
            "  --listen-idle SECONDS\n"
            "                     close a client that sends no whole line for SECONDS\n"
            "                     (default 60)\n"
+           "  --listen-allow-files  let :EXPort write files on this computer\n"
+           "  --http [ADDRESS:]PORT  serve the live screen to browsers and /metrics to\n"
+           "                     Prometheus (see docs/web.md); a bare PORT listens on\n"
+           "                     127.0.0.1 only, any other ADDRESS must be given; PORT 0\n"
+           "                     picks a free port\n"
+           "  --http-control     let the page press keys: prints its address with a random\n"
+           "                     token, which every request but /metrics must carry\n"
            "  --headless         no window: mirror (and serve --listen) until SIGINT or\n"
            "                     SIGTERM\n"
            "  --watch RULE       test every new waveform against RULE (repeatable), such as\n"

@@ -37,8 +37,10 @@ struct CommandLine {
     bool listen_allow_files = false;      // :EXPort may write the server's files,
     std::string listen_files_folder;      // inside this folder only
     double listen_idle_seconds = kDefaultListenIdleSeconds;  // a client without a whole line
-    WatchOptions watch;  // --watch, --mask and the catch options
-    std::string error;   // with Action::error: one line
+    std::optional<ListenAddress> http;  // the web page and /metrics; off without --http
+    bool http_control = false;          // the page may press keys, with the token
+    WatchOptions watch;                 // --watch, --mask and the catch options
+    std::string error;                  // with Action::error: one line
 };
 
 // `args` without the program name. Options take their value as the next argument or

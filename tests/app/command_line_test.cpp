@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/param_name.h"
+
 namespace glintdeck {
 namespace {
 
@@ -162,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         Args{"--listen", "5025", "--listen-idle", "x"},
         Args{"--demo", "--record", "-", "--snapshot", "-"},
         Args{"--listen=5025", "--snapshot", "s.png"}, Args{"--headless", "--export", "e.csv"},
-        Args{"--headless=1"}));
+        Args{"--headless=1"}),
+    [](const auto& info) { return test::param_name(info.index, test::joined(info.param)); });
 
 struct KeyListCase {
     const char* text;
@@ -183,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyListCase{"1,,2", std::nullopt}, KeyListCase{"1,", std::nullopt},
                       KeyListCase{" 1", std::nullopt}, KeyListCase{"-1", std::nullopt},
                       KeyListCase{"0x10", std::nullopt},
-                      KeyListCase{"99999999999999999999", std::nullopt}));
+                      KeyListCase{"99999999999999999999", std::nullopt}),
+    [](const auto& info) { return test::param_name(info.index, info.param.text); });
 
 }  // namespace
 }  // namespace glintdeck

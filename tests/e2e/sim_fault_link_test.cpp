@@ -6,7 +6,7 @@
 #include "link/usb_link.h"
 #include "sim/fault_schedule.h"
 #include "sim/simulated_instrument.h"
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <memory>
 
-#include "export/csv_reading.h"
 #include "export/measurement_log.h"
-#include "export/scratch_folder.h"
 #include "export/session_logs.h"
-#include "export/small_tmpfs.h"
+#include "tests/export/csv_reading.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/small_tmpfs.h"
 
 namespace glintdeck {
 namespace {
@@ -47,7 +47,7 @@ TEST(LogReplacement, TheOldFileStaysUntilAWholeNewOneTakesItsPlace) {
     write_text(folder / "m.csv", "old log\n");
     ExportHub hub;
     SessionLogs logs(hub);
-    ASSERT_EQ(logs.open_measurements(folder / "m.csv", kContext), "");
+    ASSERT_EQ(logs.open_measurements(folder / "m.csv", kContext).reason(), "");
     for (uint64_t n = 1; n <= 3; ++n) hub.process_one(*frame_number(n));
     EXPECT_EQ(test::file_text(folder / "m.csv"), "old log\n");  // while the log runs
     EXPECT_TRUE(logs.close_all().empty());
@@ -61,7 +61,7 @@ TEST(LogReplacement, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
     fs::create_symlink("real.csv", folder / "m.csv");
     ExportHub hub;
     SessionLogs logs(hub);
-    ASSERT_EQ(logs.open_measurements(folder / "m.csv", kContext), "");
+    ASSERT_EQ(logs.open_measurements(folder / "m.csv", kContext).reason(), "");
     hub.process_one(*frame_number(1));
     EXPECT_TRUE(logs.close_all().empty());
     EXPECT_TRUE(fs::is_symlink(folder / "m.csv"));
@@ -79,7 +79,7 @@ TEST(LogReplacement, ADiskFullFromTheStartKeepsTheOldFile) {
     }
     ExportHub hub;
     SessionLogs logs(hub);
-    ASSERT_EQ(logs.open_measurements(disk / "m.csv", kContext), "");
+    ASSERT_EQ(logs.open_measurements(disk / "m.csv", kContext).reason(), "");
     hub.process_one(*frame_number(1));
     const auto messages = logs.close_all();
     ASSERT_EQ(messages.size(), 1u);
@@ -103,7 +103,7 @@ TEST_P(DeletedFolder, IsNoticedAndReportedOnce) {
     fs::create_directory(folder);
     ExportHub hub;
     SessionLogs logs(hub);
-    ASSERT_EQ(logs.open_measurements(folder + "/m.csv", kContext), "");
+    ASSERT_EQ(logs.open_measurements(folder + "/m.csv", kContext).reason(), "");
     hub.process_one(*frame_number(1));
     fs::remove_all(folder);
     if (GetParam().append_after_delete) {

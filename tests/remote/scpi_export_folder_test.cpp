@@ -10,9 +10,9 @@
 #include <fstream>
 
 #include "export/csv_export.h"
-#include "export/scratch_folder.h"
-#include "remote/fake_instrument.h"
 #include "remote/scpi_session.h"
+#include "tests/remote/fake_instrument.h"
+#include "tests/support/scratch_folder.h"
 
 namespace glintdeck {
 namespace {

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "remote/fake_instrument.h"
 #include "remote/scpi_server.h"
-#include "remote/socket_client.h"
+#include "tests/remote/fake_instrument.h"
+#include "tests/remote/socket_client.h"
 
 namespace glintdeck {
 namespace {
@@ -29,7 +29,7 @@ class IdleServer : public testing::Test {
     void SetUp() override {
         server = std::make_unique<ScpiServer>(instrument, ScpiSettings{"1.0", false},
                                               ServerLimits{.idle_limit_ms = kIdleMs});
-        ASSERT_EQ(server->open(ListenAddress{}), "");
+        ASSERT_EQ(server->open(ListenAddress{}).reason(), "");
         server->start();
     }
     void TearDown() override { server->stop(); }
@@ -74,7 +74,7 @@ TEST_F(IdleServer, AClientWaitingForItsKeyIsNotIdle) {
     server = std::make_unique<ScpiServer>(
         instrument, ScpiSettings{"1.0", false},
         ServerLimits{.key_wait_limit_ms = 2 * kIdleMs, .idle_limit_ms = kIdleMs / 2});
-    ASSERT_EQ(server->open(ListenAddress{}), "");
+    ASSERT_EQ(server->open(ListenAddress{}).reason(), "");
     server->start();
     SocketClient presser(server->port());
     ASSERT_TRUE(presser.send(":KEY F1\n*OPC?\n"));
@@ -94,7 +94,7 @@ bool connect_started(int fd, uint16_t port) {
 TEST(ServerBacklog, ABurstOfConnectsWaitsInTheKernelWhileNobodyAccepts) {
     FakeInstrument instrument;
     ScpiServer server(instrument, {});
-    ASSERT_EQ(server.open(ListenAddress{}), "");  // listening, not yet accepting
+    ASSERT_EQ(server.open(ListenAddress{}).reason(), "");  // listening, not yet accepting
     constexpr int kBurst = 100;
     std::vector<int> fds;
     for (int i = 0; i < kBurst; ++i) {

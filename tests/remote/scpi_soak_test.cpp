@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "remote/fake_instrument.h"
 #include "remote/scpi_server.h"
-#include "remote/socket_client.h"
+#include "tests/remote/fake_instrument.h"
+#include "tests/remote/socket_client.h"
 
 namespace glintdeck {
 namespace {
@@ -29,7 +29,7 @@ TEST(ServerSoak, AnActiveClientKeepsItsAnswersWhileOthersHoldAndChurn) {
     instrument.png = std::string(256 * 1024, 'p');
     ScpiServer server(instrument, ScpiSettings{"1.0"},
                       ServerLimits{.stall_limit_ms = 1000, .idle_limit_ms = 1000});
-    ASSERT_EQ(server.open(ListenAddress{}), "");
+    ASSERT_EQ(server.open(ListenAddress{}).reason(), "");
     server.start();
 
     std::vector<std::unique_ptr<SocketClient>> silent;
