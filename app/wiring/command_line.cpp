@@ -363,7 +363,6 @@ std::string usage_text() {
            "  --listen-idle SECONDS\n"
            "                     close a client that sends no whole line for SECONDS\n"
            "                     (default 60)\n"
-           "  --listen-allow-files  let :EXPort write files on this computer\n"
            "  --http [ADDRESS:]PORT  serve the live screen to browsers and /metrics to\n"
            "                     Prometheus (see docs/web.md); a bare PORT listens on\n"
            "                     127.0.0.1 only, any other ADDRESS must be given; PORT 0\n"
