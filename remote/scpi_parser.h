@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "measure/meas_kind.h"
+#include "sim/sim_fault.h"
 
 namespace glintdeck {
 
@@ -47,6 +48,7 @@ enum class ScpiHeader : uint8_t {
     operation_condition,
     system_setup,
     system_preset,
+    system_fault,  // the simulated instrument's faults (--demo)
 };
 
 inline constexpr size_t kMaxMnemonics = 4;
@@ -96,6 +98,8 @@ struct ScpiCommand {
     WaveformFormat format = WaveformFormat::ascii;  // waveform_format
     uint8_t key_code = 0;                           // key
     std::string_view path;                          // export_file: points into the line
+    bool overwrite = false;                         // export_file: ",OVERwrite" given
+    SimFault fault = SimFault::plug;                // system_fault
 };
 
 // `line` without its "\n" or "\r\n", holding one program unit (a ";" in it is a syntax

@@ -23,6 +23,8 @@ class SessionRemote final : public RemoteInstrument {
     bool screen_image(ImageFormat format, std::string& out) override;
     bool grey_screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
+    uint32_t ms_without_answer() const override { return session_.ms_without_answer(); }
+    bool make_fault(SimFault fault) override { return session_.make_fault(fault); }
     RemoteWatch* watch() override {
         return session_.watch() != nullptr ? &session_.watch()->remote() : nullptr;
     }

@@ -31,6 +31,10 @@
         <source>同步</source>
         <translation>synchronised</translation>
     </message>
+    <message>
+        <source>%1 秒无应答</source>
+        <translation>no answer for %1 s</translation>
+    </message>
 </context>
 <context>
     <name>glintdeck::AboutDialog</name>

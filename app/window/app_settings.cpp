@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <atomic>
+#include <cstdio>
 
 namespace glintdeck {
 
@@ -25,6 +27,15 @@ bool is_save_format(const QString& format) {
 
 }  // namespace
 
+QString settings_file_problem(const QString& path) {
+    const QFileInfo info(path);  // stat(2) through links: nothing is opened
+    if (!info.exists()) return {};
+    if (!info.isFile()) return "not a regular file";
+    if (info.size() > kMaxSettingsFileBytes)
+        return QString("larger than %1 bytes").arg(kMaxSettingsFileBytes);
+    return {};
+}
+
 QString default_settings_path() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            "/glintdeck/glintdeck.conf";
@@ -34,6 +45,16 @@ SavedSettings load_settings(const QString& path, bool* damaged) {
     SavedSettings out;
     if (damaged) *damaged = false;
     if (!QFileInfo::exists(path)) return out;
+    if (const QString problem = settings_file_problem(path); !problem.isEmpty()) {
+        // Never opened: a FIFO would block the window before its event loop, and a huge
+        // file would be read whole. Said once, though the settings are read more than once.
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            std::fprintf(stderr, "glintdeck: %s: %s; using the default settings\n",
+                         QFile::encodeName(path).constData(), problem.toUtf8().constData());
+        if (damaged) *damaged = true;
+        return out;
+    }
     const QSettings file(path, QSettings::IniFormat);
     // QSettings reads lazily: the file's state is known once it has been asked for a value.
     (void)file.allKeys();
@@ -102,6 +123,8 @@ bool AppSettings::set_exact_pixels(bool exact) {
 bool AppSettings::write() {
     // A damaged file is replaced, not merged with: QSettings would carry its junk along,
     // or refuse to write over what it cannot read.
+    // Only a regular file is ours to replace: a FIFO or a device at the path stays.
+    if (damaged_ && !QFileInfo(path_).isFile()) return false;
     if (damaged_ && QFile::remove(path_)) damaged_ = false;
     if (damaged_) return false;
     QDir().mkpath(QFileInfo(path_).absolutePath());

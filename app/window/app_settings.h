@@ -35,6 +35,13 @@ struct SavedSettings {
     bool operator==(const SavedSettings&) const = default;
 };
 
+// Settings are read only from a regular file of at most this size (a few hundred bytes
+// is all they take).
+inline constexpr qint64 kMaxSettingsFileBytes = 64 * 1024;
+
+// Why the settings file at `path` is not read (not a regular file, too large), or empty.
+QString settings_file_problem(const QString& path);
+
 // $XDG_CONFIG_HOME/glintdeck/glintdeck.conf, ~/.config/... when the variable is unset.
 QString default_settings_path();
 

@@ -175,7 +175,7 @@ class MainWindow : public QDialog {
     void on_init_dialog();
     void on_about();
     void shut_down();
-    void show_link_case(LinkCase link);
+    void show_link_case(LinkCase link, uint32_t seconds = 0);
     QRect place(DluRect r) const;
 
     PanelBackend& backend_;

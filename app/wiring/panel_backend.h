@@ -43,6 +43,8 @@ class PanelBackend {
     // Whether the instrument is on the bus and ours to use; any thread. Sources that are
     // not a bus (the simulated instrument, a capture) are always there.
     virtual InstrumentPresence presence() const { return InstrumentPresence::open; }
+    // Any thread: the link's time without a valid answer (link/usb_link.h: link_stalled).
+    virtual uint32_t ms_without_answer() const { return 0; }
     // The session's past for the history window (nullptr: none kept).
     virtual ScreenHistory* history() { return nullptr; }
     // The --record capture's file, or empty without one.
