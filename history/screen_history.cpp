@@ -134,18 +134,22 @@ FrameSpan ScreenHistory::frames() const {
 
 bool ScreenHistory::redraw(uint64_t frame) {
     std::lock_guard one_at_a_time(redraw_lock_);
+    return redraw_in(*redraw_player_, *redraw_buffer_, frame);
+}
+
+bool ScreenHistory::redraw_in(HistoryPlayer& player, Exchange& buffer, uint64_t frame) const {
     const uint64_t ring_first = ring_.first();
     {
         std::lock_guard hold(keyframe_lock_);
         const EngineKeyframe* start = nearest_keyframe(frame, ring_first);
         if (start == nullptr) return false;
         // Going on from where the last redraw stopped is cheaper when it lies in between.
-        const uint64_t at = redraw_player_->next_exchange();
-        if (!(at > start->exchange && at <= frame + 1)) redraw_player_->restore(*start);
+        const uint64_t at = player.next_exchange();
+        if (!(at > start->exchange && at <= frame + 1)) player.restore(*start);
     }
-    while (redraw_player_->next_exchange() <= frame) {
-        if (!ring_.read(redraw_player_->next_exchange(), *redraw_buffer_)) return false;
-        redraw_player_->apply(*redraw_buffer_);
+    while (player.next_exchange() <= frame) {
+        if (!ring_.read(player.next_exchange(), buffer)) return false;
+        player.apply(buffer);
     }
     return true;
 }
