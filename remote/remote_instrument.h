@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/frame_snapshot.h"
+#include "remote/marker_state.h"
 #include "remote/scpi_parser.h"
 
 namespace glintdeck {
@@ -32,6 +33,16 @@ class RemoteInstrument {
     virtual bool screen_image(ImageFormat format, std::string& out) = 0;
     // The header lines of an exported file name the program, the source and the time.
     virtual ExportContext export_context() const = 0;
+    // The large screen's cursors; false where the program keeps none.
+    virtual bool markers(MarkerState& out) {
+        (void)out;
+        return false;
+    }
+    // Replaces the cursors with `state`; false where the program keeps none.
+    virtual bool set_markers(const MarkerState& state) {
+        (void)state;
+        return false;
+    }
 };
 
 }  // namespace glintdeck

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "remote/marker_parameters.h"
+
 namespace glintdeck {
 
 namespace {
@@ -78,6 +80,15 @@ constexpr HeaderEntry kHeaders[] = {
     {{"MEASure", "VMAX"}, ScpiHeader::measure, query_form, MeasKind::maximum},
     {{"MEASure", "VMIN"}, ScpiHeader::measure, query_form, MeasKind::minimum},
     {{"EXPort"}, ScpiHeader::export_file, command_form},
+    {{"MARKer", "MODE"}, ScpiHeader::marker_mode, command_form | query_form},
+    {{"MARKer", "X1Position"}, ScpiHeader::marker_x1, command_form | query_form},
+    {{"MARKer", "X2Position"}, ScpiHeader::marker_x2, command_form | query_form},
+    {{"MARKer", "Y1Position"}, ScpiHeader::marker_y1, command_form | query_form},
+    {{"MARKer", "Y2Position"}, ScpiHeader::marker_y2, command_form | query_form},
+    {{"MARKer", "XDELta"}, ScpiHeader::marker_x_delta, query_form},
+    {{"MARKer", "YDELta"}, ScpiHeader::marker_y_delta, query_form},
+    {{"MARKer", "X1Y1source"}, ScpiHeader::marker_x1y1_source, command_form | query_form},
+    {{"MARKer", "X2Y2source"}, ScpiHeader::marker_x2y2_source, command_form | query_form},
 };
 
 // Splits a header ("SYST:ERR" without the leading ":" and "?") into at most three
@@ -200,6 +211,10 @@ ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
                 error = ScpiError::file_name_error;
             break;
         default:
+            if (is_marker_header(command.header)) {
+                takes_parameter = true;
+                error = parse_marker_parameters(command, text);
+            }
             break;
     }
     if (!takes_parameter && !text.empty()) error = ScpiError::parameter_not_allowed;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "measure/meas_kind.h"
+#include "remote/marker_state.h"
 
 namespace glintdeck {
 
@@ -29,6 +30,16 @@ enum class ScpiHeader : uint8_t {
     waveform_data,
     measure,
     export_file,
+    // The large screen's cursors (remote/marker_parameters.h), in this order.
+    marker_mode,
+    marker_x1,
+    marker_x2,
+    marker_y1,
+    marker_y2,
+    marker_x_delta,
+    marker_y_delta,
+    marker_x1y1_source,
+    marker_x2y2_source,
 };
 
 // The SCPI error numbers the server queues (IEEE 488.2 / SCPI-99 codes).
@@ -68,6 +79,9 @@ struct ScpiCommand {
     WaveformFormat format = WaveformFormat::ascii;  // waveform_format
     uint8_t key_code = 0;                           // key
     std::string_view path;                          // export_file: points into the line
+    MarkerMode marker_mode = MarkerMode::off;       // marker_mode
+    double number = 0;                              // marker_x1 .. marker_y2
+    int marker_channel = 1;                         // marker_x1y1_source, marker_x2y2_source
 };
 
 // `line` without its "\n" or "\r\n".

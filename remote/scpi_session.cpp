@@ -139,6 +139,16 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
             return measure(c.kind, c.source, reply);
         case ScpiHeader::export_file:
             return export_file(c.path);
+        case ScpiHeader::marker_mode:
+        case ScpiHeader::marker_x1:
+        case ScpiHeader::marker_x2:
+        case ScpiHeader::marker_y1:
+        case ScpiHeader::marker_y2:
+        case ScpiHeader::marker_x_delta:
+        case ScpiHeader::marker_y_delta:
+        case ScpiHeader::marker_x1y1_source:
+        case ScpiHeader::marker_x2y2_source:
+            return marker(c, reply);
     }
 }
 
