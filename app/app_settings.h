@@ -21,7 +21,8 @@ struct SavedSettings {
     QString last_folder;          // empty: none yet (quick save then uses the pictures folder)
     QString last_format = "png";  // bmp, jpg, gif or png
     QByteArray large_screen_geometry;
-    int large_screen_zoom = 0;  // 0: none remembered
+    int large_screen_zoom = 0;     // 0: none remembered
+    QString large_screen_cursors;  // app/large_screen_overlay.h cursors_to_text; empty: none
     std::optional<QPoint> window_position;
     std::optional<UiLanguage> language;  // the override chosen in the window
 
@@ -42,6 +43,7 @@ class AppSettings {
     // Each setter writes the file at once; false when it could not be written.
     bool set_last_save(const QString& folder, const QString& format);
     bool set_large_screen(const QByteArray& geometry, int zoom);
+    bool set_large_screen_cursors(const QString& cursors);
     bool set_window_position(QPoint position);
     bool set_language(std::optional<UiLanguage> language);
 

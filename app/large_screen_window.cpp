@@ -4,11 +4,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 
+#include "app/large_screen_overlay.h"
 #include "app/main_window.h"
 #include "app/screen_picture.h"
 #include "display/frame_buffer.h"
@@ -112,8 +114,9 @@ void CLargeScreenWindow::toggle_full_screen() {
 }
 
 void CLargeScreenWindow::on_refresh_timer() {
+    const bool overlay_changed = overlay_ != nullptr && overlay_->poll();
     const uint32_t count = store_.change_count.load(std::memory_order_acquire);
-    if (count == last_change_count_) return;
+    if (count == last_change_count_ && !overlay_changed) return;
     last_change_count_ = count;
     update();
 }
@@ -124,7 +127,12 @@ void CLargeScreenWindow::paintEvent(QPaintEvent*) {
     if (frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
     if (picture_.isNull()) picture_ = QImage(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
     composite_screen_picture_into(store_, ColourColumn::screen, qRgb(0, 0, 0), picture_);
-    render_large_screen(picture_, frame_);
+    if (overlay_ != nullptr) {
+        render_large_screen(overlay_->shown_picture(picture_), overlay_->screen_area(frame_));
+        overlay_->paint_over(frame_);
+    } else {
+        render_large_screen(picture_, frame_);
+    }
     // Drawn whole at the origin with the window's own ratio: one frame pixel per device pixel.
     frame_.setDevicePixelRatio(ratio);
     QPainter painter(this);
@@ -132,6 +140,10 @@ void CLargeScreenWindow::paintEvent(QPaintEvent*) {
 }
 
 void CLargeScreenWindow::keyPressEvent(QKeyEvent* event) {
+    if (overlay_ != nullptr && overlay_->key(event)) {
+        update();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         if (isFullScreen())
             showNormal();
@@ -144,6 +156,31 @@ void CLargeScreenWindow::keyPressEvent(QKeyEvent* event) {
 
 void CLargeScreenWindow::mouseDoubleClickEvent(QMouseEvent*) {
     toggle_full_screen();
+}
+
+// The overlay works in device pixels of the frame.
+static QPoint device_point(const QWidget* w, QMouseEvent* event) {
+    return (event->position() * w->devicePixelRatioF()).toPoint();
+}
+
+void CLargeScreenWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && overlay_ != nullptr &&
+        overlay_->press(device_point(this, event)))
+        return;
+    QWidget::mousePressEvent(event);
+}
+
+void CLargeScreenWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (overlay_ != nullptr && overlay_->drag(device_point(this, event))) {
+        update();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void CLargeScreenWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (overlay_ != nullptr && overlay_->release()) return;
+    QWidget::mouseReleaseEvent(event);
 }
 
 void CLargeScreenWindow::closeEvent(QCloseEvent* event) {

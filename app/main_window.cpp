@@ -26,6 +26,7 @@
 #include "app/image_export.h"
 #include "app/indicator_check_box.h"
 #include "app/knob_widget.h"
+#include "app/large_screen_overlay.h"
 #include "app/large_screen_window.h"
 #include "app/picture_scale.h"
 #include "app/print_screen.h"
@@ -337,12 +338,15 @@ void CglintdeckDlg::keyPressEvent(QKeyEvent* event) {
 
 void CglintdeckDlg::on_save() {
     const SavedSettings& saved = settings_.values();
-    const auto choice = ask_where_to_save(
-        dialog_parent(),
-        {saved.last_folder, saved.last_format, export_scale_, QDateTime::currentDateTime()});
+    const bool from_large_screen = large_screen_ != nullptr && dialog_parent() == large_screen_;
+    const auto choice =
+        ask_where_to_save(dialog_parent(), {saved.last_folder, saved.last_format, export_scale_,
+                                            QDateTime::currentDateTime(), from_large_screen});
     if (!choice || shut_down_) return;
     set_export_scale(choice->scale);
+    save_with_overlays_ = choice->with_overlays;
     save_picture_to(choice->path, choice->filter_index, choice->scale);
+    save_with_overlays_ = false;
 }
 
 bool CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index, int scale) {
@@ -354,12 +358,22 @@ bool CglintdeckDlg::save_picture_to(const QString& chosen, int filter_index, int
 }
 
 bool CglintdeckDlg::write_picture(const QString& path, int scale) {
-    const SaveResult result = save_screen_image(path, screen_picture(scale));
+    const SaveResult result =
+        save_screen_image(path, save_with_overlays_ ? large_screen_picture_with_overlays(scale)
+                                                    : screen_picture(scale));
     if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
                     save_failure_message(result), QMessageBox::Ok, dialog_parent());
     box.exec();
     return false;
+}
+
+QImage CglintdeckDlg::large_screen_picture_with_overlays(int scale) const {
+    const QImage picture =
+        composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    LargeScreenOverlay* overlay = large_screen_ != nullptr ? large_screen_->overlay() : nullptr;
+    return overlay != nullptr ? overlay->saved_picture(picture, scale)
+                              : scale_picture(picture, scale);
 }
 
 QImage CglintdeckDlg::screen_picture(int scale) const {

@@ -85,6 +85,9 @@ class CglintdeckDlg : public QDialog {
     QAction* action(const char* name) const;
     // The screen as saved, copied and quick-saved: 320 x 234 times `scale`.
     QImage screen_picture(int scale) const;
+    // The large screen's picture at `scale` with its cursors, readouts, persistence and
+    // reference, for a save "with overlays".
+    QImage large_screen_picture_with_overlays(int scale) const;
     // The factor of saving, copying and quick saving: --scale, then the save dialog's.
     int export_scale() const { return export_scale_; }
     void set_export_scale(int scale);
@@ -167,6 +170,7 @@ class CglintdeckDlg : public QDialog {
     AppSettings settings_;
     int export_scale_ = 1;
     CLargeScreenWindow* large_screen_ = nullptr;  // made when first opened
+    bool save_with_overlays_ = false;             // set while on_save writes such a picture
     QTimer caption_timer_;                        // ends a note in the caption
     bool initialised_ = false;
     bool shut_down_ = false;

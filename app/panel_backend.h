@@ -11,6 +11,7 @@
 #include "export/export_hub.h"
 #include "history/screen_history.h"
 #include "link/usb_link.h"
+#include "overlay/shared_cursors.h"
 #include "usb/instrument_presence.h"
 
 namespace glintdeck {
@@ -40,6 +41,9 @@ class PanelBackend {
     virtual InstrumentPresence presence() const { return InstrumentPresence::open; }
     // The session's past for the history window (nullptr: none kept).
     virtual ScreenHistory* history() { return nullptr; }
+    // The large screen's cursors, shared with the SCPI server (nullptr: the window keeps
+    // its own).
+    virtual SharedCursors* shared_cursors() { return nullptr; }
 };
 
 }  // namespace glintdeck

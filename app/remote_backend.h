@@ -18,6 +18,14 @@ class SessionRemote final : public RemoteInstrument {
     bool latest_frame(FrameSnapshot& out) override;
     bool screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
+    bool markers(MarkerState& out) override {
+        out = session_.shared_cursors()->markers();
+        return true;
+    }
+    bool set_markers(const MarkerState& state) override {
+        session_.shared_cursors()->set_markers(state);
+        return true;
+    }
 
   private:
     InstrumentSession& session_;

@@ -15,6 +15,7 @@
 #include "app/dialog_template.h"
 #include "app/image_export.h"
 #include "app/language.h"
+#include "app/large_screen_overlay.h"
 #include "app/large_screen_window.h"
 #include "app/main_window.h"
 #include "app/quick_save.h"
@@ -135,9 +136,16 @@ void CglintdeckDlg::open_large_screen() {
         large_screen_->addActions({separator(large_screen_), action("save"), action("quick_save"),
                                    action("copy"), action("print"), separator(large_screen_),
                                    action("quit")});
+        auto* overlay = new LargeScreenOverlay(
+            {backend_.export_hub(), backend_.history(), backend_.shared_cursors()}, large_screen_);
+        if (CursorSet saved; cursors_from_text(settings_.values().large_screen_cursors, saved))
+            overlay->set_cursors(saved);
+        overlay->add_actions(large_screen_);
+        large_screen_->set_overlay(overlay);
         connect(large_screen_, &CLargeScreenWindow::closed, this,
-                [this](const QByteArray& geometry, int zoom) {
+                [this, overlay](const QByteArray& geometry, int zoom) {
                     settings_.set_large_screen(geometry, zoom);
+                    settings_.set_large_screen_cursors(cursors_to_text(overlay->cursors()));
                 });
         apply_texts();
     }

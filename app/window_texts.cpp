@@ -11,6 +11,7 @@
 
 #include "app/dialog_template.h"
 #include "app/front_panel_keys.h"
+#include "app/large_screen_overlay.h"
 #include "app/large_screen_window.h"
 #include "app/main_window.h"
 
@@ -85,6 +86,8 @@ void CglintdeckDlg::apply_texts() {
     if (auto* a = findChild<QAction*>("language_zh")) a->setText(QString::fromUtf8("中文"));
     if (auto* a = findChild<QAction*>("language_en")) a->setText("English");
     if (large_screen_ != nullptr) large_screen_->setWindowTitle(large_screen_caption());
+    if (large_screen_ != nullptr && large_screen_->overlay() != nullptr)
+        large_screen_->overlay()->retranslate();
 }
 
 QString CglintdeckDlg::large_screen_caption() const {

@@ -1,0 +1,146 @@
+#pragma once
+// The large screen's own layer over the mirrored picture: the cursors with their readout
+// strip, persistence from the history and a reference trace. It never touches the layer
+// store or the pictures that saves, --snapshot and :DISP:DATA? take; the large screen asks
+// it for the picture it shows and lets it draw over its frame. Everything a repaint uses is
+// made beforehand: painting allocates nothing (the strip's text is laid out by Qt only when
+// it changes).
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <memory>
+
+#include "export/export_hub.h"
+#include "history/screen_history.h"
+#include "overlay/cursor_drawing.h"
+#include "overlay/cursor_readout.h"
+#include "overlay/persistence.h"
+#include "overlay/persistence_feed.h"
+#include "overlay/reference_trace.h"
+#include "overlay/shared_cursors.h"
+
+class QAction;
+class QActionGroup;
+class QKeyEvent;
+class QMenu;
+class QWidget;
+
+namespace glintdeck {
+
+// Where the overlay takes its data from; any may be null.
+struct OverlaySources {
+    ExportHub* frames = nullptr;       // the newest mirrored frame
+    ScreenHistory* history = nullptr;  // the pictures for persistence
+    SharedCursors* cursors = nullptr;  // shared with the SCPI server; null: the overlay's own
+};
+
+// The cursors as text for the settings file, and back; false for a damaged text.
+QString cursors_to_text(const CursorSet& cursors);
+bool cursors_from_text(const QString& text, CursorSet& out);
+
+class LargeScreenOverlay : public QObject {
+    Q_OBJECT
+  public:
+    LargeScreenOverlay(const OverlaySources& sources, QObject* parent = nullptr);
+    ~LargeScreenOverlay() override;
+
+    // The window's context-menu entries, added to `window`.
+    void add_actions(QWidget* window);
+    void retranslate();
+
+    // On the window's refresh timer: takes a newer frame, new history pictures, changed
+    // cursors. True when the overlay looks different.
+    bool poll();
+    // Something to draw: a cursor, persistence or a reference.
+    bool active() const;
+
+    // The picture the large screen enlarges: `picture` itself, or a copy with persistence
+    // and the reference laid in.
+    const QImage& shown_picture(const QImage& picture);
+    // The part of `frame` the screen goes into: all of it, or all but the strip's rows.
+    QImage& screen_area(QImage& frame);
+    // The cursors over the enlarged picture, and the strip below it.
+    void paint_over(QImage& frame);
+
+    // The picture of a save "with overlays": `picture` enlarged by `scale` with persistence,
+    // reference and cursors, the readout strip below it.
+    QImage saved_picture(const QImage& picture, int scale);
+
+    // Mouse (device pixels of the frame) and keys; true when taken.
+    bool press(QPoint at);
+    bool drag(QPoint at);
+    bool release();
+    bool key(QKeyEvent* event);
+
+    // The cursors and their remembered form.
+    CursorSet cursors() const { return shared_->get(); }
+    void set_cursors(const CursorSet& cursors) { shared_->set(cursors); }
+    Persistence& persistence() { return persistence_; }
+    void set_persistence(PersistenceMode mode, int frames);
+    void clear_persistence() { persistence_.clear(); }
+    // The reference from a CSV file of the export; an empty text on success, else why not.
+    QString load_reference(const QString& path);
+    bool pin_reference();
+    void pin_frame(const FrameSnapshot& frame);
+    void clear_reference() { reference_->points = 0; }
+    const ReferenceTrace& reference() const { return *reference_; }
+    // The strip's text as shown, lines joined by "\n".
+    QString readout_text() const;
+    ScreenPlacement placement() const { return placement_; }
+
+  signals:
+    // The cursors moved, were shown or hidden (to be remembered).
+    void cursors_changed();
+
+  private:
+    void build_menu(QWidget* window);
+    void sync_actions();
+    void update_readout();
+    void draw_layers(QImage& into);
+    void change_cursors(const CursorSet& cursors);
+    void ask_reference_file(QWidget* parent);
+
+    OverlaySources sources_;
+    std::unique_ptr<SharedCursors> own_cursors_;
+    SharedCursors* shared_;
+    CursorSet cursors_;  // the window's copy, taken in poll()
+    uint32_t cursors_version_ = ~0u;
+
+    std::unique_ptr<FrameSnapshot> frame_;
+    bool have_frame_ = false;
+    uint64_t frame_number_ = 0;
+    Persistence persistence_;
+    std::unique_ptr<PersistenceFeed> feed_;  // made when persistence is first turned on
+    std::unique_ptr<ReferenceTrace> reference_;
+    uint64_t persistence_taken_ = 0;
+
+    QImage overlaid_;     // 320 x 234: the picture with persistence and reference
+    QImage screen_view_;  // the rows of the frame above the strip, sharing its pixels
+    QImage strip_;
+    ReadoutText text_;
+    ReadoutText strip_text_;     // what strip_ shows
+    ScreenPlacement placement_;  // of the last paint
+
+    int dragging_ = -1;  // CursorId being dragged, or -1
+    CursorId selected_time_ = CursorId::t1;
+    CursorId selected_level_ = CursorId::v1;
+
+    QAction* time_action_ = nullptr;
+    QAction* level_action_ = nullptr;
+    QMenu* channel_menu_ = nullptr;
+    QMenu* persistence_menu_ = nullptr;
+    QMenu* reference_menu_ = nullptr;
+    QAction* channel_menu_action_ = nullptr;
+    QAction* persistence_menu_action_ = nullptr;
+    QAction* reference_menu_action_ = nullptr;
+    QActionGroup* channel_group_ = nullptr;
+    QActionGroup* persistence_group_ = nullptr;
+    QAction* clear_persistence_action_ = nullptr;
+    QAction* load_reference_action_ = nullptr;
+    QAction* pin_reference_action_ = nullptr;
+    QAction* clear_reference_action_ = nullptr;
+};
+
+}  // namespace glintdeck
