@@ -359,6 +359,7 @@ void LargeScreenOverlay::add_actions(QWidget* window) {
 
 void LargeScreenOverlay::build_menu(QWidget* window) {
     const auto toggle = [this](CursorId a, CursorId b, bool on) {
+        poll();  // the newest frame's settings place new cursors
         CursorSet c = cursors_;
         if (!c.placed) place_default_cursors(c, frame_->state);
         c.show(a, on);

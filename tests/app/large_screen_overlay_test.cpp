@@ -1,0 +1,191 @@
+// The large screen's overlay in the window: cursors shown from the menu, dragged with the
+// mouse and nudged with the keys, shared with :MARKer, remembered; saves that stay the
+// mirror unless "with overlays" is asked for; a repaint with every overlay on that
+// allocates nothing.
+#include "app/large_screen_overlay.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "app/large_screen_window.h"
+#include "app/picture_scale.h"
+#include "app/screen_picture.h"
+#include "support/allocation_counter.h"
+#include "window_fixture.h"
+
+namespace glintdeck::test {
+namespace {
+
+struct OverlayBackend final : PanelBackend {
+    FakeBackend inner;
+    ExportHub hub;
+    SharedCursors cursors;
+    LayerStore& layers() override { return inner.layers(); }
+    KeyPosting& keys() override { return inner.keys(); }
+    void start_display_engine() override {}
+    void start_link(std::atomic<int32_t>*) override {}
+    void stop_link() override {}
+    void stop_display_engine() override {}
+    ExportHub* export_hub() override { return &hub; }
+    SharedCursors* shared_cursors() override { return &cursors; }
+};
+
+int count_colour(const QImage& image, uint32_t colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += (image.pixel(x, y) & 0xFFFFFF) == colour;
+    return n;
+}
+
+class OverlayWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(config.isValid());
+        saved_config_home = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        frame->state.timebase = 11;
+        frame->state.ch2_on = 0;
+        for (int i = 0; i < kSampleRecordSize; ++i) frame->ch1_samples[i] = i % 40 < 20 ? 90 : 150;
+        frame->frame_number = 1;
+        backend.hub.process_one(*frame);
+        FrameBuffer fb;
+        for (int i = 0; i < 248; ++i) fb.set_pixel(263 - i, frame->ch1_samples[i] - 9);
+        commit_layer(backend.layers(), fb, kCh1TraceLayer);
+        window = std::make_unique<CglintdeckDlg>(backend);
+        window->show();
+        window->open_large_screen();
+        large = window->large_screen();
+        large->resize(1000, 780);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(large));
+        overlay = large->overlay();
+        ASSERT_NE(overlay, nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        qputenv("XDG_CONFIG_HOME", saved_config_home);
+    }
+    void trigger(const char* name) {
+        auto* action = large->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+        QTest::qWait(80);  // the refresh timer takes it
+    }
+    QImage shown() { return large->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    QTemporaryDir config;
+    QByteArray saved_config_home;
+    OverlayBackend backend;
+    std::unique_ptr<FrameSnapshot> frame = std::make_unique<FrameSnapshot>();
+    std::unique_ptr<CglintdeckDlg> window;
+    CLargeScreenWindow* large = nullptr;
+    LargeScreenOverlay* overlay = nullptr;
+};
+
+TEST_F(OverlayWindowTest, CursorsFromTheMenuDragAndNudgeAndReachMarker) {
+    EXPECT_EQ(count_colour(shown(), kTimeCursorColour), 0);
+    trigger("time_cursors");
+    trigger("voltage_cursors");
+    const QImage with_cursors = shown();
+    EXPECT_GT(count_colour(with_cursors, kTimeCursorColour), 500);
+    EXPECT_GT(count_colour(with_cursors, kVoltCursorColour), 500);
+    EXPECT_TRUE(overlay->readout_text().contains("Δt"));
+
+    // Drag t1 by 30 instrument pixels to the right: 30 columns later.
+    const ScreenPlacement p = overlay->placement();
+    ASSERT_GE(p.scale, 2);
+    const CursorSet before = backend.cursors.get();
+    const CursorPlace place = cursor_place(before, CursorId::t1, frame->state);
+    const int x = static_cast<int>(cursor_frame_position(place, CursorId::t1, p));
+    const int y = p.top + 100 * p.scale;
+    const qreal ratio = large->devicePixelRatioF();
+    const auto logical = [ratio](int px, int py) {
+        return QPoint(int(px / ratio), int(py / ratio));
+    };
+    QTest::mousePress(large, Qt::LeftButton, {}, logical(x, y));
+    QMouseEvent move(QEvent::MouseMove, logical(x + 30 * p.scale, y),
+                     large->mapToGlobal(logical(x + 30 * p.scale, y)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(large, &move);
+    QTest::mouseRelease(large, Qt::LeftButton, {}, logical(x + 30 * p.scale, y));
+    const TimeAxis axis = time_axis(frame->state);
+    const CursorSet dragged = backend.cursors.get();
+    const double t1_column = std::round(column_of_time(axis, before.time_s[0]));
+    EXPECT_NEAR(dragged.time_s[0], time_of_column(axis, t1_column - 30), 1e-12);
+    EXPECT_EQ(dragged.time_s[1], before.time_s[1]);
+
+    QTest::keyClick(large, Qt::Key_Right);
+    EXPECT_NEAR(backend.cursors.get().time_s[0], dragged.time_s[0] + axis.interval_s, 1e-12);
+    QTest::keyClick(large, Qt::Key_Up);
+    const VoltAxis volts = volt_axis(frame->state, 1);
+    EXPECT_NEAR(backend.cursors.get().volts[0], before.volts[0] + volts.step_v, 1e-12);
+
+    // :MARKer sets them from the server's thread; the window follows on its timer.
+    MarkerState m = backend.cursors.markers();
+    m.x[1] = 0;
+    backend.cursors.set_markers(m);
+    QTest::qWait(80);
+    const CursorPlace t2 = cursor_place(overlay->cursors(), CursorId::t2, frame->state);
+    EXPECT_NEAR(t2.at, x_of_column(column_of_time(axis, 0)), 1e-9);
+}
+
+TEST_F(OverlayWindowTest, SavesStayTheMirrorUnlessWithOverlays) {
+    const QImage mirror = window->screen_picture(1);
+    trigger("time_cursors");
+    ASSERT_TRUE(overlay->pin_reference());
+    QTest::qWait(80);
+    EXPECT_EQ(window->screen_picture(1), mirror);
+    EXPECT_EQ(window->screen_picture(2), scale_picture(mirror, 2));
+    EXPECT_GT(count_colour(shown(), kReferenceColour), 100);
+
+    const QImage saved = window->large_screen_picture_with_overlays(2);
+    EXPECT_EQ(saved.width(), 640);
+    EXPECT_GT(saved.height(), 468);  // the readout strip below
+    EXPECT_GT(count_colour(saved, kTimeCursorColour), 200);
+    // The pinned reference lies on the live trace: every trace pixel is drawn over.
+    EXPECT_GT(count_colour(saved, kReferenceColour), 4 * 200);
+    EXPECT_EQ(count_colour(saved.copy(0, 0, 640, 468), layer_palette[kCh1TraceLayer].screen), 0);
+}
+
+TEST_F(OverlayWindowTest, RepaintWithEveryOverlayAllocatesNothing) {
+    trigger("time_cursors");
+    trigger("voltage_cursors");
+    ASSERT_TRUE(overlay->pin_reference());
+    overlay->set_persistence(PersistenceMode::frames, 8);  // no history here: nothing to lay
+    QImage picture =
+        composite_screen_picture(backend.layers(), ColourColumn::screen, qRgb(0, 0, 0));
+    QImage frame_image(1920, 1080, QImage::Format_RGB32);
+    const auto paint = [&] {
+        render_large_screen(overlay->shown_picture(picture), overlay->screen_area(frame_image));
+        overlay->paint_over(frame_image);
+    };
+    paint();  // lays out the strip once
+    const uint64_t before = allocation_count();
+    for (int i = 0; i < 3; ++i) paint();
+    EXPECT_EQ(allocation_count(), before);
+    EXPECT_GT(count_colour(frame_image, kVoltCursorColour), 1000);
+}
+
+TEST_F(OverlayWindowTest, CursorsAreRememberedWithTheLargeScreen) {
+    trigger("time_cursors");
+    CursorSet c = backend.cursors.get();
+    c.time_s[0] = -2.5e-6;
+    backend.cursors.set(c);
+    QTest::qWait(80);
+    large->close();
+    const QSettings file(config.filePath("glintdeck/glintdeck.conf"), QSettings::IniFormat);
+    CursorSet read;
+    ASSERT_TRUE(cursors_from_text(file.value("large_screen/cursors").toString(), read));
+    EXPECT_EQ(read.time_s[0], -2.5e-6);
+    EXPECT_TRUE(read.is_shown(CursorId::t1));
+    EXPECT_FALSE(read.is_shown(CursorId::v1));
+    for (const char* damaged :
+         {"", "1,2,3", "1,2,3,4,99,1", "1,2,3,4,1,3", "x,2,3,4,1,1", "inf,2,3,4,1,1"})
+        EXPECT_FALSE(cursors_from_text(damaged, read)) << damaged;
+}
+
+}  // namespace
+}  // namespace glintdeck::test
