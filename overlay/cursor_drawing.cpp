@@ -15,9 +15,23 @@ struct Clip {
     }
 };
 
-// Dashes of three parts lit and two dark, in instrument pixels, so they scale with it.
+// Dashes of four parts lit and one dark, in instrument pixels, so they scale with it.
 bool dash_lit(int along, int scale) {
-    return (along / std::max(1, scale)) % 5 < 3;
+    return (along / std::max(1, scale)) % 5 < 4;
+}
+
+// The digits 1 and 2 in 3 x 5 cells, top row first, bit 2 the left column: the number of a
+// cursor beside its line.
+constexpr uint8_t kDigitRows[2][5] = {{2, 6, 2, 2, 7}, {6, 1, 2, 4, 7}};
+
+void digit(const Clip& clip, int x, int y, int number, int size, uint32_t colour) {
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 3; ++column) {
+            if ((kDigitRows[number - 1][row] & (4 >> column)) == 0) continue;
+            for (int dy = 0; dy < size; ++dy)
+                for (int dx = 0; dx < size; ++dx)
+                    clip.set(x + column * size + dx, y + row * size + dy, colour);
+        }
 }
 
 void vertical_line(const Clip& clip, int x, int y0, int y1, int width, int scale, uint32_t colour) {
@@ -59,10 +73,11 @@ double cursor_frame_position(const CursorPlace& place, CursorId id, ScreenPlacem
 void draw_cursors(const CursorSet& cursors, const StateRecord& state, FramePixels frame,
                   ScreenPlacement p) {
     const Clip clip{frame};
-    const int width = p.scale >= 4 ? 2 : 1;
+    const int width = p.scale >= 3 ? 2 : 1;
+    const int cell = std::max(1, p.scale);  // a label's pixel: one instrument pixel
     const int grid_x0 = p.left + kGridLeft * p.scale, grid_x1 = p.left + (kGridRight + 1) * p.scale;
     const int grid_y0 = p.top + kGridTop * p.scale, grid_y1 = p.top + (kGridBottom + 1) * p.scale;
-    const int arrow_size = 4 * p.scale;
+    const int arrow_size = 7 * p.scale;
     for (int i = 0; i < kCursorCount; ++i) {
         const auto id = static_cast<CursorId>(i);
         if (!cursors.is_shown(id)) continue;
@@ -78,11 +93,20 @@ void draw_cursors(const CursorSet& cursors, const StateRecord& state, FramePixel
             const int middle = (grid_y0 + grid_y1) / 2 + (id == CursorId::t2 ? arrow_size : 0);
             if (off != 0)
                 arrow(clip, at + off * (width - 1), middle, off, 0, arrow_size, kTimeCursorColour);
+            // The number just inside the grid, right of the line (left of it at the right edge),
+            // t2's lower than t1's.
+            const int label_x = place.at > kGridRight - 6 ? at - 4 * cell : at + width + cell;
+            digit(clip, label_x, grid_y0 + cell + shift * 4, id == CursorId::t1 ? 1 : 2, cell,
+                  kTimeCursorColour);
         } else {
             horizontal_line(clip, at, grid_x0 + shift, grid_x1, width, p.scale, kVoltCursorColour);
             const int middle = (grid_x0 + grid_x1) / 2 + (id == CursorId::v2 ? arrow_size : 0);
             if (off != 0)
                 arrow(clip, middle, at + off * (width - 1), 0, off, arrow_size, kVoltCursorColour);
+            // The number inside the grid's right edge, above the line (below it at the top).
+            const int label_y = place.at < kGridTop + 6 ? at + width + cell : at - 6 * cell;
+            digit(clip, grid_x1 - 4 * cell - shift * 4, label_y, id == CursorId::v1 ? 1 : 2, cell,
+                  kVoltCursorColour);
         }
     }
 }

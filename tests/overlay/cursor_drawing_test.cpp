@@ -55,9 +55,13 @@ TEST(CursorDrawing, LinesOnTheirColumnAndRowArrowsOnTheEdge) {
     // v2 lies on the bottom row of the grid with an arrow over it pointing down.
     const int bottom = 72 + kGridBottom * 4;
     EXPECT_GT(frame.count(kVoltCursorColour, 0, bottom + 1, 1920, bottom + 3), 600);
-    const int arrow = frame.count(kVoltCursorColour, 0, bottom - 16, 1920, bottom + 1);
-    EXPECT_GT(arrow, 50);
-    EXPECT_LT(arrow, 200);
+    // Its tip on the line, its wide end above: narrow near the line, wide far from it.
+    const int middle = 320 + (kGridLeft + kGridRight + 1) * 2 + 28;
+    const int near_tip =
+        frame.count(kVoltCursorColour, middle - 20, bottom - 2, middle + 20, bottom - 1);
+    const int far =
+        frame.count(kVoltCursorColour, middle - 20, bottom - 24, middle + 20, bottom - 23);
+    EXPECT_GT(far, near_tip + 6);
     EXPECT_EQ(frame.count(kVoltCursorColour, 0, bottom + 3, 1920, 1080), 0);
 }
 
