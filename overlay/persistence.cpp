@@ -57,6 +57,13 @@ void Persistence::add_picture(const uint8_t (&layers)[kLayerCount][kFrameBufferB
     for (int y = kGridTop; y <= kGridBottom; ++y) {
         for (int x = kGridLeft; x <= kGridRight; ++x) {
             const int offset = FrameBuffer::offset(x, y);
+            // Traces are sparse: a byte dark in every trace layer skips its eight pixels.
+            if (x % 8 == 0 &&
+                (layers[kTraceLayerIds[0]][offset] | layers[kTraceLayerIds[1]][offset] |
+                 layers[kTraceLayerIds[2]][offset]) == 0) {
+                x += 7;
+                continue;
+            }
             const uint8_t mask = FrameBuffer::mask(x);
             const int cell = (y - kGridTop) * kGridWidth + (x - kGridLeft);
             bool any = false;
