@@ -336,6 +336,10 @@ void LargeScreenOverlay::pin_frame(const FrameSnapshot& frame) {
 }
 
 bool LargeScreenOverlay::pin_reference() {
+    if (pin_source_) {
+        auto moment = std::make_unique<FrameSnapshot>();
+        if (pin_source_(*moment)) return reference_from_frame(*moment, *reference_);
+    }
     if (!have_frame_) return false;
     return reference_from_frame(*frame_, *reference_);
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "export/export_hub.h"
@@ -82,7 +83,12 @@ class LargeScreenOverlay : public QObject {
     void clear_persistence() { persistence_.clear(); }
     // The reference from a CSV file of the export; an empty text on success, else why not.
     QString load_reference(const QString& path);
+    // Pins the frame on show as the reference: the pin source's (the history window's
+    // moment) when it gives one, else the newest mirrored frame.
     bool pin_reference();
+    void set_pin_source(std::function<bool(FrameSnapshot&)> source) {
+        pin_source_ = std::move(source);
+    }
     void pin_frame(const FrameSnapshot& frame);
     void clear_reference() { reference_->points = 0; }
     const ReferenceTrace& reference() const { return *reference_; }
@@ -114,6 +120,7 @@ class LargeScreenOverlay : public QObject {
     Persistence persistence_;
     std::unique_ptr<PersistenceFeed> feed_;  // made when persistence is first turned on
     std::unique_ptr<ReferenceTrace> reference_;
+    std::function<bool(FrameSnapshot&)> pin_source_;
     uint64_t persistence_taken_ = 0;
 
     QImage overlaid_;     // 320 x 234: the picture with persistence and reference

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 
 #include "app/dialog_template.h"
+#include "app/history_window.h"
 #include "app/image_export.h"
 #include "app/language.h"
 #include "app/large_screen_overlay.h"
@@ -131,16 +132,27 @@ void CglintdeckDlg::copy_screen() {
 void CglintdeckDlg::open_large_screen() {
     if (large_screen_ == nullptr) {
         large_screen_ = new CLargeScreenWindow(backend_.layers(), this);
-        // The saving, copying, printing and quitting shortcuts work there as well: at full
-        // screen the panel may be out of sight.
-        large_screen_->addActions({separator(large_screen_), action("save"), action("quick_save"),
-                                   action("copy"), action("print"), separator(large_screen_),
-                                   action("quit")});
         auto* overlay = new LargeScreenOverlay(
             {backend_.export_hub(), backend_.history(), backend_.shared_cursors()}, large_screen_);
         if (CursorSet saved; cursors_from_text(settings_.values().large_screen_cursors, saved))
             overlay->set_cursors(saved);
         overlay->add_actions(large_screen_);
+        // The saving, copying, printing and quitting shortcuts work there as well: at full
+        // screen the panel may be out of sight.
+        large_screen_->addActions({separator(large_screen_), action("save"), action("quick_save"),
+                                   action("copy"), action("print"), separator(large_screen_),
+                                   action("quit")});
+        // A moment on show in the history window is the frame to pin.
+        overlay->set_pin_source([this](FrameSnapshot& out) {
+            ScreenHistory* history = backend_.history();
+            if (history == nullptr || history_window_ == nullptr || !history_window_->isVisible() ||
+                history_window_->live())
+                return false;
+            const uint64_t frame = history_window_->shown_frame();
+            if (!history->redraw(frame)) return false;
+            history->redrawn_frame_data(frame, out);
+            return true;
+        });
         large_screen_->set_overlay(overlay);
         connect(large_screen_, &CLargeScreenWindow::closed, this,
                 [this, overlay](const QByteArray& geometry, int zoom) {

@@ -15,6 +15,7 @@
 #include "app/picture_scale.h"
 #include "app/screen_picture.h"
 #include "support/allocation_counter.h"
+#include "tests/history/demo_session.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -185,6 +186,54 @@ TEST_F(OverlayWindowTest, CursorsAreRememberedWithTheLargeScreen) {
     for (const char* damaged :
          {"", "1,2,3", "1,2,3,4,99,1", "1,2,3,4,1,3", "x,2,3,4,1,1", "inf,2,3,4,1,1"})
         EXPECT_FALSE(cursors_from_text(damaged, read)) << damaged;
+}
+
+}  // namespace
+}  // namespace glintdeck::test
+
+namespace glintdeck::test {
+namespace {
+
+// Persistence on the large screen of a session with a history: turned on from the menu, it
+// takes the kept frames at once and every new one after, and its picture holds each
+// pixel lit by them.
+TEST(OverlayPersistence, FromTheMenuTakesTheHistorysFrames) {
+    ScreenHistory history(history_budget_for_exchanges(200));
+    const std::vector<ScriptedKey> no_keys;
+    DemoSession demo(history, {}, no_keys);
+    for (int i = 0; i < 20; ++i) demo.next_exchange();
+    history.catch_up();
+    QWidget window;
+    LargeScreenOverlay overlay({nullptr, &history, nullptr});
+    overlay.add_actions(&window);
+    auto* eight = window.findChild<QAction*>("persistence_8");
+    ASSERT_NE(eight, nullptr);
+    eight->trigger();
+    EXPECT_TRUE(overlay.poll());
+    EXPECT_EQ(overlay.persistence().taken(), 8u);
+    for (int i = 0; i < 3; ++i) demo.next_exchange();
+    history.catch_up();
+    EXPECT_TRUE(overlay.poll());
+    EXPECT_EQ(overlay.persistence().taken(), 11u);
+    EXPECT_FALSE(overlay.poll());  // nothing new
+
+    const QImage black(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+    QImage picture = black;
+    picture.fill(Qt::black);
+    const QImage& shown = overlay.shown_picture(picture);
+    int lit = 0, painted = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+        for (int x = 0; x < kScreenWidth; ++x) {
+            lit += overlay.persistence().lit(x, y);
+            painted += (shown.pixel(x, y) & 0xFFFFFF) != 0;
+        }
+    EXPECT_GT(lit, 200);
+    EXPECT_EQ(painted, lit);
+
+    window.findChild<QAction*>("clear_persistence")->trigger();
+    EXPECT_EQ(overlay.persistence().taken(), 0u);
+    window.findChild<QAction*>("persistence_off")->trigger();
+    EXPECT_EQ(&overlay.shown_picture(picture), &picture);
 }
 
 }  // namespace
