@@ -51,9 +51,17 @@ int find_columns(std::string_view names, int (&which)[64]) {
     return count;
 }
 
+bool is_trace_colour(uint32_t pixel) {
+    return pixel == layer_palette[kCh1TraceLayer].screen ||
+           pixel == layer_palette[kCh2TraceLayer].screen ||
+           pixel == layer_palette[kMathLayer].screen;
+}
+
+// The live traces stay on top: the reference shows where they are not.
 void plot(ScreenPixels picture, int x, int y, uint32_t colour) {
-    if (x >= kGridLeft && x <= kGridRight && y >= kGridTop && y <= kGridBottom)
-        picture.pixels[y * picture.stride + x] = colour;
+    if (x < kGridLeft || x > kGridRight || y < kGridTop || y > kGridBottom) return;
+    uint32_t& pixel = picture.pixels[y * picture.stride + x];
+    if (!is_trace_colour(pixel & 0xFFFFFF)) pixel = colour;
 }
 
 // A straight line between two points, clipped to the grid pixel by pixel.

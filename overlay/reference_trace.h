@@ -35,7 +35,8 @@ bool reference_from_frame(const FrameSnapshot& frame, ReferenceTrace& out);
 bool reference_from_csv(std::string_view text, ReferenceTrace& out, std::string& error);
 
 // Draws the reference into the instrument-sized `picture` under the settings `now`: each
-// point where its time and volts lie, consecutive points joined, clipped to the grid.
+// point where its time and volts lie, consecutive points joined, clipped to the grid, and
+// under the live traces (a pixel in a trace's colour keeps it).
 void draw_reference(const ReferenceTrace& reference, const StateRecord& now, ScreenPixels picture,
                     uint32_t colour = kReferenceColour);
 

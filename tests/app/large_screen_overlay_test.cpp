@@ -142,13 +142,22 @@ TEST_F(OverlayWindowTest, SavesStayTheMirrorUnlessWithOverlays) {
     EXPECT_EQ(window->screen_picture(2), scale_picture(mirror, 2));
     EXPECT_GT(count_colour(shown(), kReferenceColour), 100);
 
+    // Twice the volts a division from now on: the reference keeps its volts and parts from
+    // the live trace, which stays on top of it.
+    frame->state.ch1_vdiv_value = 200;
+    frame->frame_number = 2;
+    backend.hub.process_one(*frame);
+    QTest::qWait(80);
     const QImage saved = window->large_screen_picture_with_overlays(2);
     EXPECT_EQ(saved.width(), 640);
     EXPECT_GT(saved.height(), 468);  // the readout strip below
     EXPECT_GT(count_colour(saved, kTimeCursorColour), 200);
-    // The pinned reference lies on the live trace: every trace pixel is drawn over.
-    EXPECT_GT(count_colour(saved, kReferenceColour), 4 * 200);
-    EXPECT_EQ(count_colour(saved.copy(0, 0, 640, 468), layer_palette[kCh1TraceLayer].screen), 0);
+    EXPECT_GT(count_colour(saved, kReferenceColour), 4 * 150);
+    // Without the cursors crossing it, every pixel of the live trace keeps its colour.
+    trigger("time_cursors");
+    const uint32_t ch1 = layer_palette[kCh1TraceLayer].screen;
+    EXPECT_EQ(count_colour(window->large_screen_picture_with_overlays(2), ch1),
+              4 * count_colour(mirror, ch1));
 }
 
 TEST_F(OverlayWindowTest, RepaintWithEveryOverlayAllocatesNothing) {

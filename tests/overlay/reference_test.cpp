@@ -46,6 +46,14 @@ TEST(Reference, FromCsvIsDrawnWhereTheExportPutsItsSamples) {
         }
     }
     EXPECT_GT(checked, 400);
+    // Under a live trace: its pixels keep their colour.
+    Picture live;
+    const uint32_t ch1 = layer_palette[kCh1TraceLayer].screen;
+    const int x = 263 - 100, y = frame.ch1_samples[100] - 9;
+    live.pixels[y * kScreenWidth + x] = ch1;
+    draw_reference(reference, frame.state, live.view());
+    EXPECT_EQ(live.at(x, y), ch1);
+    EXPECT_EQ(live.at(263 - 101, frame.ch1_samples[101] - 9), kReferenceColour);
     // Nothing outside the grid.
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kScreenWidth; ++x) {
