@@ -62,9 +62,8 @@ void ensure_application() {
     static int argc = 3;
     static char name[] = "bench", option[] = "-platform", platform[] = "offscreen";
     static char* argv[] = {name, option, platform, nullptr};
-    static QGuiApplication* app = QGuiApplication::instance() == nullptr
-                                      ? new QGuiApplication(argc, argv)
-                                      : nullptr;
+    static QGuiApplication* app =
+        QGuiApplication::instance() == nullptr ? new QGuiApplication(argc, argv) : nullptr;
     (void)app;
 }
 
