@@ -37,8 +37,15 @@ int PersistenceFeed::catch_up(ScreenHistory& history, Persistence& persistence) 
         next_ = span.end - std::min<uint64_t>(back, span.end - span.first);
         persistence.clear();
     }
+    // Frames older than the last N would drop out again at once: a feed that fell behind
+    // (the window was closed) goes on with the last N. Infinite persistence counts every
+    // frame, a bounded number a call, so that a long way behind never stalls the window.
+    if (persistence.mode() == PersistenceMode::frames) {
+        next_ = std::max(next_, span.end - std::min<uint64_t>(persistence.frames(), span.end));
+    }
+    const uint64_t end = std::min(span.end, next_ + kMostFramesPerCall);
     int taken = 0;
-    for (; next_ < span.end; ++next_) {
+    for (; next_ < end; ++next_) {
         if (!history.redraw_in(*player_, *buffer_, next_)) continue;
         const StateRecord& state = player_->engine_data().state;
         if (persistence.taken() != 0 && !same_trace_placement(state, last_state_)) {

@@ -28,10 +28,12 @@ class PersistenceFeed {
     // after restart(), it starts with the last persistence.frames() frames the history still
     // holds (the newest alone for infinite persistence), so turning persistence on shows
     // the past at once; a clearing on demand (Persistence::clear) starts from the next frame.
-    // Returns the frames taken.
+    // At most kMostFramesPerCall frames a call. Returns the frames taken.
     int catch_up(ScreenHistory& history, Persistence& persistence);
     // The next catch_up fills the persistence afresh from the history (after a change of mode).
     void restart() { next_ = kNone; }
+
+    static constexpr uint64_t kMostFramesPerCall = 64;
 
   private:
     static constexpr uint64_t kNone = ~uint64_t{0};

@@ -75,7 +75,8 @@ TEST(Persistence, LightsExactlyThePixelsOfTheLastNHistoryPictures) {
         EXPECT_EQ(count_differences(persistence, expected), 0) << n << " frames, at start";
         // ...and goes on with the frames that follow.
         run(demo, history, 12);
-        EXPECT_EQ(feed.catch_up(history, persistence), 12);
+        EXPECT_EQ(feed.catch_up(history, persistence),
+                  std::min(n, 12));  // older ones would drop out
         end = history.frames().end;
         first = end - std::min<uint64_t>(n, end);
         expected = lit_in_history(history, first, end);
@@ -138,6 +139,28 @@ TEST(Persistence, ClearsWhenTheTimebaseChanges) {
     ASSERT_GT(changed, 15u);
     EXPECT_EQ(persistence.taken(), 40 - changed);
     EXPECT_EQ(count_differences(persistence, lit_in_history(history, changed, 40)), 0);
+}
+
+TEST(Persistence, AFeedFarBehindCatchesUpInBoundedSteps) {
+    const std::vector<ScriptedKey> no_keys;
+    ScreenHistory history(history_budget_for_exchanges(400));
+    DemoSession demo(history, {}, no_keys);
+    run(demo, history, 5);
+    Persistence infinite, eight;
+    PersistenceFeed infinite_feed, eight_feed;
+    infinite.set_mode(PersistenceMode::infinite, 1);
+    eight.set_mode(PersistenceMode::frames, 8);
+    infinite_feed.catch_up(history, infinite);
+    eight_feed.catch_up(history, eight);
+    run(demo, history, 100);
+    // Every frame counts for infinite persistence, 64 a call...
+    EXPECT_EQ(infinite_feed.catch_up(history, infinite), 64);
+    EXPECT_EQ(infinite_feed.catch_up(history, infinite), 36);
+    EXPECT_EQ(infinite.taken(), 101u);
+    // ...and only the last eight for eight frames, exactly as if it had kept up.
+    EXPECT_EQ(eight_feed.catch_up(history, eight), 8);
+    const uint64_t end = history.frames().end;
+    EXPECT_EQ(count_differences(eight, lit_in_history(history, end - 8, end)), 0);
 }
 
 TEST(Persistence, TakingAFrameAndPaintingAllocateNothing) {
