@@ -6,7 +6,7 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
-#include "app/app_icon.h"
+#include "app/views/app_icon.h"
 
 namespace glintdeck {
 

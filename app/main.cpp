@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/display_probe.h"
-#include "app/glintdeck_app.h"
-#include "app/instrument_session.h"
-#include "app/language.h"
-#include "app/remote_serving.h"
-#include "app/snapshot.h"
-#include "app/termination_signals.h"
+#include "app/serving/remote_serving.h"
+#include "app/window/glintdeck_app.h"
+#include "app/window/language.h"
+#include "app/wiring/command_line.h"
+#include "app/wiring/display_probe.h"
+#include "app/wiring/instrument_session.h"
+#include "app/wiring/snapshot.h"
+#include "app/wiring/termination_signals.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         QCoreApplication app(qt_argc, argv);
         status = glintdeck::run_headless(*session, signal_fd);
     } else {
-        glintdeck::CglintdeckApp app(qt_argc, argv);
+        glintdeck::GlintdeckApp app(qt_argc, argv);
         status =
             app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
     }

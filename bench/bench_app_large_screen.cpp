@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/large_screen_window.h"
+#include "app/views/large_screen_window.h"
 
 namespace glintdeck {
 namespace {

@@ -10,8 +10,8 @@
 #include <QImage>
 #include <cmath>
 
-#include "app/large_screen_overlay.h"
-#include "app/large_screen_window.h"
+#include "app/views/large_screen_overlay.h"
+#include "app/views/large_screen_window.h"
 #include "display/compositor.h"
 #include "display/layer_store.h"
 #include "overlay/persistence.h"

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <memory>
 
-#include "app/screen_picture.h"
+#include "app/output/screen_picture.h"
 #include "bench_screens.h"
 #include "support/allocation_counter.h"
 

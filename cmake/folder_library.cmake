@@ -5,7 +5,7 @@
 #   3  wave/, measure/, text/menu/
 #   4  the engine (display/engine/)
 #   5  export/, remote/, history/
-#   6  app/
+#   10-13  app/ (see app/CMakeLists.txt), 14 main.cpp
 #
 #   glintdeck_folder_library(<name> LEVEL <n> FOLDERS <folder>... [LINKS <target>...]
 #                            [FACES <header>...])

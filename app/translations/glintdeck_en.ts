@@ -33,7 +33,7 @@
     </message>
 </context>
 <context>
-    <name>glintdeck::CAboutDlg</name>
+    <name>glintdeck::AboutDialog</name>
     <message>
         <source>关于 glintdeck</source>
         <translation>About glintdeck</translation>
@@ -50,7 +50,7 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
 </context>
 <context>
-    <name>glintdeck::CHistoryDlg</name>
+    <name>glintdeck::HistoryWindow</name>
     <message>
         <source>历史</source>
         <translation>History</translation>
@@ -133,7 +133,7 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
 </context>
 <context>
-    <name>glintdeck::CglintdeckDlg</name>
+    <name>glintdeck::MainWindow</name>
     <message>
         <source>退出</source>
         <translation>Exit</translation>

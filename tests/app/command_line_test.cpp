@@ -1,5 +1,5 @@
 // Parsing the options, without running anything.
-#include "app/command_line.h"
+#include "app/wiring/command_line.h"
 
 #include <gtest/gtest.h>
 

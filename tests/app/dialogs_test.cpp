@@ -23,9 +23,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/about_dialog.h"
-#include "app/dialog_template.h"
-#include "app/glintdeck_app.h"
+#include "app/views/about_dialog.h"
+#include "app/views/dialog_template.h"
+#include "app/window/glintdeck_app.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -162,18 +162,19 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(window->contextMenuPolicy(), Qt::ActionsContextMenu);
     QString caption, text, credits;
-    const bool shown = with_modal<CAboutDlg>([&] { about->trigger(); },
-                                             [&](CAboutDlg& d) {
-                                                 caption = d.windowTitle();
-                                                 for (QLabel* l : d.findChildren<QLabel*>())
-                                                     if (!l->text().isEmpty() && text.isEmpty())
-                                                         text = l->text();
-                                                 credits = d.findChild<QLabel*>("credits")->text();
-                                                 auto* ok = d.findChild<QPushButton*>("1");
-                                                 ASSERT_NE(ok, nullptr);
-                                                 EXPECT_EQ(ok->text(), "确定");
-                                                 QTest::mouseClick(ok, Qt::LeftButton);
-                                             });
+    const bool shown = with_modal<AboutDialog>([&] { about->trigger(); },
+                                               [&](AboutDialog& d) {
+                                                   caption = d.windowTitle();
+                                                   for (QLabel* l : d.findChildren<QLabel*>())
+                                                       if (!l->text().isEmpty() && text.isEmpty())
+                                                           text = l->text();
+                                                   credits =
+                                                       d.findChild<QLabel*>("credits")->text();
+                                                   auto* ok = d.findChild<QPushButton*>("1");
+                                                   ASSERT_NE(ok, nullptr);
+                                                   EXPECT_EQ(ok->text(), "确定");
+                                                   QTest::mouseClick(ok, Qt::LeftButton);
+                                               });
     ASSERT_TRUE(shown);
     EXPECT_EQ(caption, "关于 glintdeck");
     EXPECT_EQ(text, "glintdeck " GLINTDECK_VERSION " 版");
@@ -186,7 +187,7 @@ TEST_F(WindowTest, ContextMenuItemOpensTheAboutBox) {
 // non-blocking pipe carrying one signalfd record, which is what the watch reads.
 struct OpenDialogCase {
     const char* name;
-    std::function<void(CglintdeckDlg&, const QString& folder)> open;
+    std::function<void(MainWindow&, const QString& folder)> open;
 };
 
 void PrintTo(const OpenDialogCase& c, std::ostream* os) {
@@ -234,11 +235,11 @@ TEST_P(SignalWhileDialogOpenTest, EndsEverythingWithinASecondAndWritesNothing) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-void click(CglintdeckDlg& window, int id) {
+void click(MainWindow& window, int id) {
     QTest::mouseClick(window.findChild<QWidget*>(QString::number(id)), Qt::LeftButton);
 }
 
-void trigger_about(CglintdeckDlg& window, const QString&) {
+void trigger_about(MainWindow& window, const QString&) {
     for (QAction* a : window.actions())
         if (a->objectName() == "16") a->trigger();
 }
@@ -246,11 +247,11 @@ void trigger_about(CglintdeckDlg& window, const QString&) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, SignalWhileDialogOpenTest,
     ::testing::Values(
-        OpenDialogCase{"save", [](CglintdeckDlg& w, const QString&) { click(w, kSaveButtonId); }},
-        OpenDialogCase{"print", [](CglintdeckDlg& w, const QString&) { click(w, kPrintButtonId); }},
+        OpenDialogCase{"save", [](MainWindow& w, const QString&) { click(w, kSaveButtonId); }},
+        OpenDialogCase{"print", [](MainWindow& w, const QString&) { click(w, kPrintButtonId); }},
         OpenDialogCase{"about", trigger_about},
         OpenDialogCase{"message_box",
-                       [](CglintdeckDlg& w, const QString& folder) {
+                       [](MainWindow& w, const QString& folder) {
                            w.save_picture_to(folder + "/missing/shot.png", 4);
                        }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,7 +1,7 @@
 // The data-export options: which of them run without a window, and the paths they keep.
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
+#include "app/wiring/command_line.h"
 
 namespace glintdeck {
 namespace {

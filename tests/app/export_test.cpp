@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/image_export.h"
-#include "app/screen_picture.h"
+#include "app/output/image_export.h"
+#include "app/output/screen_picture.h"
 #include "display/frame_buffer.h"
 #include "full_tmpfs.h"
 #include "window_fixture.h"
@@ -243,7 +243,7 @@ TEST(SaveScreenImage, FullDiskKeepsTheOldPictureAndSaysWhy) {
 }
 
 // Saves through the window and returns the text of the message box it showed, if any.
-QString save_and_catch_message(CglintdeckDlg& window, const QString& chosen, int filter) {
+QString save_and_catch_message(MainWindow& window, const QString& chosen, int filter) {
     return message_shown_by([&] { window.save_picture_to(chosen, filter); });
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/panel_backend.h"
+#include "app/wiring/panel_backend.h"
 
 namespace glintdeck::test {
 

@@ -1,7 +1,7 @@
 // The history window on the offscreen platform, over a demo session stepped by hand: Ctrl+H
 // opens it, the slider and the frame steps show the exact screens of their moments, 实时
 // returns to the live screen, and a moment's picture, data and span are saved.
-#include "app/history_window.h"
+#include "app/views/history_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/screen_picture.h"
+#include "app/output/screen_picture.h"
+#include "app/window/main_window.h"
 #include "fake_backend.h"
 #include "tests/history/demo_session.h"
 #include "usb/capture_format.h"
@@ -50,7 +50,7 @@ class HistoryWindowTest : public ::testing::Test {
             live.push_back(live_picture(backend.demo.layers()));
         }
         backend.past.catch_up();
-        window = std::make_unique<CglintdeckDlg>(backend);
+        window = std::make_unique<MainWindow>(backend);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -68,8 +68,8 @@ class HistoryWindowTest : public ::testing::Test {
 
     HistoryBackend backend;
     std::vector<QImage> live;
-    std::unique_ptr<CglintdeckDlg> window;
-    CHistoryDlg* history = nullptr;
+    std::unique_ptr<MainWindow> window;
+    HistoryWindow* history = nullptr;
     QTemporaryDir dir;
 };
 
@@ -156,7 +156,7 @@ TEST_F(HistoryWindowTest, AMomentsPictureDataAndSpanAreSaved) {
 
 TEST(HistoryWindowAction, IsDisabledWithoutAHistory) {
     FakeBackend backend;
-    CglintdeckDlg window(backend);
+    MainWindow window(backend);
     window.show();
     ASSERT_NE(window.history_action(), nullptr);
     EXPECT_FALSE(window.history_action()->isEnabled());

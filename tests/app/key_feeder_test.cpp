@@ -1,6 +1,6 @@
 // The pipes wrapper of the program: --keys and remote keys one per request, the end of a
 // replay noticed, and the hold that stops the link between exchanges.
-#include "app/key_feeder.h"
+#include "app/wiring/key_feeder.h"
 
 #include <gtest/gtest.h>
 

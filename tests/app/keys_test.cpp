@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
-#include "app/front_panel_keys.h"
-#include "app/knob_widget.h"
-#include "app/repeat_key_button.h"
-#include "app/spin_widget.h"
+#include "app/window/front_panel_keys.h"
+#include "app/window/knob_widget.h"
+#include "app/window/repeat_key_button.h"
+#include "app/window/spin_widget.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -169,7 +169,7 @@ std::vector<uint8_t> codes_of(const QSignalSpy& spy) {
 
 TEST_F(WindowTest, HoldingPlusForASecondPostsPressThenRepeats) {
     backend.drain_every(20);  // a link quicker than the repeat
-    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QSignalSpy spy(window.get(), &MainWindow::key_pressed);
     auto* plus = control<RepeatKeyButton>(kPlusKeyId);
     QElapsedTimer held;
     QTest::mousePress(plus, Qt::LeftButton);
@@ -194,7 +194,7 @@ TEST_F(WindowTest, HoldingPlusForASecondPostsPressThenRepeats) {
 
 TEST_F(WindowTest, HoldingASpinArrowRepeatsAfterHalfASecond) {
     backend.drain_every(10);  // a link quicker than the repeat
-    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QSignalSpy spy(window.get(), &MainWindow::key_pressed);
     QWidget* spin = control(1027);  // CH1 position, centre 48
     const QPoint up(spin->width() / 2, spin->height() / 4);
     QTest::mousePress(spin, Qt::LeftButton, {}, up);
@@ -210,7 +210,7 @@ TEST_F(WindowTest, HoldingASpinArrowRepeatsAfterHalfASecond) {
 }
 
 TEST_F(WindowTest, ClickOnMinusPostsThePressCodeOnce) {
-    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QSignalSpy spy(window.get(), &MainWindow::key_pressed);
     auto* minus = control<RepeatKeyButton>(kMinusKeyId);
     QTest::mouseClick(minus, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !minus->repeat_timer_active(); }, 1000));
@@ -220,7 +220,7 @@ TEST_F(WindowTest, ClickOnMinusPostsThePressCodeOnce) {
 // Quicker than the 330 ms in which the button keeps the focus after a click: every click
 // is a press all the same, and each one reaches the queue.
 TEST_F(WindowTest, QuickClicksOnPlusArePressesEveryOne) {
-    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QSignalSpy spy(window.get(), &MainWindow::key_pressed);
     auto* plus = control<RepeatKeyButton>(kPlusKeyId);
     for (int i = 0; i < 10; ++i) QTest::mouseClick(plus, Qt::LeftButton, {}, QPoint(10, 10), 20);
     EXPECT_EQ(codes_of(spy), std::vector<uint8_t>(10, kPlusPressCode));
@@ -234,7 +234,7 @@ TEST_F(WindowTest, QuickClicksOnPlusArePressesEveryOne) {
 }
 
 TEST_F(WindowTest, KeyboardFocusOnPlusPostsNothingAndIsHandedBack) {
-    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QSignalSpy spy(window.get(), &MainWindow::key_pressed);
     auto* plus = control<RepeatKeyButton>(kPlusKeyId);
     plus->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(plus->repeat_timer_active());
@@ -243,7 +243,7 @@ TEST_F(WindowTest, KeyboardFocusOnPlusPostsNothingAndIsHandedBack) {
 }
 
 TEST_F(WindowTest, PlusAndMinusKeysRepeatWithTheKeyboard) {
-    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QSignalSpy spy(window.get(), &MainWindow::key_pressed);
     QTest::keyPress(window.get(), Qt::Key_Plus);
     QTest::keyPress(window.get(), Qt::Key_Plus, Qt::NoModifier, -1);
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, "+", true);
@@ -290,7 +290,7 @@ class HoldTest : public WindowTest, public ::testing::WithParamInterface<HoldCas
 TEST_P(HoldTest, KeepsPaceWithASlowLinkAndStopsWithinOneExchange) {
     constexpr int kExchangeMs = 110;
     backend.drain_every(kExchangeMs);
-    QSignalSpy spy(window.get(), &CglintdeckDlg::key_pressed);
+    QSignalSpy spy(window.get(), &MainWindow::key_pressed);
     QWidget* widget = control(GetParam().control_id);
     const QPoint at(widget->width() / 2, widget->height() / 4);
     QTest::mousePress(widget, Qt::LeftButton, {}, at);

@@ -1,7 +1,7 @@
 // The window's own texts in Chinese (the template's) and English (the compiled
 // translation): which language a desktop gets, every text and tooltip of the English
 // window, switching while the window is open, and the layout staying put.
-#include "app/language.h"
+#include "app/window/language.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -15,12 +15,12 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "app/about_dialog.h"
-#include "app/dialog_template.h"
-#include "app/front_panel_keys.h"
-#include "app/glintdeck_app.h"
-#include "app/knob_widget.h"
-#include "app/spin_widget.h"
+#include "app/views/about_dialog.h"
+#include "app/views/dialog_template.h"
+#include "app/window/front_panel_keys.h"
+#include "app/window/glintdeck_app.h"
+#include "app/window/knob_widget.h"
+#include "app/window/spin_widget.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -203,7 +203,7 @@ TEST_F(WindowTest, LanguageMenuSwitchesAndIsRemembered) {
 }
 
 TEST_F(EnglishWindowTest, AboutBoxInEnglishWithLicenceAndGlyphCredits) {
-    CAboutDlg about(window.get());
+    AboutDialog about(window.get());
     EXPECT_EQ(about.windowTitle(), "About glintdeck");
     EXPECT_EQ(about.findChild<QPushButton*>("1")->text(), "OK");
     EXPECT_EQ(about.findChild<QLabel*>("credits")->text(),
@@ -241,7 +241,7 @@ TEST(DesktopLanguage, WindowFollowsLang) {
     ASSERT_TRUE(install_ui_language(*QCoreApplication::instance(), chosen));
     FakeBackend backend;
     {
-        CglintdeckDlg window(backend);
+        MainWindow window(backend);
         const QString exit = window.findChild<QPushButton*>("1")->text();
         EXPECT_EQ(exit, expected == "zh" ? "退出" : "Exit")
             << qgetenv("LANG").toStdString() << " gave "

@@ -2,7 +2,7 @@
 // mouse and nudged with the keys, shared with :MARKer, remembered; saves that stay the
 // mirror unless "with overlays" is asked for; a repaint with every overlay on that
 // allocates nothing.
-#include "app/large_screen_overlay.h"
+#include "app/views/large_screen_overlay.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -11,9 +11,9 @@
 #include <QTest>
 #include <cmath>
 
-#include "app/large_screen_window.h"
-#include "app/picture_scale.h"
-#include "app/screen_picture.h"
+#include "app/views/large_screen_window.h"
+#include "app/output/picture_scale.h"
+#include "app/output/screen_picture.h"
 #include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
 #include "window_fixture.h"
@@ -56,7 +56,7 @@ class OverlayWindowTest : public ::testing::Test {
         FrameBuffer fb;
         for (int i = 0; i < 248; ++i) fb.set_pixel(263 - i, frame->ch1_samples[i] - 9);
         commit_layer(backend.layers(), fb, kCh1TraceLayer);
-        window = std::make_unique<CglintdeckDlg>(backend);
+        window = std::make_unique<MainWindow>(backend);
         window->show();
         window->open_large_screen();
         large = window->large_screen();
@@ -81,8 +81,8 @@ class OverlayWindowTest : public ::testing::Test {
     QByteArray saved_config_home;
     OverlayBackend backend;
     std::unique_ptr<FrameSnapshot> frame = std::make_unique<FrameSnapshot>();
-    std::unique_ptr<CglintdeckDlg> window;
-    CLargeScreenWindow* large = nullptr;
+    std::unique_ptr<MainWindow> window;
+    LargeScreenWindow* large = nullptr;
     LargeScreenOverlay* overlay = nullptr;
 };
 

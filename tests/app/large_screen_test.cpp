@@ -2,11 +2,14 @@
 // pixels against the 320 x 234 picture, repainting on change_count, full screen.
 #include <QEvent>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
+#include <QSettings>
 
-#include "app/large_screen_window.h"
-#include "app/picture_scale.h"
-#include "app/screen_picture.h"
+#include "app/output/picture_scale.h"
+#include "app/output/screen_picture.h"
+#include "app/views/large_screen_window.h"
 #include "display/frame_buffer.h"
 #include "window_fixture.h"
 
@@ -100,7 +103,7 @@ TEST(ScalePicture, EveryPixelBecomesASquareBlock) {
 TEST_F(WindowTest, LargeScreenPixelsAreSquareBlocksAtTheDevicePixelRatio) {
     sample_picture(backend.store);
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     for (const QSize logical : {QSize(700, 500), QSize(1000, 703), QSize(641, 469)}) {
         large->resize(logical);
         const QPixmap grabbed = large->grab();
@@ -151,9 +154,44 @@ struct PaintCounter : QObject {
     }
 };
 
+// Nothing remembered: three times the picture, as far as the screen allows.
+TEST_F(WindowTest, LargeScreenOpensFirstAtThreeTimesThePicture) {
+    window->open_large_screen();
+    LargeScreenWindow* large = window->large_screen();
+    const qreal ratio = large->devicePixelRatioF();
+    const QSize three_times(static_cast<int>(960 / ratio), static_cast<int>(702 / ratio));
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(large->size(), three_times.boundedTo(available));
+    if (available.width() >= three_times.width() && available.height() >= three_times.height()) {
+        EXPECT_EQ(large->scale(), 3);
+    }
+}
+
+// A zoom remembered without a geometry (it was not restorable) gives the window that factor.
+class RememberedZoomTest : public WindowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RememberedZoomTest, LargeScreenOpensAtTheRememberedFactor) {
+    const int zoom = GetParam();
+    window.reset();
+    {
+        QSettings file(settings_path(), QSettings::IniFormat);
+        file.setValue("large_screen/zoom", zoom);
+    }
+    window = std::make_unique<MainWindow>(backend);
+    window->show();
+    window->open_large_screen();
+    LargeScreenWindow* large = window->large_screen();
+    if (large->devicePixelRatioF() != 1.0) GTEST_SKIP() << "sizes below are device pixels";
+    EXPECT_EQ(large->size(), QSize(320 * zoom, 234 * zoom));
+    EXPECT_EQ(large->scale(), zoom);
+}
+
+INSTANTIATE_TEST_SUITE_P(BelowThree, RememberedZoomTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "zoom_" + std::to_string(info.param); });
+
 TEST_F(WindowTest, LargeScreenRepaintsWhenChangeCountMovesAndOnlyThen) {
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     PaintCounter counter;
     large->installEventFilter(&counter);
     QTest::qWait(150);  // the first showing's paints are over
@@ -169,7 +207,7 @@ TEST_F(WindowTest, LargeScreenRepaintsWhenChangeCountMovesAndOnlyThen) {
 
 TEST_F(WindowTest, DialogsOpenedFromTheLargeScreenOpenOverIt) {
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     ASSERT_TRUE(activate(large));
     QWidget* parent = nullptr;
     ASSERT_TRUE(
@@ -183,7 +221,7 @@ TEST_F(WindowTest, DialogsOpenedFromTheLargeScreenOpenOverIt) {
 
 TEST_F(WindowTest, F11TogglesFullScreenAndEscapeLeavesItThenCloses) {
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     ASSERT_TRUE(activate(large));
     QTest::keyClick(large, Qt::Key_F11);
     EXPECT_TRUE(large->isFullScreen());

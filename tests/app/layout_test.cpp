@@ -4,10 +4,10 @@
 
 #include <climits>
 
-#include "app/dialog_units.h"
-#include "app/front_panel_keys.h"
-#include "app/knob_geometry.h"
-#include "app/screen_rect.h"
+#include "app/output/dialog_units.h"
+#include "app/output/screen_rect.h"
+#include "app/window/front_panel_keys.h"
+#include "app/window/knob_geometry.h"
 
 namespace glintdeck {
 namespace {

@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/print_screen.h"
+#include "app/output/print_screen.h"
 #include "display/frame_buffer.h"
 
 namespace glintdeck::test {

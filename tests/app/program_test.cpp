@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <set>
 
-#include "app/dialog_font.h"
-#include "app/picture_scale.h"
+#include "app/output/picture_scale.h"
+#include "app/views/dialog_font.h"
 #include "full_tmpfs.h"
 #include "link/link_protocol.h"
 #include "program_runner.h"

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include "app/app_settings.h"
-#include "app/large_screen_window.h"
+#include "app/views/large_screen_window.h"
+#include "app/window/app_settings.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -129,7 +129,7 @@ TEST_F(WindowTest, SaveDialogScaleSavesLargerAndIsKept) {
 TEST_F(WindowTest, WindowPlaceAndLargeScreenAreRememberedForTheNextRun) {
     window->move(37, 41);
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     large->resize(700, 500);
     window->reject();  // closes the large screen too
     EXPECT_FALSE(large->isVisible());
@@ -140,7 +140,7 @@ TEST_F(WindowTest, WindowPlaceAndLargeScreenAreRememberedForTheNextRun) {
     EXPECT_FALSE(saved.large_screen_geometry.isEmpty());
 
     FakeBackend next_backend;
-    CglintdeckDlg next(next_backend);
+    MainWindow next(next_backend);
     next.show();
     EXPECT_EQ(next.pos(), QPoint(37, 41));
     next.open_large_screen();

@@ -12,10 +12,10 @@
 #include <QShortcut>
 #include <set>
 
-#include "app/app_settings.h"
-#include "app/front_panel_keys.h"
-#include "app/large_screen_window.h"
-#include "app/quick_save.h"
+#include "app/output/quick_save.h"
+#include "app/views/large_screen_window.h"
+#include "app/window/app_settings.h"
+#include "app/window/front_panel_keys.h"
 #include "display/frame_buffer.h"
 #include "window_fixture.h"
 
@@ -114,8 +114,9 @@ TEST_F(WindowTest, LargeScreenQuickSavesIntoItsCaptionAndQuitsWithCtrlQ) {
     QTemporaryDir pictures;
     ASSERT_TRUE(window->save_picture_to(pictures.filePath("first.png"), 4));
     window->open_large_screen();
-    CLargeScreenWindow* large = window->large_screen();
+    LargeScreenWindow* large = window->large_screen();
     ASSERT_TRUE(activate(large));
+    window->set_caption_note_ms(50);
     QTest::keyClick(large, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     const QStringList saved = QDir(pictures.path()).entryList({"KR-730_*.png"}, QDir::Files);
     ASSERT_EQ(saved.size(), 1);
@@ -123,7 +124,7 @@ TEST_F(WindowTest, LargeScreenQuickSavesIntoItsCaptionAndQuitsWithCtrlQ) {
     EXPECT_TRUE(title.startsWith("KR-730 大屏幕 — ")) << title.toStdString();
     EXPECT_TRUE(title.contains(saved.front())) << title.toStdString();
     EXPECT_TRUE(window->windowTitle().contains(saved.front()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return large->windowTitle() == "KR-730 大屏幕"; }, 7000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return large->windowTitle() == "KR-730 大屏幕"; }, 2000));
     EXPECT_EQ(window->windowTitle(), "KR-730");
 
     QTest::keyClick(large, Qt::Key_Q, Qt::ControlModifier);
@@ -154,6 +155,7 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     dirs.write(QString("XDG_PICTURES_DIR=\"%1\"\n").arg(pictures).toUtf8());
     dirs.close();
     commit_marks(backend.store);
+    window->set_caption_note_ms(50);
 
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     const QStringList saved = QDir(pictures).entryList(QDir::Files);
@@ -167,7 +169,7 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     // The caption says where, for a few seconds.
     EXPECT_TRUE(window->windowTitle().startsWith("KR-730 — "));
     EXPECT_TRUE(window->windowTitle().contains(path)) << window->windowTitle().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == "KR-730"; }, 7000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == "KR-730"; }, 2000));
 
     // After a save elsewhere, quick saves follow that folder.
     QTemporaryDir other;

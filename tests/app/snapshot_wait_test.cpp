@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/snapshot.h"
+#include "app/wiring/snapshot.h"
 
 namespace glintdeck::test {
 namespace {

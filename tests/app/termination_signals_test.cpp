@@ -1,6 +1,6 @@
 // SIGINT, SIGTERM and SIGHUP go to a signalfd for the window to read, or, when no
 // descriptor can be made, stay as they were so that they still end the process.
-#include "app/termination_signals.h"
+#include "app/wiring/termination_signals.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

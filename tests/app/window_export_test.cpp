@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "export/small_tmpfs.h"
 #include "fake_backend.h"
 #include "window_fixture.h"
@@ -38,7 +38,7 @@ struct HubBackend final : PanelBackend {
 class WindowExportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        window = std::make_unique<CglintdeckDlg>(backend);
+        window = std::make_unique<MainWindow>(backend);
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -56,7 +56,7 @@ class WindowExportTest : public ::testing::Test {
     }
 
     HubBackend backend;
-    std::unique_ptr<CglintdeckDlg> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<FrameSnapshot> frame = std::make_unique<FrameSnapshot>();
     uint64_t frames = 0;
     QTemporaryDir dir;

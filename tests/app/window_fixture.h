@@ -13,7 +13,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "fake_backend.h"
 
 // QStrings in test messages as text.
@@ -79,7 +79,7 @@ class WindowTest : public ::testing::Test {
         ASSERT_TRUE(config.isValid());
         saved_config_home = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        window = std::make_unique<CglintdeckDlg>(backend);
+        window = std::make_unique<MainWindow>(backend);
         window->show();
         ASSERT_TRUE(activate(window.get()));
         window->link_mode().store(kOnline);
@@ -107,7 +107,7 @@ class WindowTest : public ::testing::Test {
     QTemporaryDir config;
     QByteArray saved_config_home;
     FakeBackend backend;
-    std::unique_ptr<CglintdeckDlg> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace glintdeck::test

@@ -6,9 +6,9 @@
 #include <QCheckBox>
 #include <QTest>
 
-#include "app/dialog_template.h"
-#include "app/instrument_session.h"
-#include "app/main_window.h"
+#include "app/views/dialog_template.h"
+#include "app/window/main_window.h"
+#include "app/wiring/instrument_session.h"
 
 namespace glintdeck {
 namespace {
@@ -33,7 +33,7 @@ std::unique_ptr<InstrumentSession> open_session(SessionOptions options) {
     return session;
 }
 
-bool checked(CglintdeckDlg& w, int id) {
+bool checked(MainWindow& w, int id) {
     return w.findChild<QCheckBox*>(QString::number(id))->isChecked();
 }
 
@@ -47,7 +47,7 @@ int pixels_of_colour(const QImage& image, QRgb colour) {
 TEST(WindowSession, DemoSynchronisesAndTakesKeys) {
     auto session = open_session(demo());
     ASSERT_NE(session, nullptr);
-    CglintdeckDlg window(*session);
+    MainWindow window(*session);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return checked(window, kSynchronisedIndicatorId); }, 5000));
     EXPECT_TRUE(checked(window, kOnlineIndicatorId));
@@ -70,7 +70,7 @@ TEST(WindowSession, DemoSynchronisesAndTakesKeys) {
 TEST(WindowSession, WithoutAnInstrumentIndicatorsStayClearAndKeysAreDiscarded) {
     auto session = open_session(absent_usb_device());
     ASSERT_NE(session, nullptr);
-    CglintdeckDlg window(*session);
+    MainWindow window(*session);
     window.show();
     // The start-up picture: the frame layer shows in the screen area.
     ASSERT_TRUE(QTest::qWaitFor(

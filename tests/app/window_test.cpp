@@ -12,9 +12,9 @@
 #include <functional>
 #include <random>
 
-#include "app/dialog_template.h"
-#include "app/front_panel_keys.h"
-#include "app/screen_picture.h"
+#include "app/output/screen_picture.h"
+#include "app/views/dialog_template.h"
+#include "app/window/front_panel_keys.h"
 #include "display/frame_buffer.h"
 #include "support/allocation_counter.h"
 #include "window_fixture.h"
@@ -22,7 +22,7 @@
 namespace glintdeck::test {
 namespace {
 
-QRect expected_place(const CglintdeckDlg& w, DluRect r) {
+QRect expected_place(const MainWindow& w, DluRect r) {
     const PixelRect p = dlu_to_pixels(r, w.base_units());
     return {p.x, p.y, p.w, p.h};
 }
@@ -98,7 +98,7 @@ TEST_F(WindowTest, ExitButtonEndsTheDialog) {
 // then have the focus.
 struct EnterCase {
     const char* name;
-    std::function<QWidget*(CglintdeckDlg&)> clicked;
+    std::function<QWidget*(MainWindow&)> clicked;
     bool focus_on_clicked;  // else on the window itself
 };
 
@@ -108,7 +108,7 @@ void PrintTo(const EnterCase& c, std::ostream* os) {
 
 class EnterTest : public WindowTest, public ::testing::WithParamInterface<EnterCase> {};
 
-QWidget* by_id(CglintdeckDlg& w, int id) {
+QWidget* by_id(MainWindow& w, int id) {
     return w.findChild<QWidget*>(QString::number(id));
 }
 
@@ -137,16 +137,15 @@ TEST_P(EnterTest, DoesNothingAfterAClickOnAKnobASpinControlOrThePanel) {
 INSTANTIATE_TEST_SUITE_P(
     Places, EnterTest,
     ::testing::Values(
-        EnterCase{"knob",
-                  [](CglintdeckDlg& w) { return by_id(w, front_panel_knobs()[0].picture_id); },
+        EnterCase{"knob", [](MainWindow& w) { return by_id(w, front_panel_knobs()[0].picture_id); },
                   true},
         EnterCase{"spin_control",
-                  [](CglintdeckDlg& w) { return by_id(w, front_panel_knobs()[6].spin_id); }, true},
+                  [](MainWindow& w) { return by_id(w, front_panel_knobs()[6].spin_id); }, true},
         // Inside a labelling group box, away from its keys, and the outer frame.
         EnterCase{"group_box",
-                  [](CglintdeckDlg& w) { return w.childAt(w.width() - 4, w.height() - 4); }, false},
+                  [](MainWindow& w) { return w.childAt(w.width() - 4, w.height() - 4); }, false},
         EnterCase{"label",
-                  [](CglintdeckDlg& w) {
+                  [](MainWindow& w) {
                       for (QLabel* l : w.findChildren<QLabel*>())
                           if (l->text() == "KR-730数字示波器") return static_cast<QWidget*>(l);
                       return static_cast<QWidget*>(nullptr);
@@ -162,42 +161,49 @@ TEST_F(WindowTest, EnterOnTheFocusedExitButtonStillEndsTheProgram) {
     EXPECT_EQ(window->result(), QDialog::Accepted);
 }
 
-struct CaptionCase {
+// One row per link case: what the caption says and how the two indicators stand at the
+// next tick of the timer.
+struct LinkCaseRow {
     const char* name;
     InstrumentPresence presence;
     int32_t link_mode;
     const char* caption;
+    bool online, synchronised;
 };
 
-void PrintTo(const CaptionCase& c, std::ostream* os) {
+void PrintTo(const LinkCaseRow& c, std::ostream* os) {
     *os << c.name;
 }
 
-class CaptionTest : public WindowTest, public ::testing::WithParamInterface<CaptionCase> {};
+class LinkCaseTest : public WindowTest, public ::testing::WithParamInterface<LinkCaseRow> {};
 
-TEST_P(CaptionTest, SaysWhichLinkCaseHoldsAtTheNextTick) {
-    const CaptionCase c = GetParam();
+TEST_P(LinkCaseTest, CaptionAndIndicatorsFollowAtTheNextTick) {
+    const LinkCaseRow c = GetParam();
     backend.presence_now.store(c.presence);
     window->link_mode().store(c.link_mode);
     window->on_refresh_timer();
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.caption));
+    EXPECT_EQ(control<QCheckBox>(kOnlineIndicatorId)->isChecked(), c.online);
+    EXPECT_EQ(control<QCheckBox>(kSynchronisedIndicatorId)->isChecked(), c.synchronised);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CaptionTest,
+    Cases, LinkCaseTest,
     ::testing::Values(
-        CaptionCase{"no_instrument", InstrumentPresence::not_found, kOffline,
-                    "KR-730 - 未找到 KR-730"},
-        CaptionCase{"not_permitted", InstrumentPresence::not_permitted, kOffline,
+        LinkCaseRow{"no_instrument", InstrumentPresence::not_found, kOffline,
+                    "KR-730 - 未找到 KR-730", false, false},
+        LinkCaseRow{"not_permitted", InstrumentPresence::not_permitted, kOffline,
                     "KR-730 - 找到 KR-730，但无权访问：请安装 udev 规则 60-glintdeck.rules，"
-                    "然后重新插入仪器"},
-        CaptionCase{"busy", InstrumentPresence::busy, kOffline,
-                    "KR-730 - 找到 KR-730，但它被其他程序占用"},
-        CaptionCase{"unusable", InstrumentPresence::unusable, kOffline,
-                    "KR-730 - 找到 KR-730，但无法打开"},
-        CaptionCase{"offline", InstrumentPresence::open, kOffline, "KR-730 - 脱机"},
-        CaptionCase{"online", InstrumentPresence::open, kOnline, "KR-730 - 联机"},
-        CaptionCase{"synchronised", InstrumentPresence::open, kSynchronised, "KR-730 - 同步"}),
+                    "然后重新插入仪器",
+                    false, false},
+        LinkCaseRow{"busy", InstrumentPresence::busy, kOffline,
+                    "KR-730 - 找到 KR-730，但它被其他程序占用", false, false},
+        LinkCaseRow{"unusable", InstrumentPresence::unusable, kOffline,
+                    "KR-730 - 找到 KR-730，但无法打开", false, false},
+        LinkCaseRow{"offline", InstrumentPresence::open, kOffline, "KR-730 - 脱机", false, false},
+        LinkCaseRow{"online", InstrumentPresence::open, kOnline, "KR-730 - 联机", true, false},
+        LinkCaseRow{"synchronised", InstrumentPresence::open, kSynchronised, "KR-730 - 同步", true,
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, CaptionFollowsTheLinkBothWays) {
@@ -212,26 +218,6 @@ TEST_F(WindowTest, CaptionFollowsTheLinkBothWays) {
     window->on_refresh_timer();
     EXPECT_EQ(window->windowTitle(), "KR-730 - 脱机");
 }
-
-struct IndicatorCase {
-    int32_t link_mode;
-    bool online, synchronised;
-};
-
-class IndicatorTest : public WindowTest, public ::testing::WithParamInterface<IndicatorCase> {};
-
-TEST_P(IndicatorTest, FollowTheLinkModeAtTheNextTick) {
-    const IndicatorCase c = GetParam();
-    window->link_mode().store(c.link_mode);
-    window->on_refresh_timer();
-    EXPECT_EQ(control<QCheckBox>(kOnlineIndicatorId)->isChecked(), c.online);
-    EXPECT_EQ(control<QCheckBox>(kSynchronisedIndicatorId)->isChecked(), c.synchronised);
-}
-
-INSTANTIATE_TEST_SUITE_P(Modes, IndicatorTest,
-                         ::testing::Values(IndicatorCase{kOffline, false, false},
-                                           IndicatorCase{kOnline, true, false},
-                                           IndicatorCase{kSynchronised, true, true}));
 
 TEST_F(WindowTest, TimerKeepsIndicatorsCurrentWithoutBeingCalled) {
     window->link_mode().store(kSynchronised);

@@ -8,8 +8,8 @@
 #include <QSvgRenderer>
 #include <cstdlib>
 
-#include "app/app_icon.h"
 #include "app/icon_files.h"
+#include "app/views/app_icon.h"
 #include "listed_options.h"
 
 namespace glintdeck::test {

@@ -1,0 +1,34 @@
+#pragma once
+// The running session as the SCPI server sees it: the link mode and keys of the session,
+// the export thread's latest frame, and the screen composited and encoded exactly as the
+// save button does it (Qt's image writer lives here, not in the Qt-free server).
+
+#include "app/wiring/instrument_session.h"
+#include "remote/remote_instrument.h"
+
+namespace glintdeck {
+
+class SessionRemote final : public RemoteInstrument {
+  public:
+    explicit SessionRemote(InstrumentSession& session) : session_(session) {}
+
+    int32_t link_mode() const override { return session_.current_link_mode(); }
+    KeyPressResult press_key(uint8_t code, uint64_t& ticket) override;
+    bool key_done(uint64_t ticket) override { return session_.remote_key_done(ticket); }
+    bool latest_frame(FrameSnapshot& out) override;
+    bool screen_image(ImageFormat format, std::string& out) override;
+    ExportContext export_context() const override { return session_.export_context(); }
+    bool markers(MarkerState& out) override {
+        out = session_.shared_cursors()->markers();
+        return true;
+    }
+    bool set_markers(const MarkerState& state) override {
+        session_.shared_cursors()->set_markers(state);
+        return true;
+    }
+
+  private:
+    InstrumentSession& session_;
+};
+
+}  // namespace glintdeck

@@ -1,0 +1,61 @@
+#pragma once
+// What glintdeck remembers between runs, in ~/.config/glintdeck/glintdeck.conf (QSettings'
+// INI format, under $XDG_CONFIG_HOME when that is set): the last folder and format of a
+// saved picture, the large screen's geometry and zoom, the window's position and the
+// language chosen in the window. A missing file, a damaged file or a value out of range
+// gives the default for that value, never a failure; the next change rewrites the file.
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <optional>
+
+#include "app/window/language.h"
+
+namespace glintdeck {
+
+inline constexpr int kMinLargeScreenZoom = 1;
+inline constexpr int kMaxLargeScreenZoom = 16;
+
+struct SavedSettings {
+    QString last_folder;          // empty: none yet (quick save then uses the pictures folder)
+    QString last_format = "png";  // bmp, jpg, gif or png
+    QByteArray large_screen_geometry;
+    int large_screen_zoom = 0;     // 0: none remembered
+    QString large_screen_cursors;  // app/views/large_screen_overlay.h cursors_to_text; empty: none
+    std::optional<QPoint> window_position;
+    std::optional<UiLanguage> language;  // the override chosen in the window
+
+    bool operator==(const SavedSettings&) const = default;
+};
+
+// $XDG_CONFIG_HOME/glintdeck/glintdeck.conf, ~/.config/... when the variable is unset.
+QString default_settings_path();
+
+class AppSettings {
+  public:
+    explicit AppSettings(QString path = default_settings_path());
+
+    const SavedSettings& values() const { return values_; }
+    // True when the file existed but could not be read as settings.
+    bool was_damaged() const { return damaged_; }
+
+    // Each setter writes the file at once; false when it could not be written.
+    bool set_last_save(const QString& folder, const QString& format);
+    bool set_large_screen(const QByteArray& geometry, int zoom);
+    bool set_large_screen_cursors(const QString& cursors);
+    bool set_window_position(QPoint position);
+    bool set_language(std::optional<UiLanguage> language);
+
+  private:
+    bool write();
+
+    QString path_;
+    SavedSettings values_;
+    bool damaged_ = false;
+};
+
+// The settings in `path`, each value checked; defaults for anything missing or wrong.
+SavedSettings load_settings(const QString& path, bool* damaged = nullptr);
+
+}  // namespace glintdeck

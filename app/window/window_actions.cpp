@@ -1,0 +1,113 @@
+// The window's actions: the context menu's entries with their shortcuts, and what the
+// quick ones (quick save, copy, the large screen, the language) do. None of the shortcuts
+// takes a key that the front panel uses: those are single keys without Ctrl.
+#include <QAction>
+#include <QDir>
+#include <QEvent>
+
+#include "app/views/dialog_template.h"
+#include "app/views/history_window.h"
+#include "app/views/large_screen_overlay.h"
+#include "app/views/large_screen_window.h"
+#include "app/views/screen_area.h"
+#include "app/window/language_menu.h"
+#include "app/window/main_window.h"
+
+namespace glintdeck {
+
+namespace {
+
+QAction* separator(QObject* parent) {
+    auto* action = new QAction(parent);
+    action->setSeparator(true);
+    return action;
+}
+
+}  // namespace
+
+QAction* MainWindow::action(const char* name) const {
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void MainWindow::build_actions() {
+    const auto make = [this](const char* name, QKeySequence keys, auto slot) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutVisibleInContextMenu(true);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QAction* save = make("save", QKeySequence::Save, [this] { output_.on_save(); });
+    QAction* quick =
+        make("quick_save", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::quick_save);
+    QAction* copy = make("copy", QKeySequence::Copy, [this] { output_.copy_screen(); });
+    QAction* print = make("print", QKeySequence::Print, [this] { output_.on_print(); });
+    QAction* large =
+        make("large_screen", QKeySequence(Qt::Key_F11), &MainWindow::open_large_screen);
+    QAction* about = make("16", QKeySequence(), &MainWindow::on_about);
+    QAction* quit = make("quit", QKeySequence(Qt::CTRL | Qt::Key_Q), &QDialog::accept);
+
+    // The language of these texts: the desktop's, or one chosen here and remembered.
+    language_menu_ = std::make_unique<LanguageMenu>(*this, settings_);
+    QAction* language = language_menu_->action();
+
+    addActions({save, quick, copy, print, separator(this), large, separator(this), language, about,
+                separator(this), quit});
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == screen_area_ && event->type() == QEvent::MouseButtonDblClick) {
+        open_large_screen();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QString MainWindow::quick_save() {
+    const QString path = output_.quick_save();
+    if (path.isEmpty()) return {};
+    show_caption_note(tr("已存为 %1").arg(QDir::toNativeSeparators(path)));
+    return path;
+}
+
+QWidget* MainWindow::dialog_parent() {
+    if (large_screen_.active()) return large_screen_.window();
+    return this;
+}
+
+void MainWindow::show_caption_note(const QString& note) {
+    // In both captions: a quick save may come from either window.
+    setWindowTitle(QString("%1 — %2").arg(QString::fromUtf8(kMainDialogCaption), note));
+    large_screen_.show_caption(note);
+    caption_timer_.start(caption_note_ms_);
+}
+
+void MainWindow::end_caption_note() {
+    setWindowTitle(QString::fromUtf8(kMainDialogCaption));
+    large_screen_.show_caption();
+}
+
+void MainWindow::open_large_screen() {
+    // The saving, copying, printing and quitting shortcuts work there as well: at full
+    // screen the panel may be out of sight.
+    if (large_screen_.open({action("save"), action("quick_save"), action("copy"), action("print")},
+                           action("quit"))) {
+        LargeScreenOverlay* overlay = large_screen_.window()->overlay();
+        output_.set_overlay_source([overlay] { return overlay; });
+        // A moment on show in the history window is the frame to pin.
+        overlay->set_pin_source([this](FrameSnapshot& out) {
+            HistoryWindow* shown = history_window();
+            ScreenHistory* history = backend_.history();
+            if (history == nullptr || shown == nullptr || !shown->isVisible() || shown->live())
+                return false;
+            const uint64_t frame = shown->shown_frame();
+            if (!history->redraw(frame)) return false;
+            history->redrawn_frame_data(frame, out);
+            return true;
+        });
+        apply_texts();
+    }
+}
+
+}  // namespace glintdeck
