@@ -5,15 +5,18 @@
 #include "app/views/large_screen_overlay.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
-#include "app/views/large_screen_window.h"
 #include "app/output/picture_scale.h"
 #include "app/output/screen_picture.h"
+#include "app/views/large_screen_window.h"
 #include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
 #include "window_fixture.h"
@@ -158,6 +161,37 @@ TEST_F(OverlayWindowTest, SavesStayTheMirrorUnlessWithOverlays) {
     const uint32_t ch1 = layer_palette[kCh1TraceLayer].screen;
     EXPECT_EQ(count_colour(window->large_screen_picture_with_overlays(2), ch1),
               4 * count_colour(mirror, ch1));
+}
+
+// Ctrl+S over the large screen offers "with overlays": ticked, the PNG has the cursors and
+// the strip below; unticked (and over the panel, where it is not offered) it is the mirror.
+TEST_F(OverlayWindowTest, TheSaveDialogOverTheLargeScreenOffersOverlays) {
+    trigger("time_cursors");
+    QTemporaryDir out;
+    const auto save = [&](QWidget* over, const char* name, bool tick) {
+        bool offered = false;
+        EXPECT_TRUE(activate(over));
+        with_modal<QFileDialog>([&] { QTest::keyClick(over, Qt::Key_S, Qt::ControlModifier); },
+                                [&](QFileDialog& d) {
+                                    auto* box = d.findChild<QCheckBox*>("with_overlays");
+                                    offered = box != nullptr;
+                                    if (box != nullptr) box->setChecked(tick);
+                                    d.setDirectory(out.path());
+                                    d.findChild<QLineEdit*>("fileNameEdit")->setText(name);
+                                    QMetaObject::invokeMethod(&d, "accept", Qt::QueuedConnection);
+                                });
+        return offered;
+    };
+    EXPECT_TRUE(save(large, "with.png", true));
+    const QImage with(out.filePath("with.png"));
+    EXPECT_GT(with.height(), 234);
+    EXPECT_GT(count_colour(with.convertToFormat(QImage::Format_RGB32), kTimeCursorColour), 50);
+    EXPECT_TRUE(save(large, "without.png", false));
+    EXPECT_EQ(QImage(out.filePath("without.png")).convertToFormat(QImage::Format_RGB32),
+              window->screen_picture(1));
+    EXPECT_FALSE(save(window.get(), "panel.png", true));
+    EXPECT_EQ(QImage(out.filePath("panel.png")).convertToFormat(QImage::Format_RGB32),
+              window->screen_picture(1));
 }
 
 TEST_F(OverlayWindowTest, RepaintWithEveryOverlayAllocatesNothing) {
