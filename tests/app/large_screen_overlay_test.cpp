@@ -170,7 +170,11 @@ TEST_F(OverlayWindowTest, TheSaveDialogOverTheLargeScreenOffersOverlays) {
     QTemporaryDir out;
     const auto save = [&](QWidget* over, const char* name, bool tick) {
         bool offered = false;
+        // The last dialog gone and the window active again before the shortcut.
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 2000));
         EXPECT_TRUE(activate(over));
+        QTest::qWait(50);
         with_modal<QFileDialog>([&] { QTest::keyClick(over, Qt::Key_S, Qt::ControlModifier); },
                                 [&](QFileDialog& d) {
                                     auto* box = d.findChild<QCheckBox*>("with_overlays");
