@@ -15,8 +15,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/views/large_screen_window.h"
 #include "app/output/picture_scale.h"
+#include "app/views/large_screen_window.h"
 #include "display/frame_buffer.h"
 
 namespace glintdeck {
@@ -52,6 +52,10 @@ QStringList strip_lines(const ReadoutText& text) {
         if (line[0] != '\0') lines << QString::fromUtf8(line);
     }
     return lines;
+}
+
+bool has_text(const ReadoutText& text) {
+    return text.times[0] != '\0' || text.levels[0] != '\0' || text.values[0] != '\0';
 }
 
 bool same_text(const ReadoutText& a, const ReadoutText& b) {
@@ -182,7 +186,7 @@ const QImage& LargeScreenOverlay::shown_picture(const QImage& picture) {
 }
 
 QImage& LargeScreenOverlay::screen_area(QImage& frame) {
-    if (strip_lines(text_).isEmpty()) return frame;
+    if (!has_text(text_)) return frame;
     const int line = line_height_for(frame.height());
     const int rows = std::max(1, frame.height() - 3 * line - line / 2);
     if (screen_view_.constBits() != frame.constBits() || screen_view_.width() != frame.width() ||
@@ -194,7 +198,7 @@ QImage& LargeScreenOverlay::screen_area(QImage& frame) {
 }
 
 void LargeScreenOverlay::paint_over(QImage& frame) {
-    const bool strip = !strip_lines(text_).isEmpty();
+    const bool strip = has_text(text_);
     const int line = line_height_for(frame.height());
     const int strip_rows = strip ? 3 * line + line / 2 : 0;
     const QSize area(frame.width(), std::max(1, frame.height() - strip_rows));
@@ -203,9 +207,17 @@ void LargeScreenOverlay::paint_over(QImage& frame) {
     if (!strip) return;
     if (strip_.width() != frame.width() || strip_.height() != strip_rows ||
         !same_text(strip_text_, text_)) {
-        // Laid out again only when the text or the width changed.
-        strip_ = QImage(frame.width(), strip_rows, QImage::Format_RGB32);
-        draw_strip_text(strip_, 0, line, strip_lines(text_));
+        // Made again only when the size changed; a new text is copied from the glyphs.
+        if (strip_.width() != frame.width() || strip_.height() != strip_rows)
+            strip_ = QImage(frame.width(), strip_rows, QImage::Format_RGB32);
+        glyphs_.prepare(line, kStripText, kStripBackground);
+        strip_.fill(kStripBackground);
+        int y = line / 4;
+        for (const auto* text : {text_.times.data(), text_.levels.data(), text_.values.data()}) {
+            if (text[0] == '\0') continue;
+            glyphs_.draw(strip_, line / 2, y, text);
+            y += line;
+        }
         strip_text_ = text_;
     }
     const int top = frame.height() - strip_rows;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/views/strip_glyphs.h"
 #include "export/export_hub.h"
 #include "history/screen_history.h"
 #include "overlay/cursor_drawing.h"
@@ -127,7 +128,8 @@ class LargeScreenOverlay : public QObject {
     QImage screen_view_;  // the rows of the frame above the strip, sharing its pixels
     QImage strip_;
     ReadoutText text_;
-    ReadoutText strip_text_;     // what strip_ shows
+    ReadoutText strip_text_;  // what strip_ shows
+    StripGlyphs glyphs_;
     ScreenPlacement placement_;  // of the last paint
 
     int dragging_ = -1;  // CursorId being dragged, or -1

@@ -210,10 +210,17 @@ TEST_F(OverlayWindowTest, RepaintWithEveryOverlayAllocatesNothing) {
         render_large_screen(overlay->shown_picture(picture), overlay->screen_area(frame_image));
         overlay->paint_over(frame_image);
     };
-    paint();  // lays out the strip once
+    paint();  // makes the strip and its glyphs once
+    // A new frame with other samples: new readouts, a new strip text.
+    const QString readout = overlay->readout_text();
+    for (int i = 0; i < kSampleRecordSize; ++i) frame->ch1_samples[i] = 100;
+    frame->frame_number = 2;
+    backend.hub.process_one(*frame);
     const uint64_t before = allocation_count();
+    EXPECT_TRUE(overlay->poll());
     for (int i = 0; i < 3; ++i) paint();
     EXPECT_EQ(allocation_count(), before);
+    EXPECT_NE(overlay->readout_text(), readout);
     EXPECT_GT(count_colour(frame_image, kVoltCursorColour), 1000);
 }
 
