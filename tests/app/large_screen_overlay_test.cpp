@@ -16,6 +16,7 @@
 
 #include "app/output/picture_scale.h"
 #include "app/output/screen_picture.h"
+#include "app/views/history_window.h"
 #include "app/views/large_screen_window.h"
 #include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
@@ -288,6 +289,64 @@ TEST(OverlayPersistence, FromTheMenuTakesTheHistorysFrames) {
     EXPECT_EQ(overlay.persistence().taken(), 0u);
     window.findChild<QAction*>("persistence_off")->trigger();
     EXPECT_EQ(&overlay.shown_picture(picture), &picture);
+}
+
+}  // namespace
+}  // namespace glintdeck::test
+
+namespace glintdeck::test {
+namespace {
+
+struct PinBackend final : PanelBackend {
+    ScreenHistory past{history_budget_for_exchanges(300)};
+    DemoSession demo{past};
+    FakeBackend inner;
+    LayerStore& layers() override { return demo.layers(); }
+    KeyPosting& keys() override { return inner.keys(); }
+    void start_display_engine() override {}
+    void start_link(std::atomic<int32_t>*) override {}
+    void stop_link() override {}
+    void stop_display_engine() override {}
+    ScreenHistory* history() override { return &past; }
+};
+
+// "Pin Current Frame" with the history window on a past moment pins that moment, with its
+// own settings (the demo's timebase changed since).
+TEST(OverlayPin, TakesTheMomentTheHistoryWindowShows) {
+    PinBackend backend;
+    for (int i = 0; i < 100; ++i) backend.demo.next_exchange();
+    backend.past.catch_up();
+    MainWindow window(backend);
+    window.show();
+    ASSERT_TRUE(activate(&window));
+    QTest::keyClick(&window, Qt::Key_H, Qt::ControlModifier);
+    HistoryWindow* history = window.history_window();
+    ASSERT_NE(history, nullptr);
+    constexpr uint64_t kMoment = 40;  // before the timebase knob of exchange 62
+    history->show_frame(kMoment);
+    ASSERT_FALSE(history->live());
+    window.open_large_screen();
+    LargeScreenOverlay* overlay = window.large_screen()->overlay();
+    auto* pin = window.large_screen()->findChild<QAction*>("pin_reference");
+    ASSERT_NE(pin, nullptr);
+    pin->trigger();
+
+    auto moment = std::make_unique<FrameSnapshot>();
+    ASSERT_TRUE(backend.past.redraw(kMoment));
+    backend.past.redrawn_frame_data(kMoment, *moment);
+    auto expected = std::make_unique<ReferenceTrace>();
+    ASSERT_TRUE(reference_from_frame(*moment, *expected));
+    const ReferenceTrace& pinned = overlay->reference();
+    ASSERT_EQ(pinned.points, expected->points);
+    for (int k = 0; k < pinned.points; ++k) {
+        EXPECT_EQ(pinned.time_s[k], expected->time_s[k]);
+        EXPECT_EQ(pinned.has[0][k], expected->has[0][k]);
+    }
+    // The newest frame has another timebase: a pin of it would have other times.
+    auto newest = std::make_unique<FrameSnapshot>();
+    ASSERT_TRUE(backend.past.redraw(99));
+    backend.past.redrawn_frame_data(99, *newest);
+    EXPECT_NE(newest->state.timebase, moment->state.timebase);
 }
 
 }  // namespace
