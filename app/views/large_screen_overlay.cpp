@@ -246,7 +246,6 @@ void LargeScreenOverlay::change_cursors(const CursorSet& cursors) {
     cursors_version_ = shared_->version();
     update_readout();
     sync_actions();
-    emit cursors_changed();
 }
 
 bool LargeScreenOverlay::press(QPoint at) {

@@ -97,10 +97,6 @@ class LargeScreenOverlay : public QObject {
     QString readout_text() const;
     ScreenPlacement placement() const { return placement_; }
 
-  signals:
-    // The cursors moved, were shown or hidden (to be remembered).
-    void cursors_changed();
-
   private:
     void build_menu(QWidget* window);
     void sync_actions();
