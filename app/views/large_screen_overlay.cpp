@@ -248,7 +248,7 @@ void LargeScreenOverlay::change_cursors(const CursorSet& cursors) {
     sync_actions();
 }
 
-bool LargeScreenOverlay::press(QPoint at) {
+int LargeScreenOverlay::cursor_at(QPoint at) const {
     int best = -1;
     double best_distance = std::max(kGrabDevicePixels, 2 * placement_.scale);
     for (int i = 0; i < kCursorCount; ++i) {
@@ -263,6 +263,17 @@ bool LargeScreenOverlay::press(QPoint at) {
             best_distance = distance;
         }
     }
+    return best;
+}
+
+Qt::CursorShape LargeScreenOverlay::pointer_at(QPoint at) const {
+    const int id = dragging_ >= 0 ? dragging_ : cursor_at(at);
+    if (id < 0) return Qt::ArrowCursor;
+    return is_time_cursor(static_cast<CursorId>(id)) ? Qt::SplitHCursor : Qt::SplitVCursor;
+}
+
+bool LargeScreenOverlay::press(QPoint at) {
+    const int best = cursor_at(at);
     dragging_ = best;
     if (best < 0) return false;
     const auto id = static_cast<CursorId>(best);

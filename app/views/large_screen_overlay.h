@@ -75,6 +75,8 @@ class LargeScreenOverlay : public QObject {
     bool drag(QPoint at);
     bool release();
     bool key(QKeyEvent* event);
+    // The mouse pointer over `at`: a splitter over a cursor's line (or while dragging).
+    Qt::CursorShape pointer_at(QPoint at) const;
 
     // The cursors and their remembered form.
     CursorSet cursors() const { return shared_->get(); }
@@ -99,6 +101,8 @@ class LargeScreenOverlay : public QObject {
 
   private:
     void build_menu(QWidget* window);
+    // The shown cursor whose line lies nearest to `at` within reach, or -1.
+    int cursor_at(QPoint at) const;
     void sync_actions();
     void update_readout();
     void draw_layers(QImage& into);

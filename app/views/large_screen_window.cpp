@@ -171,6 +171,7 @@ void LargeScreenWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void LargeScreenWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (overlay_ != nullptr) setCursor(overlay_->pointer_at(device_point(this, event)));
     if (overlay_ != nullptr && overlay_->drag(device_point(this, event))) {
         update();
         return;

@@ -44,9 +44,13 @@ class LargeScreenWindow : public QWidget {
     // Shows the window; at its first showing, at `geometry` when that is a saved geometry
     // the window can take, else `zoom` times the picture (as far as the screen allows).
     void open(const QByteArray& geometry, int zoom);
-    // The cursors, persistence and reference drawn over the picture (app/views/large_screen_overlay.h);
-    // null: the mirror alone.
-    void set_overlay(LargeScreenOverlay* overlay) { overlay_ = overlay; }
+    // The cursors, persistence and reference drawn over the picture
+    // (app/views/large_screen_overlay.h); null: the mirror alone. The pointer then shows where a
+    // cursor can be grabbed.
+    void set_overlay(LargeScreenOverlay* overlay) {
+        overlay_ = overlay;
+        setMouseTracking(overlay != nullptr);
+    }
     LargeScreenOverlay* overlay() const { return overlay_; }
 
   signals:

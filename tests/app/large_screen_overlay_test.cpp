@@ -106,6 +106,9 @@ TEST_F(OverlayWindowTest, CursorsFromTheMenuDragAndNudgeAndReachMarker) {
     const CursorPlace place = cursor_place(before, CursorId::t1, frame->state);
     const int x = static_cast<int>(cursor_frame_position(place, CursorId::t1, p));
     const int y = p.top + 100 * p.scale;
+    // The pointer says where a line can be grabbed.
+    EXPECT_EQ(overlay->pointer_at({x, y}), Qt::SplitHCursor);
+    EXPECT_EQ(overlay->pointer_at({x + 40, y}), Qt::ArrowCursor);
     const qreal ratio = large->devicePixelRatioF();
     const auto logical = [ratio](int px, int py) {
         return QPoint(int(px / ratio), int(py / ratio));
