@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "app/serving/remote_serving.h"
+#include "app/views/catch_notifier.h"
 #include "app/window/glintdeck_app.h"
 #include "app/window/language.h"
 #include "app/wiring/command_line.h"
 #include "app/wiring/display_probe.h"
 #include "app/wiring/instrument_session.h"
+#include "app/wiring/session_watch.h"
 #include "app/wiring/snapshot.h"
 #include "app/wiring/termination_signals.h"
 
@@ -32,6 +34,17 @@ std::unique_ptr<glintdeck::InstrumentSession> open_session(const glintdeck::Comm
     auto session = glintdeck::InstrumentSession::open(cl.session, error);
     if (session && !threads_at_open) signal_fd = glintdeck::block_termination_signals();
     return session;
+}
+
+// The run's watch, on the session's export thread before the link starts.
+std::unique_ptr<glintdeck::SessionWatch> open_watch(glintdeck::InstrumentSession& session,
+                                                    const glintdeck::CommandLine& cl,
+                                                    std::string& error) {
+    auto watch = glintdeck::SessionWatch::open(session, cl.watch, error);
+    if (!watch) return nullptr;
+    session.set_watch(watch.get());
+    watch->attach();
+    return watch;
 }
 
 }  // namespace
@@ -62,10 +75,13 @@ int main(int argc, char** argv) {
         int signal_fd = -1;
         auto session = open_session(cl, signal_fd, error);
         if (!session) return fail_usage(error);
+        auto watch = open_watch(*session, cl, error);
+        if (!watch) return fail_usage(error);
         // Image plug-ins (JPEG) need an application object, not a display.
         int qt_argc = 1;
         QCoreApplication app(qt_argc, argv);
-        return glintdeck::run_snapshot(*session, cl, signal_fd);
+        const int status = glintdeck::run_snapshot(*session, cl, signal_fd);
+        return glintdeck::with_watch_status(status, watch->finish());
     }
     const bool headless = cl.action == CommandLine::Action::headless;
     if (!headless) {
@@ -77,6 +93,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto session = open_session(cl, signal_fd, error);
     if (!session) return fail_usage(error);
+    auto watch = open_watch(*session, cl, error);
+    if (!watch) return fail_usage(error);
     glintdeck::SessionLogs logs(*session->export_hub());
     if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());
         !bad.empty())
@@ -87,13 +105,20 @@ int main(int argc, char** argv) {
         return fail_usage(bad);
     int qt_argc = 1;
     int status = 0;
+    int watch_status = 0;
     if (headless) {
         QCoreApplication app(qt_argc, argv);
         status = glintdeck::run_headless(*session, signal_fd);
+        watch_status = watch->finish();
     } else {
         glintdeck::GlintdeckApp app(qt_argc, argv);
+        glintdeck::CatchNotifier notifier;
+        watch->set_forward(&notifier);
         status =
             app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
+        // Before the notifier goes: no catch reaches it after this.
+        watch_status = watch->finish();
+        watch->set_forward(nullptr);
     }
     if (serving.server) serving.server->stop();
     for (const std::string& message : logs.close_all()) {
@@ -102,5 +127,5 @@ int main(int argc, char** argv) {
     }
     // A recording that stopped short was said when it did; the exit status says it again.
     if (!session->finish_recording() && status == 0) status = 1;
-    return status;
+    return glintdeck::with_watch_status(status, watch_status);
 }

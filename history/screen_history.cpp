@@ -134,10 +134,10 @@ FrameSpan ScreenHistory::frames() const {
 
 bool ScreenHistory::redraw(uint64_t frame) {
     std::lock_guard one_at_a_time(redraw_lock_);
-    return redraw_in(*redraw_player_, *redraw_buffer_, frame);
+    return redraw_with(*redraw_player_, *redraw_buffer_, frame);
 }
 
-bool ScreenHistory::redraw_in(HistoryPlayer& player, Exchange& buffer, uint64_t frame) const {
+bool ScreenHistory::redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_t frame) {
     const uint64_t ring_first = ring_.first();
     {
         std::lock_guard hold(keyframe_lock_);
@@ -151,6 +151,19 @@ bool ScreenHistory::redraw_in(HistoryPlayer& player, Exchange& buffer, uint64_t 
         if (!ring_.read(player.next_exchange(), buffer)) return false;
         player.apply(buffer);
     }
+    return true;
+}
+
+bool ScreenHistory::redraw_aside(uint64_t frame, RgbSurface picture, StateRecord* state) {
+    std::lock_guard one_at_a_time(aside_lock_);
+    if (!aside_player_) {
+        aside_player_ = std::make_unique<HistoryPlayer>();
+        aside_buffer_ = std::make_unique<Exchange>();
+    }
+    if (!redraw_with(*aside_player_, *aside_buffer_, frame)) return false;
+    if (picture.pixels != nullptr)
+        paint_picture(aside_player_->layers(), picture, ColourColumn::screen, 0);
+    if (state != nullptr) *state = aside_player_->engine_data().state;
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "display/compositor.h"
 #include "export/frame_snapshot.h"
 #include "history/engine_keyframe.h"
 #include "history/exchange_ring.h"
@@ -58,10 +59,18 @@ class ScreenHistory final : public ExchangeTap {
     // The same redraw in a player and exchange buffer of the caller's, which the caller's
     // thread alone uses: a reader that walks frame after frame (the large screen's
     // persistence) leaves the history window's redraw alone.
-    bool redraw_in(HistoryPlayer& player, Exchange& buffer, uint64_t frame) const;
+    bool redraw_in(HistoryPlayer& player, Exchange& buffer, uint64_t frame) {
+        return redraw_with(player, buffer, frame);
+    }
     // The data of the frame redraw() drew last, numbered and timed as frame `frame`, for the
     // export module (stored slots carry the settings of the moment).
     void redrawn_frame_data(uint64_t frame, FrameSnapshot& out);
+    // For a thread other than the history window's (the watch's catches): redraws frame
+    // `frame` with a player of its own, made on first use, and paints its picture into
+    // `picture` (when its pixels are not null) and copies its state record into `state`
+    // (when not null). The history window's redraw is not disturbed. False when the frame
+    // is not kept.
+    bool redraw_aside(uint64_t frame, RgbSurface picture, StateRecord* state);
     // The start-up screen, before the session's first exchange, into redraw_layers().
     void redraw_start_up();
     // The frame shown at `tick_ms` of the link clock: the last one drawn by then; false
@@ -88,6 +97,7 @@ class ScreenHistory final : public ExchangeTap {
 
   private:
     const EngineKeyframe* nearest_keyframe(uint64_t frame, uint64_t ring_first) const;
+    bool redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_t frame);
 
     const HistoryBudget budget_;
     ExchangeRing ring_;
@@ -106,6 +116,11 @@ class ScreenHistory final : public ExchangeTap {
     std::mutex redraw_lock_;  // one redraw at a time
     std::unique_ptr<HistoryPlayer> redraw_player_;
     std::unique_ptr<Exchange> redraw_buffer_;
+
+    // redraw_aside's thread only, one at a time.
+    std::mutex aside_lock_;
+    std::unique_ptr<HistoryPlayer> aside_player_;
+    std::unique_ptr<Exchange> aside_buffer_;
 
     std::atomic<int64_t> origin_wall_us_{0};
     std::atomic<uint32_t> origin_tick_{0};

@@ -9,6 +9,7 @@
 
 #include "export/frame_snapshot.h"
 #include "remote/marker_state.h"
+#include "remote/remote_watch.h"
 #include "remote/scpi_parser.h"
 
 namespace glintdeck {
@@ -43,6 +44,8 @@ class RemoteInstrument {
         (void)state;
         return false;
     }
+    // The session's watch rules and statistics; null when it has none.
+    virtual RemoteWatch* watch() { return nullptr; }
 };
 
 }  // namespace glintdeck

@@ -8,6 +8,7 @@
 #include "export/measurement_log.h"
 #include "export/waveform_table.h"
 #include "link/usb_link.h"
+#include "remote/scpi_watch.h"
 
 namespace glintdeck {
 
@@ -64,6 +65,11 @@ ScpiSession::ScpiSession(RemoteInstrument& instrument, const ScpiSettings& setti
     : instrument_(instrument), settings_(settings), frame_(std::make_unique<FrameSnapshot>()) {}
 
 bool ScpiSession::execute(std::string_view line, std::string& reply, bool may_wait) {
+    ScpiError watch_error = ScpiError::none;
+    if (execute_watch_line(line, instrument_.watch(), reply, watch_error)) {
+        if (watch_error != ScpiError::none) push_error(watch_error);
+        return true;
+    }
     const ScpiCommand command = parse_scpi_line(line);
     if (may_wait && command.header != ScpiHeader::key && key_pending()) return false;
     key_ticket_ = command.header == ScpiHeader::key ? key_ticket_ : 0;

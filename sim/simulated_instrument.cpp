@@ -33,6 +33,16 @@ void SimulatedInstrument::plug_in() {
     unplugged_.store(false, std::memory_order_release);
 }
 
+bool SimulatedInstrument::schedule_glitch(const sim::Glitch& glitch) {
+    MutexLock lock(mutex_);
+    return glitches_.add(glitch);
+}
+
+uint32_t SimulatedInstrument::glitches_applied() const {
+    MutexLock lock(mutex_);
+    return glitches_.applied();
+}
+
 StateRecord SimulatedInstrument::state() const {
     MutexLock lock(mutex_);
     return model_.record();
@@ -145,6 +155,9 @@ void SimulatedInstrument::answer_running(uint16_t sequence) {
             return;
         }
         model_.set_triggered(capture == sim::Capture::triggered);
+        const StateRecord& r = model_.record();
+        const uint8_t zero[2] = {r.ch1_position, r.ch2_position};
+        glitches_.apply_due(clock_.tick_ms(), ch1_, ch2_, zero);
         if (model_.single_armed()) model_.finish_single_capture();
     }
     model_.remember_records(ch1_, ch2_);

@@ -18,6 +18,7 @@
 #include "link/thread_annotations.h"
 #include "link/usb_pipes.h"
 #include "sim/acquisition.h"
+#include "sim/glitches.h"
 #include "sim/instrument_model.h"
 #include "sim/wire_format.h"
 
@@ -36,6 +37,11 @@ class SimulatedInstrument : public UsbPipes {
     // Cable back in: all faults cleared. The instrument keeps its settings, as a real one
     // does when only the cable was pulled.
     void plug_in();
+    // A fault in the signal at a moment of this instrument's clock (sim/glitches.h); any
+    // thread. False when the schedule is full or the channel is not 1 or 2.
+    bool schedule_glitch(const sim::Glitch& glitch) EXCLUDES(mutex_);
+    // Glitches that have gone into a frame so far.
+    uint32_t glitches_applied() const EXCLUDES(mutex_);
 
     // For tests and the demo window: a copy of the settings as the next record will say.
     StateRecord state() const EXCLUDES(mutex_);
@@ -68,6 +74,7 @@ class SimulatedInstrument : public UsbPipes {
     mutable Mutex mutex_;
     sim::InstrumentModel model_ GUARDED_BY(mutex_);
     sim::Acquisition acquisition_ GUARDED_BY(mutex_);
+    sim::GlitchSchedule glitches_ GUARDED_BY(mutex_);
     uint32_t pending_blocks_ GUARDED_BY(mutex_) = 0;  // bit b: block b still to be sent
     uint32_t frame_ GUARDED_BY(mutex_) = 0;  // acquisitions made; keys the deterministic noise
     uint32_t damage_turn_ GUARDED_BY(mutex_) = 0;

@@ -4,6 +4,7 @@
 // save button does it (Qt's image writer lives here, not in the Qt-free server).
 
 #include "app/wiring/instrument_session.h"
+#include "app/wiring/session_watch.h"
 #include "remote/remote_instrument.h"
 
 namespace glintdeck {
@@ -25,6 +26,9 @@ class SessionRemote final : public RemoteInstrument {
     bool set_markers(const MarkerState& state) override {
         session_.shared_cursors()->set_markers(state);
         return true;
+    }
+    RemoteWatch* watch() override {
+        return session_.watch() != nullptr ? &session_.watch()->remote() : nullptr;
     }
 
   private:

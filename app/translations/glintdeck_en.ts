@@ -50,6 +50,17 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     </message>
 </context>
 <context>
+    <name>glintdeck::CatchNotifier</name>
+    <message>
+        <source>glintdeck：捕获 %1</source>
+        <translation>glintdeck: catch %1</translation>
+    </message>
+    <message>
+        <source>不完整：%1</source>
+        <translation>incomplete: %1</translation>
+    </message>
+</context>
+<context>
     <name>glintdeck::HistoryWindow</name>
     <message>
         <source>历史</source>
@@ -130,6 +141,76 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     <message>
         <source>保存捕获</source>
         <translation>Save Capture</translation>
+    </message>
+</context>
+<context>
+    <name>glintdeck::LargeScreenOverlay</name>
+    <message>
+        <source>文件太大，不是本程序导出的 CSV</source>
+        <translation>The file is too large to be a CSV export of this program</translation>
+    </message>
+    <message>
+        <source>载入参考波形</source>
+        <translation>Load Reference</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>无法载入 %1：%2</source>
+        <translation>Cannot load %1: %2</translation>
+    </message>
+    <message>
+        <source>时间光标</source>
+        <translation>Time Cursors</translation>
+    </message>
+    <message>
+        <source>电压光标</source>
+        <translation>Voltage Cursors</translation>
+    </message>
+    <message>
+        <source>光标通道</source>
+        <translation>Cursor Channel</translation>
+    </message>
+    <message>
+        <source>余辉</source>
+        <translation>Persistence</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>无限</source>
+        <translation>Infinite</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 帧</source>
+        <translation>
+            <numerusform>%n frame</numerusform>
+            <numerusform>%n frames</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>清除余辉</source>
+        <translation>Clear Persistence</translation>
+    </message>
+    <message>
+        <source>参考波形</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>载入 CSV…</source>
+        <translation>Load CSV…</translation>
+    </message>
+    <message>
+        <source>固定当前帧</source>
+        <translation>Pin Current Frame</translation>
+    </message>
+    <message>
+        <source>清除参考</source>
+        <translation>Clear Reference</translation>
     </message>
 </context>
 <context>
@@ -301,78 +382,12 @@ Glyphs: misc-fixed, GNU Unifont</translation>
         <translation>History</translation>
     </message>
     <message>
+        <source>监视…</source>
+        <translation>Watch…</translation>
+    </message>
+    <message>
         <source>带叠加层（光标、读数、余辉、参考）</source>
         <translation>With overlays (cursors, readouts, persistence, reference)</translation>
-    </message>
-</context>
-<context>
-    <name>glintdeck::LargeScreenOverlay</name>
-    <message>
-        <source>文件太大，不是本程序导出的 CSV</source>
-        <translation>The file is too large to be a CSV export of this program</translation>
-    </message>
-    <message>
-        <source>载入参考波形</source>
-        <translation>Load Reference</translation>
-    </message>
-    <message>
-        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
-        <translation>CSV files (*.csv);;All files (*)</translation>
-    </message>
-    <message>
-        <source>无法载入 %1：%2</source>
-        <translation>Cannot load %1: %2</translation>
-    </message>
-    <message>
-        <source>时间光标</source>
-        <translation>Time Cursors</translation>
-    </message>
-    <message>
-        <source>电压光标</source>
-        <translation>Voltage Cursors</translation>
-    </message>
-    <message>
-        <source>光标通道</source>
-        <translation>Cursor Channel</translation>
-    </message>
-    <message>
-        <source>余辉</source>
-        <translation>Persistence</translation>
-    </message>
-    <message>
-        <source>关</source>
-        <translation>Off</translation>
-    </message>
-    <message>
-        <source>无限</source>
-        <translation>Infinite</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n 帧</source>
-        <translation>
-            <numerusform>%n frame</numerusform>
-            <numerusform>%n frames</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>清除余辉</source>
-        <translation>Clear Persistence</translation>
-    </message>
-    <message>
-        <source>参考波形</source>
-        <translation>Reference</translation>
-    </message>
-    <message>
-        <source>载入 CSV…</source>
-        <translation>Load CSV…</translation>
-    </message>
-    <message>
-        <source>固定当前帧</source>
-        <translation>Pin Current Frame</translation>
-    </message>
-    <message>
-        <source>清除参考</source>
-        <translation>Clear Reference</translation>
     </message>
 </context>
 <context>
@@ -386,6 +401,153 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 要替换它吗?</source>
         <translation>%1 already exists.
 Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>glintdeck::WatchDialog</name>
+    <message>
+        <source>监视</source>
+        <translation>Watch</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>规则</source>
+        <translation>Rules</translation>
+    </message>
+    <message>
+        <source>测量值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>捕获（双击在历史中打开）</source>
+        <translation>Catches (double-click to open in the history)</translation>
+    </message>
+    <message>
+        <source>测量</source>
+        <translation>Measurement</translation>
+    </message>
+    <message>
+        <source>次数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>统计（单击最小值或最大值在历史中打开）</source>
+        <translation>Statistics (click a minimum or maximum to open it in the history)</translation>
+    </message>
+    <message>
+        <source>计数清零</source>
+        <translation>Reset counters</translation>
+    </message>
+    <message>
+        <source>统计清零</source>
+        <translation>Reset statistics</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>用当前帧做模板</source>
+        <translation>Mask from this frame</translation>
+    </message>
+    <message>
+        <source>容差 ±</source>
+        <translation>Tolerance ±</translation>
+    </message>
+    <message>
+        <source>动作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>捕获文件夹</source>
+        <translation>Catch folder</translation>
+    </message>
+    <message>
+        <source>（不保存，--catch-dir）</source>
+        <translation>(none kept; --catch-dir)</translation>
+    </message>
+    <message>
+        <source>之前 / 之后</source>
+        <translation>Before / after</translation>
+    </message>
+    <message>
+        <source>%1 秒 / %2 秒</source>
+        <translation>%1 s / %2 s</translation>
+    </message>
+    <message>
+        <source>最多捕获</source>
+        <translation>At most</translation>
+    </message>
+    <message>
+        <source>通知</source>
+        <translation>Notification</translation>
+    </message>
+    <message>
+        <source>每次捕获发送桌面通知</source>
+        <translation>a desktop notification for every catch</translation>
+    </message>
+    <message>
+        <source>规则无效：%1</source>
+        <translation>Invalid rule: %1</translation>
+    </message>
+    <message>
+        <source>模板 当前帧 ±%1 V ±%2 us</source>
+        <translation>mask this frame ±%1 V ±%2 us</translation>
+    </message>
+    <message>
+        <source>已测 %1 帧，通过 %2，失败 %3；捕获 %4（不完整 %5）</source>
+        <translation>%1 frames tested, %2 passed, %3 failed; %4 catches (%5 incomplete)</translation>
+    </message>
+    <message>
+        <source>  （失败中）</source>
+        <translation>  (failing)</translation>
+    </message>
+    <message>
+        <source>不完整：%1</source>
+        <translation>incomplete: %1</translation>
+    </message>
+    <message>
+        <source>等待之后的秒数…</source>
+        <translation>waiting for the seconds after it…</translation>
+    </message>
+    <message>
+        <source>历史中已不再保留这一帧。</source>
+        <translation>The history no longer keeps this frame.</translation>
     </message>
 </context>
 </TS>

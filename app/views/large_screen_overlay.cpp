@@ -146,6 +146,7 @@ bool LargeScreenOverlay::poll() {
     if (persistence_.mode() != PersistenceMode::off && sources_.history != nullptr && feed_) {
         if (feed_->catch_up(*sources_.history, persistence_) != 0) changed = true;
     }
+    if (take_masks()) changed = true;
     if (persistence_.taken() != persistence_taken_) {
         persistence_taken_ = persistence_.taken();
         changed = true;
@@ -154,8 +155,22 @@ bool LargeScreenOverlay::poll() {
     return changed;
 }
 
+bool LargeScreenOverlay::take_masks() {
+    if (sources_.watch == nullptr || sources_.watch->rules_version() == masks_version_)
+        return false;
+    // Only when the rules changed: copying the masks allocates.
+    masks_version_ = sources_.watch->rules_version();
+    masks_.clear();
+    for (const auto& mask : sources_.watch->masks()) {
+        auto edges = std::make_unique<MaskEdges>();
+        if (mask_edges(*mask, *edges)) masks_.push_back(std::move(edges));
+    }
+    return true;
+}
+
 bool LargeScreenOverlay::active() const {
-    bool any = persistence_.mode() != PersistenceMode::off || !reference_->empty();
+    bool any =
+        persistence_.mode() != PersistenceMode::off || !reference_->empty() || !masks_.empty();
     for (bool shown : cursors_.shown) any = any || shown;
     return any;
 }
@@ -168,11 +183,16 @@ void LargeScreenOverlay::draw_layers(QImage& into) {
     const ScreenPixels pixels{reinterpret_cast<uint32_t*>(into.bits()),
                               static_cast<int>(into.bytesPerLine() / 4)};
     persistence_.paint_under(pixels);
+    for (const auto& mask : masks_) {
+        draw_reference(mask->low, frame_->state, pixels, kMaskColour);
+        draw_reference(mask->high, frame_->state, pixels, kMaskColour);
+    }
     if (!reference_->empty()) draw_reference(*reference_, frame_->state, pixels);
 }
 
 const QImage& LargeScreenOverlay::shown_picture(const QImage& picture) {
-    if (persistence_.mode() == PersistenceMode::off && reference_->empty()) return picture;
+    if (persistence_.mode() == PersistenceMode::off && reference_->empty() && masks_.empty())
+        return picture;
     for (int y = 0; y < kScreenHeight; ++y)
         std::memcpy(overlaid_.scanLine(y), picture.constScanLine(y), kScreenWidth * 4);
     draw_layers(overlaid_);

@@ -12,16 +12,19 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/views/strip_glyphs.h"
 #include "export/export_hub.h"
 #include "history/screen_history.h"
 #include "overlay/cursor_drawing.h"
 #include "overlay/cursor_readout.h"
+#include "overlay/mask_edges.h"
 #include "overlay/persistence.h"
 #include "overlay/persistence_feed.h"
 #include "overlay/reference_trace.h"
 #include "overlay/shared_cursors.h"
+#include "watch/watch_monitor.h"
 
 class QAction;
 class QActionGroup;
@@ -36,6 +39,7 @@ struct OverlaySources {
     ExportHub* frames = nullptr;       // the newest mirrored frame
     ScreenHistory* history = nullptr;  // the pictures for persistence
     SharedCursors* cursors = nullptr;  // shared with the SCPI server; null: the overlay's own
+    WatchMonitor* watch = nullptr;     // whose masks are drawn as references are
 };
 
 // The cursors as text for the settings file, and back; false for a damaged text.
@@ -106,6 +110,7 @@ class LargeScreenOverlay : public QObject {
     void sync_actions();
     void update_readout();
     void draw_layers(QImage& into);
+    bool take_masks();
     void change_cursors(const CursorSet& cursors);
     void ask_reference_file(QWidget* parent);
 
@@ -122,6 +127,8 @@ class LargeScreenOverlay : public QObject {
     std::unique_ptr<PersistenceFeed> feed_;  // made when persistence is first turned on
     std::unique_ptr<ReferenceTrace> reference_;
     std::function<bool(FrameSnapshot&)> pin_source_;
+    std::vector<std::unique_ptr<MaskEdges>> masks_;  // copied when the watch's rules change
+    uint64_t masks_version_ = ~uint64_t{0};
     uint64_t persistence_taken_ = 0;
 
     QImage overlaid_;     // 320 x 234: the picture with persistence and reference

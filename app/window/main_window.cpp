@@ -68,6 +68,7 @@ void MainWindow::on_init_dialog() {
     build_actions();
     data_export_ = std::make_unique<DataExport>(*this, backend_);
     history_ = std::make_unique<HistoryLauncher>(*this, backend_);
+    watch_ = std::make_unique<WatchLauncher>(*this, backend_, *history_);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
     const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();

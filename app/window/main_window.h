@@ -28,6 +28,7 @@
 #include "app/window/panel_builder.h"
 #include "app/window/repaint_rule.h"
 #include "app/window/screen_output.h"
+#include "app/window/watch_launcher.h"
 #include "app/window/window_ending.h"
 #include "app/window/window_placement.h"
 #include "app/wiring/panel_backend.h"
@@ -39,6 +40,7 @@ class QPrinter;
 namespace glintdeck {
 
 class HistoryWindow;
+class WatchDialog;
 class LargeScreenWindow;
 class ScreenArea;
 
@@ -134,6 +136,9 @@ class MainWindow : public QDialog {
     HistoryWindow* history_window() const {
         return history_ ? history_->history_window() : nullptr;
     }
+    // "监视…": the watch dialog, disabled without a watch.
+    QAction* watch_action() const { return watch_ ? watch_->action() : nullptr; }
+    WatchDialog* watch_dialog() const { return watch_ ? watch_->dialog() : nullptr; }
     void open_history() {
         if (history_) history_->open();
     }
@@ -189,6 +194,7 @@ class MainWindow : public QDialog {
     bool shut_down_ = false;
     std::unique_ptr<DataExport> data_export_;      // made with the template's controls
     std::unique_ptr<HistoryLauncher> history_;     // made with the actions
+    std::unique_ptr<WatchLauncher> watch_;         // "监视…", made with the actions
     std::unique_ptr<LanguageMenu> language_menu_;  // likewise
 };
 

@@ -48,6 +48,7 @@ constexpr NamedText kActionTexts[] = {
     {"language_desktop", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "跟随桌面")},
     {"16", kAboutMenuText},
     {"quit", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "退出(&X)")},
+    {"watch", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "监视…")},
 };
 
 }  // namespace

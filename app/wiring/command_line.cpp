@@ -44,6 +44,8 @@ struct Parser {
     }
 
     bool option(std::string_view name, std::optional<std::string_view> inline_value);
+    bool watch_option(std::string_view name, std::optional<std::string_view> inline_value,
+                      bool takes_value);
     bool check_combination();
 };
 
@@ -68,7 +70,21 @@ std::optional<double> parse_replay_speed(std::string_view text) {
     return parse_number(text, kMaxReplaySpeed);
 }
 
+bool Parser::watch_option(std::string_view name, std::optional<std::string_view> inline_value,
+                          bool takes_value) {
+    if (!takes_value && inline_value)
+        return fail("option " + std::string(name) + " takes no value");
+    std::optional<std::string_view> v = std::string_view();
+    if (takes_value) v = value(name, inline_value);
+    if (!v) return false;
+    if (takes_value && v->empty()) return fail("option " + std::string(name) + " needs a value");
+    const std::string problem = apply_watch_option(out.watch, name, *v);
+    return problem.empty() || fail(problem);
+}
+
 bool Parser::option(std::string_view name, std::optional<std::string_view> inline_value) {
+    if (bool watch_value = false; is_watch_option(name, watch_value))
+        return watch_option(name, inline_value, watch_value);
     const bool takes_value =
         name == "--replay" || name == "--record" || name == "--usb" || name == "--snapshot" ||
         name == "--wait" || name == "--keys" || name == "--replay-speed" || name == "--export" ||
@@ -160,7 +176,8 @@ bool Parser::check_combination() {
         return fail("--headless runs until a signal; --snapshot and --export save once and exit");
     if (headless) {
         out.action = CommandLine::Action::headless;
-    } else if (one_shot || (logs && out.session.source == PipeSource::replay)) {
+    } else if (one_shot ||
+               ((logs || out.watch.any()) && out.session.source == PipeSource::replay)) {
         out.action = CommandLine::Action::snapshot;
     }
     if (out.listen && out.action == CommandLine::Action::snapshot)
@@ -178,6 +195,10 @@ bool Parser::check_combination() {
     if (out.session.replay_speed && out.session.source != PipeSource::replay)
         return fail("--replay-speed applies to --replay only");
     out.session.headless = out.action == CommandLine::Action::snapshot;
+    if (const std::string bad = check_watch_options(out.watch, out.session.history_minutes);
+        !bad.empty())
+        return fail(bad);
+    out.session.history_without_window = !out.watch.settings.catch_dir.empty();
     if (out.session.at_seconds &&
         (out.session.source != PipeSource::replay || out.snapshot_path.empty()))
         return fail("--at applies to --replay with --snapshot: the picture of that moment");
@@ -297,6 +318,22 @@ std::string usage_text() {
            "  --listen-allow-files  let :EXPort write files on this computer\n"
            "  --headless         no window: mirror (and serve --listen) until SIGINT or\n"
            "                     SIGTERM\n"
+           "  --watch RULE       test every new waveform against RULE (repeatable), such as\n"
+           "                     \"FREQ CH1 < 990Hz\", \"VPP CH2 outside 0.2V..0.4V\" or\n"
+           "                     \"PWID CH1 none\" (see docs/watch.md); with --replay: no\n"
+           "                     window, to the end\n"
+           "  --mask SOURCE      test every new waveform against a tube around SOURCE: frame\n"
+           "                     (the first one watched), ref1..ref10 or a CSV export; :CH1\n"
+           "                     or :CH2 after it keeps one channel\n"
+           "  --mask-tolerance V,S  the tube's half width in volts and seconds (20mV,10us)\n"
+           "  --catch-dir DIR    write each catch to DIR/catch-NNNN (screen.png, frame.csv,\n"
+           "                     span.pcap) and a line to DIR/catches.csv\n"
+           "  --catch-before S   seconds of history before the failing frame (default 5)\n"
+           "  --catch-after S    seconds of history after it (default 2)\n"
+           "  --catch-max N      keep at most N catches (default 100); later ones are counted\n"
+           "  --on-catch-run PROGRAM  run PROGRAM with the catch folder as its argument (no\n"
+           "                     shell; also in GLINTDECK_CATCH_DIR; stopped after 30 s)\n"
+           "  --on-catch-stop    press RUN/STOP at the first catch\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
@@ -306,7 +343,7 @@ std::string usage_text() {
            "are kept in ~/.config/glintdeck/glintdeck.conf.\n"
            "Exit status: 0 success, 1 the snapshot, export or a log could not be written, no\n"
            "KR-730 answered or the recording stopped short, 2 bad options or files, 128+N a\n"
-           "snapshot stopped by signal N.\n";
+           "snapshot stopped by signal N, 3 a watch rule fired (and nothing else failed).\n";
 }
 
 }  // namespace glintdeck

@@ -9,6 +9,7 @@
 
 #include "app/wiring/instrument_session.h"
 #include "remote/listen_address.h"
+#include "watch/watch_options.h"
 
 namespace glintdeck {
 
@@ -33,6 +34,7 @@ struct CommandLine {
     double wait_seconds = kDefaultWaitSeconds;
     std::optional<ListenAddress> listen;  // the SCPI server; off without --listen
     bool listen_allow_files = false;      // :EXPort may write the server's files
+    WatchOptions watch;                   // --watch, --mask and the catch options
     std::string error;                    // with Action::error: one line
 };
 

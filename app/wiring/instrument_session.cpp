@@ -106,7 +106,8 @@ bool InstrumentSession::keep_history(const SessionOptions& options, std::string&
         }
         // Every exchange of the capture: no more than one per read record.
         budget = history_budget_for_exchanges(replay_->records_left());
-    } else if (!options.headless && options.history_minutes > 0) {
+    } else if ((!options.headless || options.history_without_window) &&
+               options.history_minutes > 0) {
         budget = history_budget_for_minutes(options.history_minutes);
         if (budget.clamped)
             std::fprintf(stderr,
@@ -130,7 +131,7 @@ void InstrumentSession::start_link(std::atomic<int32_t>* link_mode) {
             replay_ != nullptr && capture_start_us_ != 0 ? capture_start_us_ : now_us,
             link_clock_->tick_ms());
         // A snapshot's history catches up once, after the capture.
-        if (!headless_) history_->start(history_clock_);
+        if (!headless_ || options_.history_without_window) history_->start(history_clock_);
     }
     feeder_->watch(link_mode);
     link_->start(link_mode);
@@ -159,6 +160,7 @@ int32_t InstrumentSession::current_link_mode() const {
 }
 
 uint64_t InstrumentSession::queue_key_from_remote(uint8_t code, bool& offline) {
+    MutexLock one_producer(remote_key_lock_);
     offline = current_link_mode() == kOffline;
     return offline ? 0 : feeder_->queue_remote_key(code);
 }

@@ -44,6 +44,9 @@ struct SessionOptions {
     bool headless = false;  // no window: a snapshot
     // Minutes of the past the window keeps for its history (--history); 0 keeps none.
     double history_minutes = kDefaultHistoryMinutes;
+    // Keep the history (and its keyframes) without a window too: the watch's catches
+    // redraw their screen and write their span from it.
+    bool history_without_window = false;
     // With PipeSource::replay and headless: the moment to save, in seconds after the
     // capture's first record (--at). The whole capture is then kept.
     std::optional<double> at_seconds;
@@ -76,6 +79,9 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     bool finish_recording();
 
     ScreenHistory* history() override { return history_.get(); }
+    // Set once, before the window or any thread that asks for it.
+    void set_watch(SessionWatch* watch) { watch_ = watch; }
+    SessionWatch* watch() override { return watch_; }
 
     bool replaying() const override { return replay_ != nullptr; }
     bool all_keys_sent() const override { return feeder_->all_keys_sent(); }
@@ -94,8 +100,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // runs, and keys queued for the link to post one per exchange.
     int32_t current_link_mode() const;
     // The key's ticket, or 0 with nothing queued: while offline (`offline` set) or with the
-    // queue full. Called by one thread at a time.
-    uint64_t queue_key_from_remote(uint8_t code, bool& offline);
+    // queue full. Any thread (the SCPI server, the watch's --on-catch-stop).
+    uint64_t queue_key_from_remote(uint8_t code, bool& offline) EXCLUDES(remote_key_lock_);
     // True once the instrument's answer to the key of `ticket` has been mirrored, or the
     // link is offline (no answer will come).
     bool remote_key_done(uint64_t ticket) const;
@@ -130,6 +136,9 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     SteadyClock history_clock_;               // paces the history's follower thread
     // The link mode given to start_link, until stop_link: its owner (the window) may go
     // away after stop_link, so other threads read it only under this lock.
+    // The remote key queue takes one producer at a time: the SCPI server and the watch.
+    Mutex remote_key_lock_;
+    SessionWatch* watch_ = nullptr;
     mutable Mutex link_mode_lock_;
     const std::atomic<int32_t>* link_mode_ GUARDED_BY(link_mode_lock_) = nullptr;
 };

@@ -16,6 +16,8 @@
 
 namespace glintdeck {
 
+class SessionWatch;
+
 class PanelBackend {
   public:
     virtual ~PanelBackend() = default;
@@ -33,6 +35,8 @@ class PanelBackend {
     // what an export's header says about the source.
     virtual ExportHub* export_hub() { return nullptr; }
     virtual ExportContext export_context() const { return {}; }
+    // The watch of the run (docs/watch.md), or null.
+    virtual SessionWatch* watch() { return nullptr; }
     // Why the --record capture stopped short (one line), or empty while it is whole or
     // there is none. Read on the window thread while the link runs.
     virtual std::string recording_problem() const { return {}; }

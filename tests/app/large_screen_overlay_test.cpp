@@ -354,3 +354,45 @@ TEST(OverlayPin, TakesTheMomentTheHistoryWindowShows) {
 
 }  // namespace
 }  // namespace glintdeck::test
+
+namespace glintdeck::test {
+namespace {
+
+// A watch mask lies on the large screen as a reference does: its tube's edges where their
+// volts and seconds are, here 0.2 V (ten sample units at 20 mV a unit) either side of a flat
+// trace; a rule removed takes it away.
+TEST(OverlayMask, TheWatchsMaskIsDrawnWhereItsTubeLies) {
+    auto frame = std::make_unique<FrameSnapshot>();
+    frame->state.timebase = 11;
+    frame->state.ch2_on = 0;
+    frame->state.ch1_vdiv_range = 8;  // 500 mV a division: 20 mV a unit
+    frame->state.ch1_vdiv_value = 500;
+    for (int i = 0; i < kSampleRecordSize; ++i) frame->ch1_samples[i] = 120;
+    frame->frame_number = 1;
+    ExportHub hub;
+    hub.process_one(*frame);
+    WatchMonitor watch({}, nullptr, {});
+    std::string error;
+    const auto reference = mask_reference_from_frame(*frame, error);
+    ASSERT_TRUE(reference) << error;
+    watch.add_mask("mask frame", std::make_shared<WaveformMask>(*reference, MaskTolerance{0.2, 0}));
+    LargeScreenOverlay overlay({&hub, nullptr, nullptr, &watch});
+    EXPECT_TRUE(overlay.poll());
+    ASSERT_TRUE(overlay.active());
+    ASSERT_NEAR(volt_axis(frame->state, 1).step_v, 0.02, 1e-12);
+    QImage picture(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    const QImage& shown = overlay.shown_picture(picture);
+    for (int column : {10, 125, 240}) {
+        const int x = 263 - column;
+        EXPECT_EQ(shown.pixel(x, 120 - 10 - 9) & 0xFFFFFF, kMaskColour) << column;
+        EXPECT_EQ(shown.pixel(x, 120 + 10 - 9) & 0xFFFFFF, kMaskColour) << column;
+        EXPECT_EQ(shown.pixel(x, 120 - 9) & 0xFFFFFF, 0u) << column;
+    }
+    watch.clear_rules();
+    EXPECT_TRUE(overlay.poll());
+    EXPECT_FALSE(overlay.active());
+}
+
+}  // namespace
+}  // namespace glintdeck::test
