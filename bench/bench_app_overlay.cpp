@@ -88,8 +88,9 @@ void BM_overlay_repaint(benchmark::State& state) {
     }
     overlay.poll();
     const auto paint = [&] {
-        render_large_screen(overlay.shown_picture(picture), overlay.screen_area(frame));
-        overlay.paint_over(frame);
+        render_large_screen(overlay.shown_picture(picture),
+                            overlay.screen_area(large_screen_target(frame)));
+        overlay.paint_over(large_screen_target(frame));
     };
     paint();  // the strip's text is laid out once
     const uint64_t before = test::allocation_count();

@@ -1,8 +1,11 @@
-// The word-wise compositor against the per-pixel search of the layers, on a screen laid out
-// like the instrument's (frame, menu panel, graticule, two traces, status text) and on a
-// dense random stack. Read the ratio of each pair: X_reference / X.
+// The compositor against the plain word-wise loop (_reference) and the per-pixel search of
+// the layers (_naive), on a screen laid out like the instrument's (frame, menu panel,
+// graticule, two traces, status text) and on a dense random stack. Read the ratios
+// X_reference / X. The floor writes the 300 KB picture once with memset: no compositor
+// can be faster than it.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -37,6 +40,10 @@ void run(benchmark::State& state, const LayerStore& store) {
     }
 }
 
+void BM_composite_into_naive(benchmark::State& state) {
+    const auto store = instrument_like_screen();
+    run<composite_into_naive>(state, *store);
+}
 void BM_composite_into_reference(benchmark::State& state) {
     const auto store = instrument_like_screen();
     run<composite_into_reference>(state, *store);
@@ -44,6 +51,10 @@ void BM_composite_into_reference(benchmark::State& state) {
 void BM_composite_into(benchmark::State& state) {
     const auto store = instrument_like_screen();
     run<composite_into>(state, *store);
+}
+void BM_composite_into_dense_naive(benchmark::State& state) {
+    const auto store = dense_random_stack();
+    run<composite_into_naive>(state, *store);
 }
 void BM_composite_into_dense_reference(benchmark::State& state) {
     const auto store = dense_random_stack();
@@ -54,8 +65,20 @@ void BM_composite_into_dense(benchmark::State& state) {
     run<composite_into>(state, *store);
 }
 
+void BM_picture_memset_floor(benchmark::State& state) {
+    std::vector<uint32_t> pixels(kScreenWidth * kScreenHeight);
+    for (auto _ : state) {
+        std::memset(pixels.data(), 0x5A, pixels.size() * sizeof pixels[0]);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_picture_memset_floor);
+BENCHMARK(BM_composite_into_naive);
 BENCHMARK(BM_composite_into_reference);
 BENCHMARK(BM_composite_into);
+BENCHMARK(BM_composite_into_dense_naive);
 BENCHMARK(BM_composite_into_dense_reference);
 BENCHMARK(BM_composite_into_dense);
 

@@ -1,8 +1,10 @@
 // One engine turn that takes in a state record and both channels' samples: it redraws the
 // menu layer, both status layers (labels, volts per division, zero-level, math and
 // trigger markers), the math trace and both channel traces, committing each layer. The
-// reference draws the same pictures pixel by pixel with set_pixel and clear_pixel, as a
-// first attempt would; the setup checks that both make identical layers. Both report the
+// reference draws the same pictures the plain way a first version would (the frame
+// buffer cleared with memset, a glyph a byte per row, a vertical run one mask down its
+// column); the naive one pixel by pixel with set_pixel and clear_pixel. The setup checks
+// that all make identical layers. Both report the
 // heap allocations of their measured loop per iteration (counter "allocs"), which must be
 // 0.
 
@@ -86,9 +88,31 @@ struct Engine {
     }
 };
 
-// ---- the pixel-by-pixel reference -------------------------------------------------------
+// ---- the plain and the pixel-by-pixel references ----------------------------------------
 
-void glyph_by_pixels(FrameBuffer& fb, const uint8_t (&glyph)[9], int row, int col) {
+// One way of drawing: a glyph of 9 rows at a byte column, a clear of the shown rows, a
+// vertical run of the trace area.
+struct ByPixels {
+    static void glyph(FrameBuffer& fb, const uint8_t (&glyph)[9], int row, int col);
+    static void clear(FrameBuffer& fb);
+    static void run(FrameBuffer& fb, int x, int from, int to);
+};
+
+struct Plain {
+    static void glyph(FrameBuffer& fb, const uint8_t (&glyph)[9], int row, int col) {
+        for (int r = 0; r < 9; ++r) fb.byte_at(row + r, col) = glyph[r];
+    }
+    static void clear(FrameBuffer& fb) { clear_shown_rows(fb); }
+    static void run(FrameBuffer& fb, int x, int from, int to) {
+        if (from > to) std::swap(from, to);
+        from = std::max(from, 28);
+        to = std::min(to, 226);
+        const uint8_t mask = FrameBuffer::mask(x);
+        for (int v = from; v <= to; ++v) fb.byte_at(v - 9, x / 8) |= mask;
+    }
+};
+
+void ByPixels::glyph(FrameBuffer& fb, const uint8_t (&glyph)[9], int row, int col) {
     for (int r = 0; r < 9; ++r) {
         for (int b = 0; b < 8; ++b) {
             const int x = col * 8 + b;
@@ -101,18 +125,19 @@ void glyph_by_pixels(FrameBuffer& fb, const uint8_t (&glyph)[9], int row, int co
     }
 }
 
-void clear_by_pixels(FrameBuffer& fb) {
+void ByPixels::clear(FrameBuffer& fb) {
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x) fb.clear_pixel(x, y);
 }
 
-void run_by_pixels(FrameBuffer& fb, int x, int from, int to) {
+void ByPixels::run(FrameBuffer& fb, int x, int from, int to) {
     if (from > to) std::swap(from, to);
     for (int v = from; v <= to; ++v)
         if (v >= 28 && v <= 226) fb.set_pixel(x, v - 9);
 }
 
-void trace_by_pixels(FrameBuffer& fb, const uint8_t* record) {
+template <class Draw>
+void trace_drawn(FrameBuffer& fb, const uint8_t* record) {
     int lo[248], hi[248];
     for (int i = 0; i < 248; ++i) {
         lo[i] = std::min(record[i], record[i + 256]);
@@ -125,71 +150,74 @@ void trace_by_pixels(FrameBuffer& fb, const uint8_t* record) {
         if (lo[k] >= hi[j]) lo[k] = hi[j] = (lo[k] + hi[j]) / 2;
     }
     for (int i = 0; i < 248; ++i)
-        if (lo[i] != 0 && hi[i] != 0) run_by_pixels(fb, 263 - i, lo[i], hi[i]);
+        if (lo[i] != 0 && hi[i] != 0) Draw::run(fb, 263 - i, lo[i], hi[i]);
 }
 
-void math_by_pixels(FrameBuffer& fb, const uint8_t* points) {
+template <class Draw>
+void math_drawn(FrameBuffer& fb, const uint8_t* points) {
     int prev = points[0];
     for (int i = 0; i < 248; ++i) {
         const int cur = points[i];
-        run_by_pixels(fb, 263 - i, cur, cur);
-        if (cur != 0 && prev != 0) run_by_pixels(fb, 263 - i, prev, cur);
+        Draw::run(fb, 263 - i, cur, cur);
+        if (cur != 0 && prev != 0) Draw::run(fb, 263 - i, prev, cur);
         prev = cur;
     }
 }
 
-void status_by_pixels(TurnContext& ctx, bool ch1) {
+template <class Draw>
+void status_drawn(TurnContext& ctx, bool ch1) {
     FrameBuffer& fb = ctx.fb;
     const StateRecord& s = ctx.state();
-    clear_by_pixels(fb);
+    Draw::clear(fb);
     const int base = ch1 ? 1 : 14;
     const auto& label = ch1 ? text_ch1_label : text_ch2_label;
-    for (int i = 0; i < 4; ++i) glyph_by_pixels(fb, font_8x9[label[i]], 222, base + i);
+    for (int i = 0; i < 4; ++i) Draw::glyph(fb, font_8x9[label[i]], 222, base + i);
     const int p = ch1 ? s.ch1_position : s.ch2_position;
-    glyph_by_pixels(fb, font_8x9[ch1 ? glyph_ch1_zero : glyph_ch2_zero], p - 13, 0);
-    glyph_by_pixels(fb, font_8x9[glyph_marker_pointer], p - 13, 1);
+    Draw::glyph(fb, font_8x9[ch1 ? glyph_ch1_zero : glyph_ch2_zero], p - 13, 0);
+    Draw::glyph(fb, font_8x9[glyph_marker_pointer], p - 13, 1);
     if (ch1) {  // range 8: "200" and the millivolt unit
         const int v = s.ch1_vdiv_value;
-        glyph_by_pixels(fb, font_8x9[v / 100], 222, 5);
-        glyph_by_pixels(fb, font_8x9[(v % 100) / 10], 222, 6);
-        glyph_by_pixels(fb, font_8x9[v % 10], 222, 7);
-        glyph_by_pixels(fb, font_8x9[text_millivolt_prefix], 222, 8);
+        Draw::glyph(fb, font_8x9[v / 100], 222, 5);
+        Draw::glyph(fb, font_8x9[(v % 100) / 10], 222, 6);
+        Draw::glyph(fb, font_8x9[v % 10], 222, 7);
+        Draw::glyph(fb, font_8x9[text_millivolt_prefix], 222, 8);
         for (int i = 0; i < 4; ++i)
-            glyph_by_pixels(fb, font_8x9[text_unit_volt_per_div[i]], 222, 9 + i);
+            Draw::glyph(fb, font_8x9[text_unit_volt_per_div[i]], 222, 9 + i);
         const int m = math_point(s.ch1_position, s.ch2_position, 0);
-        glyph_by_pixels(fb, font_8x9[glyph_math_zero], m - 13, 0);
-        glyph_by_pixels(fb, font_8x9[glyph_marker_pointer], m - 13, 1);
-        glyph_by_pixels(fb, font_8x9[glyph_trigger_level], s.ch1_trig_level - 13, 32);
+        Draw::glyph(fb, font_8x9[glyph_math_zero], m - 13, 0);
+        Draw::glyph(fb, font_8x9[glyph_marker_pointer], m - 13, 1);
+        Draw::glyph(fb, font_8x9[glyph_trigger_level], s.ch1_trig_level - 13, 32);
     } else {  // range 10: "1.00" and the volt unit
         const int v = s.ch2_vdiv_value;
-        glyph_by_pixels(fb, font_point_digits[v / 100], 222, 18);
-        glyph_by_pixels(fb, font_8x9[(v % 100) / 10], 222, 19);
-        glyph_by_pixels(fb, font_8x9[v % 10], 222, 20);
+        Draw::glyph(fb, font_point_digits[v / 100], 222, 18);
+        Draw::glyph(fb, font_8x9[(v % 100) / 10], 222, 19);
+        Draw::glyph(fb, font_8x9[v % 10], 222, 20);
         for (int i = 0; i < 4; ++i)
-            glyph_by_pixels(fb, font_8x9[text_unit_volt_per_div[i]], 222, 21 + i);
+            Draw::glyph(fb, font_8x9[text_unit_volt_per_div[i]], 222, 21 + i);
     }
     ctx.commit(ch1 ? kCh1StatusLayer : kCh2StatusLayer);
 }
 
+template <class Draw>
 void reference_turn(SharedInstrument& shared, TurnContext& ctx) {
     {
         MutexLock hold(shared.lock);
         std::memcpy(&ctx.data, &shared.data, sizeof ctx.data);
     }
     draw_menu_layer(ctx);
-    status_by_pixels(ctx, true);
-    status_by_pixels(ctx, false);
+    status_drawn<Draw>(ctx, true);
+    status_drawn<Draw>(ctx, false);
     uint8_t* work = ctx.engine.work;
     for (int i = 0; i < 248; ++i)
         work[i] = math_point(ctx.data.ch1_samples[i], ctx.data.ch2_samples[i], 0);
-    clear_by_pixels(ctx.fb);
-    math_by_pixels(ctx.fb, work);
+    Draw::clear(ctx.fb);
+    math_drawn<Draw>(ctx.fb, work);
     ctx.commit(kMathLayer);
-    clear_by_pixels(ctx.fb);
-    trace_by_pixels(ctx.fb, ctx.data.ch1_samples);
+    Draw::clear(ctx.fb);
+    trace_drawn<Draw>(ctx.fb, ctx.data.ch1_samples);
     ctx.commit(kCh1TraceLayer);
-    clear_by_pixels(ctx.fb);
-    trace_by_pixels(ctx.fb, ctx.data.ch2_samples);
+    Draw::clear(ctx.fb);
+    trace_drawn<Draw>(ctx.fb, ctx.data.ch2_samples);
     ctx.commit(kCh2TraceLayer);
 }
 
@@ -211,24 +239,34 @@ void BM_engine_turn(benchmark::State& state) {
 }
 BENCHMARK(BM_engine_turn);
 
-void BM_engine_turn_reference(benchmark::State& state) {
+template <class Draw>
+void run_reference(benchmark::State& state) {
     Engine e;
     e.turn();
     auto store = std::make_unique<LayerStore>();
     auto ctx = std::make_unique<TurnContext>(*store);
-    reference_turn(*e.shared, *ctx);
+    reference_turn<Draw>(*e.shared, *ctx);
     if (!same_layers(*store, *e.store)) {
         state.SkipWithError("the reference draws other pictures than the engine");
         return;
     }
     const uint64_t before = test::allocation_count();
     for (auto _ : state) {
-        reference_turn(*e.shared, *ctx);
+        reference_turn<Draw>(*e.shared, *ctx);
         benchmark::ClobberMemory();
     }
     report_allocations(state, before);
 }
+
+void BM_engine_turn_reference(benchmark::State& state) {
+    run_reference<Plain>(state);
+}
 BENCHMARK(BM_engine_turn_reference);
+
+void BM_engine_turn_naive(benchmark::State& state) {
+    run_reference<ByPixels>(state);
+}
+BENCHMARK(BM_engine_turn_naive);
 
 }  // namespace
 }  // namespace glintdeck

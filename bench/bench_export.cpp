@@ -1,13 +1,15 @@
-// Waveform data out. One frame as CSV text against a naive writer that formats every
-// value with printf; and the measurement log fed at the instrument's full frame rate for
-// an hour of simulated time (a virtual clock: 9 frames a second, 32400 frames), which
-// reports the share of one core it needs and the heap in use before and after the hour.
+// Waveform data out. One frame as CSV text against a plain writer that formats every value
+// with std::to_chars (_reference) and one that uses snprintf (_naive); and the measurement log fed
+// at the instrument's full frame rate for an hour of simulated time (a virtual clock: 9 frames a
+// second, 32400 frames), which reports the share of one core it needs and the heap in use before
+// and after the hour.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -58,9 +60,48 @@ void BM_export_frame_csv(benchmark::State& state) {
 }
 BENCHMARK(BM_export_frame_csv);
 
+// What a good first version does: volts and seconds as doubles from the same scales, each
+// formatted by std::to_chars with ten significant digits (as "%.10g"), into a string
+// reserved once; the same header and column names.
+void BM_export_frame_csv_reference(benchmark::State& state) {
+    const auto frame = bench_frame();
+    size_t bytes = 0;
+    std::string csv;
+    for (auto _ : state) {
+        csv.clear();
+        append_header_lines(csv, header_fields(*frame, kContext));
+        csv += "time_s,ch1_V,ch2_V,math_V\n";
+        const StateRecord& s = frame->state;
+        const double dt = static_cast<double>(*sample_interval_tenth_ns(s.timebase)) * 1e-10;
+        const auto ch1 = channel_scale(s, 1), ch2 = channel_scale(s, 2);
+        const double v1 = static_cast<double>(ch1->step) * std::pow(10.0, ch1->exponent);
+        const double v2 = static_cast<double>(ch2->step) * std::pow(10.0, ch2->exponent);
+        char cell[64];
+        for (int k = 0; k < kExportedColumns; ++k) {
+            const int i = column_of_row(k);
+            const double a = (ch1->zero - frame->ch1_samples[i]) * v1;
+            const double b = (ch2->zero - frame->ch2_samples[i]) * v2;
+            const double values[] = {(kCentreColumn - i) * dt, a, b, a + b};
+            for (int c = 0; c < 4; ++c) {
+                char* end = cell;
+                if (c > 0) *end++ = ',';
+                end = std::to_chars(end, cell + sizeof cell, values[c], std::chars_format::general,
+                                    10)
+                          .ptr;
+                csv.append(cell, end);
+            }
+            csv.push_back('\n');
+        }
+        bytes = csv.size();
+        benchmark::DoNotOptimize(csv.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_export_frame_csv_reference);
+
 // The straightforward way: volts and seconds as doubles from the same scales, one
 // snprintf per value ("%.10g"); the same header and column names.
-void BM_export_frame_csv_reference(benchmark::State& state) {
+void BM_export_frame_csv_naive(benchmark::State& state) {
     const auto frame = bench_frame();
     size_t bytes = 0;
     for (auto _ : state) {
@@ -90,7 +131,7 @@ void BM_export_frame_csv_reference(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_export_frame_csv_reference);
+BENCHMARK(BM_export_frame_csv_naive);
 
 double cpu_seconds() {
     timespec t{};

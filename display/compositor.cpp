@@ -8,12 +8,15 @@
 // written once, whatever the number of layers over it: the work is bounded by the screen.
 // A word with a single owner is blended in with masks instead, and a band of rows with
 // few layers over it (most of a typical screen) skips the planes: each word takes its
-// owners top down and blends only the bytes they own.
+// owners top down and blends only the bytes they own. Processors with AVX2 take every band
+// of up to 15 layers as eight-pixel vectors instead (display/compositor_avx2.cpp).
 #include "display/compositor.h"
 
 #include <bit>
 #include <cstring>
 #include <mutex>
+
+#include "display/compositor_avx2.h"
 
 namespace glintdeck {
 
@@ -142,6 +145,7 @@ PlacePairColours place_pair_colours(const CommittedLayers& stack) {
 constexpr int kBandRows = 6;
 constexpr int kBandWords = kBandRows * kWordsPerRow;
 static_assert(kScreenHeight % kBandRows == 0);
+static_assert(compositor_avx2::kBandRows == kBandRows);
 
 // Who owns which pixel of one band: the pixels no layer has claimed, and the place in the
 // stack of each claimed pixel's owner as four bit planes (plane p holds bit p of it).
@@ -211,6 +215,7 @@ void store_pair(uint32_t* pixels, uint64_t pair) {
 struct Unowned {
     bool fill = false;
     uint64_t background_pair = 0;  // with fill
+    uint32_t background = 0;       // with fill
 
     uint64_t pair_at(const uint32_t* pixels) const {
         return fill ? background_pair : load_pair(pixels);
@@ -364,9 +369,15 @@ void composite_all(const LayerStore& store, RgbSurface surface, ColourColumn col
                    const Unowned& unowned) REQUIRES(store.screen_lock) {
     const CommittedLayers stack = committed_layers(store, column);
     const PlacePairColours colours = place_pair_colours(stack);
+    const compositor_avx2::Stack vector_stack{stack.slot, stack.colour, stack.count, unowned.fill,
+                                              unowned.background};
+    const bool vector = compositor_avx2::available();
     for (int y = 0; y < kScreenHeight; y += kBandRows) {
         const RgbSurface band_out{surface.pixels + static_cast<ptrdiff_t>(y) * surface.stride,
                                   surface.stride};
+        if (vector &&
+            compositor_avx2::composite_band(vector_stack, y, band_out.pixels, surface.stride))
+            continue;
         composite_band(stack, colours, y, unowned, band_out);
     }
 }
@@ -377,27 +388,12 @@ void composite_into(const LayerStore& store, RgbSurface surface, ColourColumn co
     composite_all(store, surface, column, Unowned{});
 }
 
-void composite_into_reference(const LayerStore& store, RgbSurface surface, ColourColumn column) {
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const int offset = FrameBuffer::offset(x, y);
-            const uint8_t bit = FrameBuffer::mask(x);
-            for (int layer = 0; layer < kLayerCount; ++layer) {
-                if (store.committed[layer] && (store.layers[layer][offset] & bit)) {
-                    surface.pixels[static_cast<ptrdiff_t>(y) * surface.stride + x] =
-                        colour_of(layer, column);
-                    break;
-                }
-            }
-        }
-    }
-}
-
 // The background goes in with the layers, so that every pixel is written once.
 void paint_picture(LayerStore& store, RgbSurface surface, ColourColumn column,
                    uint32_t background) {
     MutexLock hold(store.screen_lock);
-    composite_all(store, surface, column, Unowned{true, pixel_pair(background, background)});
+    composite_all(store, surface, column,
+                  Unowned{true, pixel_pair(background, background), background});
 }
 
 }  // namespace glintdeck

@@ -22,9 +22,15 @@ struct RgbSurface {
 void composite_into(const LayerStore& store, RgbSurface surface, ColourColumn column)
     REQUIRES(store.screen_lock);
 
-// The same rule found pixel by pixel, searching the layers from 0 upwards. Slow; kept as
-// the oracle the byte-wise compositor is tested and measured against.
+// The same rule as a first version would find it: 64 pixels at a time, the committed layers
+// top down with a mask of the pixels still open, writing the set bits one by one. The
+// plain form composite_into is measured against (display/compositor_reference.cpp).
 void composite_into_reference(const LayerStore& store, RgbSurface surface, ColourColumn column)
+    REQUIRES(store.screen_lock);
+
+// The rule found pixel by pixel, searching the layers from 0 upwards. Slow; kept as the
+// oracle the tests compare both faster forms with.
+void composite_into_naive(const LayerStore& store, RgbSurface surface, ColourColumn column)
     REQUIRES(store.screen_lock);
 
 // The whole 320 x 234 picture as the screen, saving and printing show it: takes

@@ -8,7 +8,9 @@ namespace glintdeck {
 
 namespace {
 
-constexpr int kPollMs = 50;  // how often an idle thread looks at its run flag
+// An idle thread waits for a frame or for stop(), which interrupts the wait; the limit only
+// bounds a wait that nothing ends.
+constexpr int kIdleWaitMs = 1000;
 
 }  // namespace
 
@@ -29,12 +31,13 @@ void ExportHub::start() {
 
 void ExportHub::stop() {
     running_.store(false, std::memory_order_release);
+    queue_.interrupt();
     if (thread_.joinable()) thread_.join();
 }
 
 void ExportHub::run() {
     while (true) {
-        if (queue_.wait_pop(*work_, kPollMs)) {
+        if (queue_.wait_pop(*work_, kIdleWaitMs)) {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
             work_->wall_time_us =
                 std::chrono::duration_cast<std::chrono::microseconds>(now).count();

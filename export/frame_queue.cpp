@@ -26,8 +26,12 @@ void FrameQueue::take_frame(const InstrumentData& data, uint32_t tick_ms) {
 bool FrameQueue::wait_pop(FrameSnapshot& out, int timeout_ms) {
     std::unique_lock<std::mutex> hold(lock_);
     if (!arrived_.wait_for(hold, std::chrono::milliseconds(timeout_ms),
-                           [this] { return count_ > 0; }))
+                           [this] { return count_ > 0 || interrupted_; }))
         return false;
+    if (count_ == 0) {
+        interrupted_ = false;
+        return false;
+    }
     const FrameSnapshot& slot = ring_[first_];
     copy_frame_data(slot, out);
     out.frame_number = slot.frame_number;
@@ -35,6 +39,14 @@ bool FrameQueue::wait_pop(FrameSnapshot& out, int timeout_ms) {
     first_ = (first_ + 1) % kCapacity;
     --count_;
     return true;
+}
+
+void FrameQueue::interrupt() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        interrupted_ = true;
+    }
+    arrived_.notify_one();
 }
 
 uint64_t FrameQueue::frames_taken() const {

@@ -24,8 +24,11 @@ class FrameQueue final : public FrameTap {
     void take_frame(const InstrumentData& data, uint32_t tick_ms) override;
 
     // Consumer thread: the oldest queued frame into `out`; false when none came within
-    // `timeout_ms`. Only the data, frame number and tick are set.
+    // `timeout_ms` or interrupt() was called with nothing queued. Only the data, frame
+    // number and tick are set.
     bool wait_pop(FrameSnapshot& out, int timeout_ms);
+    // Ends the consumer's wait at once (it is stopping), after what is queued.
+    void interrupt();
 
     uint64_t frames_taken() const;
     uint64_t frames_dropped() const;
@@ -38,6 +41,7 @@ class FrameQueue final : public FrameTap {
     int count_ = 0;                          // guarded by lock_
     uint64_t taken_ = 0;                     // guarded by lock_
     uint64_t dropped_ = 0;                   // guarded by lock_
+    bool interrupted_ = false;               // guarded by lock_
 };
 
 }  // namespace glintdeck

@@ -6,7 +6,8 @@
 namespace glintdeck {
 
 ExchangeRing::ExchangeRing(uint32_t capacity)
-    : capacity_(std::max<uint32_t>(capacity, 1)), slots_(std::make_unique<Exchange[]>(capacity_)) {}
+    : capacity_(std::max<uint32_t>(capacity, 1)),
+      slots_(make_untouched_array<Exchange>(capacity_)) {}
 
 void ExchangeRing::append(const uint8_t* frame, int length, int32_t link_mode, uint32_t tick_ms) {
     length = std::clamp(length, 0, UsbLink::kRxBufferSize);

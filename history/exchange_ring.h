@@ -2,12 +2,14 @@
 // The last exchanges of a session: each response frame the link accepted, with the link
 // mode it was handled in and the link clock. Slots are reserved once at construction; the
 // link thread appends by copying into the oldest slot, so the ring's memory never changes.
+// Only the slots appended so far are resident (history/untouched_array.h).
 // Exchanges are numbered from the first of the session; the ring keeps [first(), end()).
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
+#include "history/untouched_array.h"
 #include "link/usb_link.h"
 
 namespace glintdeck {
@@ -46,9 +48,9 @@ class ExchangeRing {
 
   private:
     const uint32_t capacity_;
-    mutable std::mutex lock_;            // guards the slots and end_; held only for copies
-    std::unique_ptr<Exchange[]> slots_;  // made at construction, never resized
-    uint64_t end_ = 0;                   // exchanges appended since the start
+    mutable std::mutex lock_;         // guards the slots and end_; held only for copies
+    UntouchedArray<Exchange> slots_;  // made at construction, never resized
+    uint64_t end_ = 0;                // exchanges appended since the start
 };
 
 }  // namespace glintdeck

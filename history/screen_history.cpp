@@ -45,11 +45,14 @@ void append_record(std::vector<uint8_t>& out, uint64_t& id, uint8_t type, uint8_
 ScreenHistory::ScreenHistory(const HistoryBudget& budget)
     : budget_(budget),
       ring_(budget.exchanges),
-      keyframes_(std::make_unique<EngineKeyframe[]>(std::max<uint32_t>(budget.keyframes, 2))),
+      keyframes_(make_untouched_array<EngineKeyframe>(std::max<uint32_t>(budget.keyframes, 2))),
       follower_(std::make_unique<HistoryPlayer>()),
       follow_buffer_(std::make_unique<Exchange>()),
       redraw_player_(std::make_unique<HistoryPlayer>()),
       redraw_buffer_(std::make_unique<Exchange>()) {
+    // Untouched but for its first page, every slot is unused until taken.
+    for (uint32_t i = 0; i < std::max<uint32_t>(budget.keyframes, 2); ++i)
+        keyframes_[i].exchange = EngineKeyframe::kNoExchange;
     // Keyframe 0: the start-up screen, before the first exchange.
     follower_->save(keyframes_[0]);
     keyframes_taken_ = 1;

@@ -21,6 +21,7 @@
 #include "history/exchange_ring.h"
 #include "history/history_budget.h"
 #include "history/history_player.h"
+#include "history/untouched_array.h"
 #include "link/clock.h"
 #include "link/exchange_tap.h"
 
@@ -104,7 +105,7 @@ class ScreenHistory final : public ExchangeTap {
     // Keyframe slots in a circle, filled in exchange order; guarded by keyframe_lock_. The
     // follower holds the lock while it writes one, a redraw while it copies one.
     mutable std::mutex keyframe_lock_;
-    std::unique_ptr<EngineKeyframe[]> keyframes_;
+    UntouchedArray<EngineKeyframe> keyframes_;
     uint64_t keyframes_taken_ = 0;  // guarded by keyframe_lock_
 
     // Follower thread only (the caller of catch_up).

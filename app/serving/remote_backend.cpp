@@ -2,6 +2,7 @@
 
 #include "app/output/image_export.h"
 #include "app/output/screen_picture.h"
+#include "app/serving/palette_png.h"
 
 namespace glintdeck {
 
@@ -17,12 +18,18 @@ bool SessionRemote::latest_frame(FrameSnapshot& out) {
     return session_.export_hub()->latest_frame(out);
 }
 
+// A palette PNG has the pixels of the saved one; repeated requests for an unchanged picture
+// are copies of the last encoding.
 bool SessionRemote::screen_image(ImageFormat format, std::string& out) {
+    const uint32_t picture_count = session_.layers().picture_count.load(std::memory_order_acquire);
+    if (encoded_.find(format, picture_count, out)) return true;
     const QImage picture =
         composite_screen_picture(session_.layers(), ColourColumn::screen, qRgb(0, 0, 0));
-    const auto bytes = encode_screen_image(format == ImageFormat::bmp ? "bmp" : "png", picture);
+    auto bytes = format == ImageFormat::png ? encode_palette_png(picture) : std::nullopt;
+    if (!bytes) bytes = encode_screen_image(format == ImageFormat::bmp ? "bmp" : "png", picture);
     if (!bytes) return false;
     out.assign(bytes->constData(), static_cast<size_t>(bytes->size()));
+    encoded_.keep(format, picture_count, out);
     return true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The running session as the SCPI server sees it: the link mode and keys of the session,
-// the export thread's latest frame, and the screen composited and encoded exactly as the
-// save button does it (Qt's image writer lives here, not in the Qt-free server).
+// the export thread's latest frame, and the screen composited with the pixels the save
+// button writes (Qt's image writer lives here, not in the Qt-free server), encoded once
+// per picture.
 
 #include "app/wiring/instrument_session.h"
 #include "app/wiring/session_watch.h"
 #include "remote/remote_instrument.h"
+#include "remote/screen_image_cache.h"
 
 namespace glintdeck {
 
@@ -33,6 +35,7 @@ class SessionRemote final : public RemoteInstrument {
 
   private:
     InstrumentSession& session_;
+    ScreenImageCache encoded_;
 };
 
 }  // namespace glintdeck

@@ -199,31 +199,35 @@ const QImage& LargeScreenOverlay::shown_picture(const QImage& picture) {
     return overlaid_;
 }
 
-QImage& LargeScreenOverlay::screen_area(QImage& frame) {
-    if (!has_text(text_)) return frame;
-    const int line = line_height_for(frame.height());
-    const int rows = std::max(1, frame.height() - 3 * line - line / 2);
-    if (screen_view_.constBits() != frame.constBits() || screen_view_.width() != frame.width() ||
-        screen_view_.height() != rows) {
-        screen_view_ =
-            QImage(frame.bits(), frame.width(), rows, frame.bytesPerLine(), QImage::Format_RGB32);
-    }
-    return screen_view_;
+LargeScreenTarget large_screen_target(QImage& frame) {
+    return {reinterpret_cast<QRgb*>(frame.bits()), frame.size(), frame.bytesPerLine() / 4};
 }
 
-void LargeScreenOverlay::paint_over(QImage& frame) {
-    const bool strip = has_text(text_);
-    const int line = line_height_for(frame.height());
-    const int strip_rows = strip ? 3 * line + line / 2 : 0;
-    const QSize area(frame.width(), std::max(1, frame.height() - strip_rows));
-    placement_ = placement_in(area);
-    draw_cursors(cursors_, frame_->state, pixels_of(frame), placement_);
-    if (!strip) return;
-    if (strip_.width() != frame.width() || strip_.height() != strip_rows ||
+int LargeScreenOverlay::strip_rows(int frame_height) const {
+    const int line = line_height_for(frame_height);
+    return has_text(text_) ? std::min(frame_height - 1, 3 * line + line / 2) : 0;
+}
+
+LargeScreenTarget LargeScreenOverlay::screen_area(LargeScreenTarget frame) const {
+    frame.size.setHeight(frame.size.height() - strip_rows(frame.size.height()));
+    return frame;
+}
+
+void LargeScreenOverlay::paint_over(LargeScreenTarget frame) {
+    const int width = frame.size.width(), height = frame.size.height();
+    const int rows = strip_rows(height);
+    const int line = line_height_for(height);
+    placement_ = placement_in(QSize(width, height - rows));
+    const FramePixels pixels{reinterpret_cast<uint32_t*>(frame.pixels), width, height,
+                             static_cast<int>(frame.stride)};
+    draw_cursors(cursors_, frame_->state, pixels, placement_);
+    if (rows == 0) return;
+    const int strip_rows = rows;
+    if (strip_.width() != width || strip_.height() != strip_rows ||
         !same_text(strip_text_, text_)) {
         // Made again only when the size changed; a new text is copied from the glyphs.
-        if (strip_.width() != frame.width() || strip_.height() != strip_rows)
-            strip_ = QImage(frame.width(), strip_rows, QImage::Format_RGB32);
+        if (strip_.width() != width || strip_.height() != strip_rows)
+            strip_ = QImage(width, strip_rows, QImage::Format_RGB32);
         glyphs_.prepare(line, kStripText, kStripBackground);
         strip_.fill(kStripBackground);
         int y = line / 4;
@@ -234,9 +238,10 @@ void LargeScreenOverlay::paint_over(QImage& frame) {
         }
         strip_text_ = text_;
     }
-    const int top = frame.height() - strip_rows;
+    const int top = height - strip_rows;
     for (int y = 0; y < strip_rows; ++y)
-        std::memcpy(frame.scanLine(top + y), strip_.constScanLine(y), frame.width() * 4);
+        std::memcpy(frame.pixels + (top + y) * frame.stride, strip_.constScanLine(y),
+                    sizeof(QRgb) * width);
 }
 
 QImage LargeScreenOverlay::saved_picture(const QImage& picture, int scale) {

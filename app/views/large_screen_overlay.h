@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/views/large_screen_window.h"
 #include "app/views/strip_glyphs.h"
 #include "export/export_hub.h"
 #include "history/screen_history.h"
@@ -42,6 +43,9 @@ struct OverlaySources {
     WatchMonitor* watch = nullptr;     // whose masks are drawn as references are
 };
 
+// The whole of `frame` as a target of the large screen's rendering.
+LargeScreenTarget large_screen_target(QImage& frame);
+
 // The cursors as text for the settings file, and back; false for a damaged text.
 QString cursors_to_text(const CursorSet& cursors);
 bool cursors_from_text(const QString& text, CursorSet& out);
@@ -66,9 +70,9 @@ class LargeScreenOverlay : public QObject {
     // and the reference laid in.
     const QImage& shown_picture(const QImage& picture);
     // The part of `frame` the screen goes into: all of it, or all but the strip's rows.
-    QImage& screen_area(QImage& frame);
+    LargeScreenTarget screen_area(LargeScreenTarget frame) const;
     // The cursors over the enlarged picture, and the strip below it.
-    void paint_over(QImage& frame);
+    void paint_over(LargeScreenTarget frame);
 
     // The picture of a save "with overlays": `picture` enlarged by `scale` with persistence,
     // reference and cursors, the readout strip below it.
@@ -111,6 +115,8 @@ class LargeScreenOverlay : public QObject {
     void update_readout();
     void draw_layers(QImage& into);
     bool take_masks();
+    // The strip's rows at the bottom of a frame `frame_height` high; 0 without a readout.
+    int strip_rows(int frame_height) const;
     void change_cursors(const CursorSet& cursors);
     void ask_reference_file(QWidget* parent);
 
@@ -131,8 +137,7 @@ class LargeScreenOverlay : public QObject {
     uint64_t masks_version_ = ~uint64_t{0};
     uint64_t persistence_taken_ = 0;
 
-    QImage overlaid_;     // 320 x 234: the picture with persistence and reference
-    QImage screen_view_;  // the rows of the frame above the strip, sharing its pixels
+    QImage overlaid_;  // 320 x 234: the picture with persistence and reference
     QImage strip_;
     ReadoutText text_;
     ReadoutText strip_text_;  // what strip_ shows

@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/output/screen_picture.h"
 #include "app/views/large_screen_overlay.h"
@@ -29,22 +31,22 @@ QSize device_size_of(QSize logical_size, qreal device_pixel_ratio) {
             static_cast<int>(std::ceil(logical_size.height() * device_pixel_ratio - 1e-9))};
 }
 
-void render_large_screen(const QImage& picture, QImage& frame) {
-    const int width = frame.width(), height = frame.height();
-    const int scale = large_screen_scale(frame.size());
+void render_large_screen(const QImage& picture, LargeScreenTarget frame) {
+    const int width = frame.size.width(), height = frame.size.height();
+    const int scale = large_screen_scale(frame.size);
     // Whole device pixels: with an odd margin the extra pixel goes right and below. A frame
     // smaller than the picture gets a negative margin: it shows the picture's middle.
     const int left = (width - picture.width() * scale) / 2;
     const int top = (height - picture.height() * scale) / 2;
     const QRgb black = qRgb(0, 0, 0);
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        QRgb* row = frame.pixels + y * frame.stride;
         const int from_top = y - top;
         if (from_top < 0 || from_top >= picture.height() * scale) {
             std::fill_n(row, width, black);
         } else if (from_top % scale != 0 && y > 0) {
             // The rest of a block's rows repeat its first.
-            std::copy_n(reinterpret_cast<const QRgb*>(frame.constScanLine(y - 1)), width, row);
+            std::copy_n(row - frame.stride, width, row);
         } else {
             const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(from_top / scale));
             const int picture_end = std::min(width, left + picture.width() * scale);
@@ -57,6 +59,34 @@ void render_large_screen(const QImage& picture, QImage& frame) {
             }
         }
     }
+}
+
+void render_large_screen(const QImage& picture, QImage& frame) {
+    render_large_screen(picture, LargeScreenTarget{reinterpret_cast<QRgb*>(frame.bits()),
+                                                   frame.size(), frame.bytesPerLine() / 4});
+}
+
+std::optional<LargeScreenTarget> backing_store_target(QPainter& painter, QSize device) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster) return std::nullopt;
+    QPaintDevice* paint_device = engine->paintDevice();
+    if (paint_device == nullptr || paint_device->devType() != QInternal::Image) return std::nullopt;
+    auto* image = static_cast<QImage*>(paint_device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0)
+        return std::nullopt;
+    // Whole device pixels only, and the window's whole area inside the image.
+    const QTransform to_device = painter.deviceTransform();
+    if (to_device.type() > QTransform::TxTranslate) return std::nullopt;
+    const QPointF offset(to_device.dx(), to_device.dy());
+    const QPoint whole = offset.toPoint();
+    if (QPointF(whole) != offset || !image->rect().contains(QRect(whole, device)))
+        return std::nullopt;
+    const qsizetype stride = image->bytesPerLine() / 4;
+    auto* origin = reinterpret_cast<QRgb*>(image->bits()) + whole.y() * stride + whole.x();
+    return LargeScreenTarget{origin, device, stride};
 }
 
 QImage render_large_screen(const QImage& picture, QSize device_size) {
@@ -100,6 +130,7 @@ void LargeScreenWindow::open(const QByteArray& geometry, int zoom) {
         }
     }
     last_change_count_ = store_.change_count.load(std::memory_order_acquire);
+    last_picture_count_ = store_.picture_count.load(std::memory_order_acquire);
     refresh_timer_.start(kRefreshTimerMs);
     show();
     raise();
@@ -113,29 +144,46 @@ void LargeScreenWindow::toggle_full_screen() {
         showFullScreen();
 }
 
+// As the panel's screen: a stopped picture that the engine re-commits unchanged every turn
+// moves change_count but not picture_count, and costs no repaint.
 void LargeScreenWindow::on_refresh_timer() {
+    // The overlay repaints for its own changes too: cursors moved over SCPI, a new frame's
+    // readouts or persistence.
     const bool overlay_changed = overlay_ != nullptr && overlay_->poll();
+    bool picture_changed = false;
     const uint32_t count = store_.change_count.load(std::memory_order_acquire);
-    if (count == last_change_count_ && !overlay_changed) return;
-    last_change_count_ = count;
-    update();
+    if (count != last_change_count_) {
+        last_change_count_ = count;
+        const uint32_t picture = store_.picture_count.load(std::memory_order_acquire);
+        picture_changed = picture != last_picture_count_;
+        last_picture_count_ = picture;
+    }
+    if (picture_changed || overlay_changed) update();
 }
 
 void LargeScreenWindow::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QSize device = device_size_of(size(), ratio);
-    if (frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
     if (picture_.isNull()) picture_ = QImage(kScreenWidth, kScreenHeight, QImage::Format_RGB32);
     composite_screen_picture_into(store_, ColourColumn::screen, qRgb(0, 0, 0), picture_);
+    QPainter painter(this);
+    // Straight into the window's backing store where it is an RGB32 image of device
+    // pixels: no frame of several megabytes to fill and copy again.
+    const auto target = backing_store_target(painter, device);
+    if (!target && frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
+    const LargeScreenTarget into =
+        target ? *target
+               : LargeScreenTarget{reinterpret_cast<QRgb*>(frame_.bits()), frame_.size(),
+                                   frame_.bytesPerLine() / 4};
     if (overlay_ != nullptr) {
-        render_large_screen(overlay_->shown_picture(picture_), overlay_->screen_area(frame_));
-        overlay_->paint_over(frame_);
+        render_large_screen(overlay_->shown_picture(picture_), overlay_->screen_area(into));
+        overlay_->paint_over(into);
     } else {
-        render_large_screen(picture_, frame_);
+        render_large_screen(picture_, into);
     }
+    if (target) return;
     // Drawn whole at the origin with the window's own ratio: one frame pixel per device pixel.
     frame_.setDevicePixelRatio(ratio);
-    QPainter painter(this);
     painter.drawImage(QPoint(0, 0), frame_);
 }
 

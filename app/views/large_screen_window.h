@@ -3,14 +3,16 @@
 // the largest whole factor that fits, centred on black, every instrument pixel a square
 // block of device pixels whatever the device pixel ratio. For a projector or a second
 // monitor: resizable, full screen with F11 or a double click, Escape to leave full screen
-// and then to close. It repaints when the layer store's
-// change_count moves, like the panel's screen area.
+// and then to close. It repaints when the layer store's change_count and picture_count
+// have both moved, like the panel's screen area.
 
 #include <QImage>
+#include <QPainter>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 #include "display/layer_store.h"
 
@@ -31,6 +33,16 @@ QSize device_size_of(QSize logical_size, qreal device_pixel_ratio);
 // enlarged by large_screen_scale and centred. The first form fills `frame` in place and
 // allocates nothing while its size stays.
 void render_large_screen(const QImage& picture, QImage& frame);
+// The same into `size` device pixels at `pixels`, rows `stride` pixels apart.
+struct LargeScreenTarget {
+    QRgb* pixels;
+    QSize size;
+    qsizetype stride;
+};
+void render_large_screen(const QImage& picture, LargeScreenTarget frame);
+// Where a paint of `device` pixels can go straight into the painter's raster image (the
+// window's backing store); nullopt when it is another kind of device, scaled or too small.
+std::optional<LargeScreenTarget> backing_store_target(QPainter& painter, QSize device);
 QImage render_large_screen(const QImage& picture, QSize device_size);
 
 class LargeScreenWindow : public QWidget {
@@ -74,6 +86,7 @@ class LargeScreenWindow : public QWidget {
     QImage frame_;    // what the window shows, in device pixels; remade on a new size
     QTimer refresh_timer_;
     uint32_t last_change_count_ = 0;
+    uint32_t last_picture_count_ = 0;
     bool placed_ = false;
     LargeScreenOverlay* overlay_ = nullptr;
 };

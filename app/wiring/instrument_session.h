@@ -45,7 +45,9 @@ struct SessionOptions {
     // Minutes of the past the window keeps for its history (--history); 0 keeps none.
     double history_minutes = kDefaultHistoryMinutes;
     // Keep the history (and its keyframes) without a window too: the watch's catches
-    // redraw their screen and write their span from it.
+    // redraw their screen and write their span from it. Headless, a history and the
+    // thread that follows the link into it cost memory and wake-ups, so the wiring of a
+    // reader that runs without the window sets this; otherwise none is kept.
     bool history_without_window = false;
     // With PipeSource::replay and headless: the moment to save, in seconds after the
     // capture's first record (--at). The whole capture is then kept.

@@ -32,6 +32,10 @@ constexpr milliseconds kPollPeriod{10};
 constexpr int kEngineSettleMs = 100;  // five engine turns
 constexpr int kRestLimitMs = 3000;    // longer than any single pipe call
 constexpr int kDrainLimitMs = 10000;  // the export thread writes what the engine handed over
+// A replay's steps between looks at the signals and the export thread: 200 virtual ms. An
+// engine turn hands over one frame at most and lasts 20 ms, so that no more than ten
+// frames wait for the export thread, within its queue of 16.
+constexpr int kReplayStepsPerDrain = 20;
 
 // The waits of a snapshot, each cut short by a termination signal.
 struct Waiter {
@@ -160,9 +164,15 @@ MirrorEnd replay_on_virtual_time(InstrumentSession& session, VirtualTimeline& ti
     session.start_link(&link_mode);
     // The export thread runs on real time: waiting for it after every step keeps the frame
     // queue from overflowing, so a log of a replay holds every frame.
-    while (!session.capture_used_up() || link_mode.load(std::memory_order_acquire) != kOffline) {
+    // The end is looked for after every step of 10 virtual ms, on the thread that fell
+    // asleep last, so that this thread wakes only to look at the signals and the export.
+    const std::function<bool()> replayed = [&session, &link_mode] {
+        return session.capture_used_up() && link_mode.load(std::memory_order_acquire) == kOffline;
+    };
+    while (!replayed()) {
         if ((end.caught_signal = take_termination_signal(signal_fd)) != 0) break;
-        timeline.run_for(static_cast<uint32_t>(kPollPeriod.count()));
+        timeline.run_until(static_cast<uint32_t>(kPollPeriod.count()), kReplayStepsPerDrain,
+                           replayed);
         session.export_hub()->drain(kDrainLimitMs);
     }
     if (end.caught_signal == 0) {

@@ -211,8 +211,9 @@ TEST_F(OverlayWindowTest, RepaintWithEveryOverlayAllocatesNothing) {
         composite_screen_picture(backend.layers(), ColourColumn::screen, qRgb(0, 0, 0));
     QImage frame_image(1920, 1080, QImage::Format_RGB32);
     const auto paint = [&] {
-        render_large_screen(overlay->shown_picture(picture), overlay->screen_area(frame_image));
-        overlay->paint_over(frame_image);
+        render_large_screen(overlay->shown_picture(picture),
+                            overlay->screen_area(large_screen_target(frame_image)));
+        overlay->paint_over(large_screen_target(frame_image));
     };
     paint();  // makes the strip and its glyphs once
     // A new frame with other samples: new readouts, a new strip text.

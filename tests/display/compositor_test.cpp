@@ -226,14 +226,18 @@ TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
                 for (int d = 0; d < density; ++d) byte &= static_cast<uint8_t>(random());
                 store->layers[layer][i] = density == 4 && (random() & 1) ? 0xFF : byte;
             }
-            store->committed[layer] = static_cast<uint8_t>(random() % 3 != 0);
+            // The first round commits all 16: more owners than a vector band takes.
+            store->committed[layer] = static_cast<uint8_t>(round == 0 || random() % 3 != 0);
         }
         const ColourColumn column = round % 2 ? ColourColumn::print : ColourColumn::screen;
         std::vector<uint32_t> fast(kStride * kScreenHeight, kUntouched);
+        std::vector<uint32_t> plain(kStride * kScreenHeight, kUntouched);
         std::vector<uint32_t> oracle(kStride * kScreenHeight, kUntouched);
         composite_into(*store, RgbSurface{fast.data(), kStride}, column);
-        composite_into_reference(*store, RgbSurface{oracle.data(), kStride}, column);
+        composite_into_reference(*store, RgbSurface{plain.data(), kStride}, column);
+        composite_into_naive(*store, RgbSurface{oracle.data(), kStride}, column);
         ASSERT_EQ(fast, oracle) << "round " << round;
+        ASSERT_EQ(plain, oracle) << "round " << round;
         // The whole picture, background and layers written in one pass, against the
         // background filled first and the per-pixel search over it.
         constexpr uint32_t kBackground = 0x123456;
@@ -245,7 +249,7 @@ TEST(Compositor, MatchesThePerPixelSearchOnRandomStacks) {
                 if (pixel == kUntouched) pixel = kBackground;
             }
         }
-        composite_into_reference(*store, RgbSurface{oracle.data(), kStride}, column);
+        composite_into_naive(*store, RgbSurface{oracle.data(), kStride}, column);
         ASSERT_EQ(painted, oracle) << "round " << round;
         for (int y = 0; y < kScreenHeight; ++y) {
             for (int x = kScreenWidth; x < kStride; ++x) {

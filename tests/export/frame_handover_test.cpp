@@ -49,6 +49,19 @@ TEST(FrameHandover, OnlyNewSamplesAreHandedOverAndTheTurnAllocatesNothing) {
     EXPECT_FALSE(f.queue->wait_pop(*f.popped, 0));
 }
 
+// An interrupt ends a wait at once, but only once nothing is queued.
+TEST(FrameQueue, AnInterruptEndsTheWaitAfterWhatIsQueued) {
+    HandoverFixture f;
+    uint8_t ch1[kSampleRecordSize], ch2[kSampleRecordSize];
+    test::fill_record(ch1, 90);
+    test::fill_record(ch2, 150);
+    f.arrive_samples(ch1, ch2);
+    f.turn();
+    f.queue->interrupt();
+    EXPECT_TRUE(f.queue->wait_pop(*f.popped, 60'000));
+    EXPECT_FALSE(f.queue->wait_pop(*f.popped, 60'000)) << "a minute: the interrupt ends it";
+}
+
 TEST(FrameQueue, AFullRingDropsTheOldestFrameAndCountsIt) {
     auto queue = std::make_unique<FrameQueue>();
     auto data = std::make_unique<InstrumentData>();

@@ -1,8 +1,10 @@
 // The ring's memory is reserved at start and stays flat: an hour of simulated time, the
 // ring wrapping sixty times over, allocates nothing on the link's side or the follower's.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "history/screen_history.h"
 #include "support/allocation_counter.h"
@@ -32,6 +34,30 @@ TEST(HistoryMemory, AnHourOfExchangesAllocatesNothing) {
     EXPECT_EQ(history.followed(), history.ring().end());
     const FrameSpan span = history.frames();
     EXPECT_GE(span.end - span.first, history.ring().capacity() - kKeyframeInterval);
+}
+
+uint64_t resident_bytes() {
+    std::ifstream statm("/proc/self/statm");
+    uint64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The ring and the keyframes are reserved, not written, at start: the memory of ten minutes
+// becomes resident only as the minutes are kept.
+TEST(HistoryMemory, AFreshHistoryIsNotResidentYet) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's calloc writes every byte it returns";
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the thread sanitizer's calloc writes every byte it returns";
+#endif
+#endif
+    const uint64_t before = resident_bytes();
+    ScreenHistory history(history_budget_for_minutes(kDefaultHistoryMinutes));
+    const uint64_t fresh = resident_bytes() - before;
+    EXPECT_GT(history.memory_bytes(), 50'000'000u);
+    EXPECT_LT(fresh, history.memory_bytes() / 8) << fresh << " bytes resident";
 }
 
 TEST(HistoryMemory, BudgetHoldsTheTimeAskedForWithinTheLimit) {

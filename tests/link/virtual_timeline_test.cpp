@@ -29,6 +29,7 @@ class Sleepers {
         starts_.push_back([this, &clock, name, period_ms] {
             while (!stop_.load(std::memory_order_acquire)) {
                 clock.sleep_ms(period_ms);
+                turns_.fetch_add(1, std::memory_order_relaxed);
                 std::lock_guard<std::mutex> hold(mutex_);
                 log_.push_back(name + "@" + std::to_string(clock.tick_ms()));
             }
@@ -43,6 +44,7 @@ class Sleepers {
         for (auto& t : threads_) t.join();
         threads_.clear();
     }
+    int turns() const { return turns_.load(std::memory_order_relaxed); }
     std::vector<std::string> take_log() {
         std::lock_guard<std::mutex> hold(mutex_);
         return std::exchange(log_, {});
@@ -53,6 +55,7 @@ class Sleepers {
     std::vector<std::function<void()>> starts_;
     std::vector<std::thread> threads_;
     std::atomic<bool> stop_{false};
+    std::atomic<int> turns_{0};
     std::mutex mutex_;
     std::vector<std::string> log_;  // guarded by mutex_
 };
@@ -92,6 +95,24 @@ TEST(VirtualTimeline, TheSameRunGivesTheSameOrderEveryTime) {
         ASSERT_EQ(log, first) << "round " << round;
     }
     EXPECT_EQ(first.size(), 100u + 140u + 20u);
+}
+
+// Steps end where the test first holds, at a step's end, as separate runs of one step
+// each would; without it the steps run out.
+TEST(VirtualTimeline, RunUntilStopsAtTheFirstStepWhoseEndPassesTheTest) {
+    VirtualTimeline timeline;
+    Sleepers sleepers(timeline);
+    sleepers.add("only", 25);
+    sleepers.start();
+    const std::function<bool()> three_turns = [&] { return sleepers.turns() >= 3; };
+    EXPECT_TRUE(timeline.run_until(10, 100, three_turns));
+    EXPECT_EQ(timeline.now_ms(), 80u);
+    EXPECT_EQ(sleepers.take_log(), (std::vector<std::string>{"only@25", "only@50", "only@75"}));
+
+    const std::function<bool()> never = [] { return false; };
+    EXPECT_FALSE(timeline.run_until(10, 2, never));
+    EXPECT_EQ(timeline.now_ms(), 100u);
+    EXPECT_EQ(sleepers.take_log(), (std::vector<std::string>{"only@100"}));
 }
 
 TEST(VirtualTimeline, APaceHoldsTheRunBackToRealTime) {

@@ -71,16 +71,18 @@ def definite_block(data):
 
 
 def png_pixels(data):
-    """(width, height, rows of RGB bytes) of an 8-bit RGB or RGBA PNG."""
+    """(width, height, rows of RGB bytes) of an 8-bit RGB, RGBA or palette PNG."""
     assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
-    pos, idat, width, height, channels = 8, b"", 0, 0, 3
+    pos, idat, width, height, channels, palette = 8, b"", 0, 0, 3, None
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour in (2, 6), "only 8-bit RGB(A) is read here"
-            channels = 3 if colour == 2 else 4
+            assert depth == 8 and colour in (2, 3, 6), "only 8-bit RGB(A) or palette is read here"
+            channels = {2: 3, 3: 1, 6: 4}[colour]
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
@@ -105,7 +107,10 @@ def png_pixels(data):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         previous = row
-        rows.append(bytes(row[j] for j in range(stride) if channels == 3 or j % 4 != 3))
+        if channels == 1:
+            rows.append(b"".join(palette[3 * i:3 * i + 3] for i in row))
+        else:
+            rows.append(bytes(row[j] for j in range(stride) if channels == 3 or j % 4 != 3))
     return width, height, rows
 
 
