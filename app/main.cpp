@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/serving/remote_serving.h"
+#include "app/serving/serving_status.h"
 #include "app/views/catch_notifier.h"
 #include "app/window/glintdeck_app.h"
 #include "app/window/language.h"
@@ -88,10 +89,16 @@ int main(int argc, char** argv) {
         if (const glintdeck::DisplayCheck display = glintdeck::check_display(); !display.usable)
             return fail_usage(display.problem);
     }
+    // The simulated instrument powers on with its menus in the window's language (a real
+    // one keeps its own setting).
+    CommandLine session_cl = cl;
+    if (!headless && glintdeck::window_language(glintdeck::parse_ui_language(cl.language)) ==
+                         glintdeck::UiLanguage::english)
+        session_cl.session.demo_text_set = 1;
     // Before Qt starts any thread.
     int signal_fd = -1;
     std::string error;
-    auto session = open_session(cl, signal_fd, error);
+    auto session = open_session(session_cl, signal_fd, error);
     if (!session) return fail_usage(error);
     auto watch = open_watch(*session, cl, error);
     if (!watch) return fail_usage(error);
@@ -103,6 +110,8 @@ int main(int argc, char** argv) {
     if (const std::string bad = glintdeck::start_remote_serving(*session, cl, serving);
         !bad.empty())
         return fail_usage(bad);
+    if (!headless)
+        glintdeck::add_serving_status(*session->status_board(), cl, serving.server.get());
     int qt_argc = 1;
     int status = 0;
     int watch_status = 0;

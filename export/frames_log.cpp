@@ -14,7 +14,24 @@ std::string FramesLog::column_names() const {
     return "frame,frame_time_s,time_s,ch1_V,ch2_V,math_V";
 }
 
+void FramesLog::append_changed_settings(std::string& out, const FrameSnapshot& frame) {
+    // Most records differ from the last in nothing the words say (a menu, a cursor): the
+    // record is compared first, the words only when it changed.
+    if (have_settings_ && frame.state == last_state_) return;
+    last_state_ = frame.state;
+    settings_scratch_.clear();
+    append_header_lines(settings_scratch_, settings_fields(frame.state));
+    const bool first = !have_settings_;
+    have_settings_ = true;
+    if (settings_scratch_ == last_settings_) return;
+    last_settings_.swap(settings_scratch_);
+    if (first) return;  // the header carries the first frame's settings
+    out.append("# frame_settings: ").append(std::to_string(frame.frame_number)).push_back('\n');
+    out.append(last_settings_);
+}
+
 void FramesLog::append_rows(std::string& out, const FrameSnapshot& frame, uint64_t elapsed_ms) {
+    append_changed_settings(out, frame);
     const WaveformTable table = build_waveform_table(frame);
     const TraceGroup& live = table.live;
     std::string prefix = std::to_string(frame.frame_number) + ",";

@@ -58,6 +58,9 @@ class InstrumentModel {
     // once it has been handed out.
     StateRecord take_record();
     const StateRecord& record() const { return rec_; }
+    // The menus' text set at power-on (0 Chinese, 1 English), as the instrument's
+    // DISPLAY page sets it.
+    void set_text_set(uint8_t text_set) { rec_.text_set = text_set; }
 
     // Acquisition side.
     bool running() const { return running_; }

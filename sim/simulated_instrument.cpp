@@ -22,8 +22,9 @@ constexpr uint32_t kAllStoredBlocks = ((1u << 20) - 1) << kBlockStoredCh1;
 
 }  // namespace
 
-SimulatedInstrument::SimulatedInstrument(uint64_t seed, Clock& clock)
+SimulatedInstrument::SimulatedInstrument(uint64_t seed, Clock& clock, uint8_t text_set)
     : clock_(clock), acquisition_(seed) {
+    model_.set_text_set(text_set);
     sim::encode_state_record(model_.record(), last_record_);
 }
 

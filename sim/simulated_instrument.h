@@ -26,7 +26,8 @@ namespace glintdeck {
 
 class SimulatedInstrument : public UsbPipes {
   public:
-    SimulatedInstrument(uint64_t seed, Clock& clock);
+    // `text_set`: the menus' language at power-on (0 Chinese, 1 English).
+    SimulatedInstrument(uint64_t seed, Clock& clock, uint8_t text_set = 0);
 
     int pipe_write(int pipe, const uint8_t* buffer, int length, int timeout_ms) override;
     int pipe_read(int pipe, uint8_t* buffer, int length, int timeout_ms) override;

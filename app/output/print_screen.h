@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include "app/output/print_notes.h"
 #include "display/layer_store.h"
 #include "export/safe_file.h"
 
@@ -28,10 +29,17 @@ struct PrintResult {
 // The settings the print dialog starts from: document name, 600 dpi, one copy.
 void prepare_printer(QPrinter& printer);
 
-// Prints one page on a printer the dialog accepted. `calls` is the file system's seam
-// for tests of printing to a file.
-PrintResult print_screen(QPrinter& printer, LayerStore& store,
+// Where the notes' lines begin: under the picture, at its left edge.
+inline constexpr int kPrintNotesTop = 3200;
+
+// Prints one page on a printer the dialog accepted, with `notes` as text under the
+// picture. `calls` is the file system's seam for tests of printing to a file.
+PrintResult print_screen(QPrinter& printer, LayerStore& store, const PrintNotes& notes = {},
                          FileSystemCalls& calls = system_file_calls());
+
+// The file "Print to File" offers first: a time-stamped name in `folder` (the last save's),
+// else in the pictures folder, as quick save would take.
+QString default_print_file(const QString& folder, const QDateTime& now);
 
 // The message shown when the PDF file could not be written: "Print failed:\n%x - %s",
 // the errno in hexadecimal and the system's reason, like the save failure message.

@@ -76,10 +76,15 @@ ScreenPainter::ScreenPainter() : picture_(kScreenWidth, kScreenHeight, QImage::F
 
 void ScreenPainter::paint(QPainter& painter, LayerStore& store, ScreenRect rect) {
     if (rect.width() <= 0 || rect.height() <= 0) return;
-    if (stretch_.width() != rect.width() || stretch_.height() != rect.height()) {
-        band_ = QImage(rect.width(), kBandRows, QImage::Format_RGB32);
-        stretch_.set_size(rect.width(), rect.height());
+    if (scaling_ == ScreenScaling::sharp && rect.width() >= kScreenWidth &&
+        rect.height() >= kScreenHeight) {
+        paint_picture(store, surface_of(picture_), ColourColumn::screen, 0);
+        paint_sharp(painter, rect);
+        return;
     }
+    if (band_.width() != rect.width())
+        band_ = QImage(rect.width(), kBandRows, QImage::Format_RGB32);
+    stretch_.set_size(rect.width(), rect.height());  // allocates only at a new size
     paint_picture(store, surface_of(picture_), ColourColumn::screen, 0);
     if (rect.width() < kScreenWidth || rect.height() < kScreenHeight) black_beyond(picture_, rect);
     // bits() on a shared QImage would detach (copy): both pictures are ours alone.
@@ -93,6 +98,24 @@ void ScreenPainter::paint(QPainter& painter, LayerStore& store, ScreenRect rect)
     for (int y = 0; y < rect.height(); y += kBandRows) {
         const int rows = std::min(kBandRows, rect.height() - y);
         stretch_.stretch(source, stride_of(picture_), y, rows, band, stride_of(band_));
+        painter.drawImage(QPoint(rect.left, rect.top + y), band_, QRect(0, 0, rect.width(), rows));
+    }
+}
+
+void ScreenPainter::paint_sharp(QPainter& painter, ScreenRect rect) {
+    if (band_.width() != rect.width())
+        band_ = QImage(rect.width(), kBandRows, QImage::Format_RGB32);
+    sharp_.set_size(rect.width(), rect.height());
+    sharp_.prepare(reinterpret_cast<const uint32_t*>(picture_.constBits()), stride_of(picture_));
+    if (uint32_t* direct = direct_target(painter, rect)) {
+        sharp_.stretch(0, rect.height(), direct,
+                       stride_of(*static_cast<QImage*>(painter.paintEngine()->paintDevice())));
+        return;
+    }
+    auto* band = reinterpret_cast<uint32_t*>(band_.bits());
+    for (int y = 0; y < rect.height(); y += kBandRows) {
+        const int rows = std::min(kBandRows, rect.height() - y);
+        sharp_.stretch(y, rows, band, stride_of(band_));
         painter.drawImage(QPoint(rect.left, rect.top + y), band_, QRect(0, 0, rect.width(), rows));
     }
 }

@@ -7,6 +7,7 @@
 
 #include "app/output/screen_rect.h"
 #include "app/output/screen_stretch.h"
+#include "app/output/sharp_stretch.h"
 #include "display/compositor.h"
 
 class QPainter;
@@ -19,22 +20,34 @@ QImage composite_screen_picture(LayerStore& store, ColourColumn column, QRgb bac
 void composite_screen_picture_into(LayerStore& store, ColourColumn column, QRgb background,
                                    QImage& picture);
 
+// How the picture is enlarged onto its rectangle: nearest-neighbour (every target pixel
+// one instrument pixel, some of them shown wider than others), or sharp (SharpStretch:
+// every instrument pixel the same size, borders blended).
+enum class ScreenScaling : uint8_t { exact, sharp };
+
 // The paint step of the screen area: the layers composited (screen colours on black) into
 // a 320 x 234 picture, of which a rectangle smaller than that loses what does not fit,
-// stretched nearest-neighbour onto `rect` a band of rows at a time. The pictures and the
-// maps are kept from one repaint to the next: a repaint at an unchanged size allocates
-// nothing.
+// stretched onto `rect` a band of rows at a time, nearest-neighbour unless sharp scaling
+// is chosen (a rectangle smaller than the picture is always nearest-neighbour). The
+// pictures and the maps are kept from one repaint to the next: a repaint at an unchanged
+// size allocates nothing.
 class ScreenPainter {
   public:
     ScreenPainter();
     void paint(QPainter& painter, LayerStore& store, ScreenRect rect);
+    void set_scaling(ScreenScaling scaling) { scaling_ = scaling; }
+    ScreenScaling scaling() const { return scaling_; }
 
   private:
+    void paint_sharp(QPainter& painter, ScreenRect rect);
+
     QImage picture_;  // 320 x 234
     // A band of stretched rows as wide as the rectangle: small enough to stay in the
     // processor's cache between the stretch and the copy onto the window.
     QImage band_;
     ScreenStretch stretch_;
+    SharpStretch sharp_;
+    ScreenScaling scaling_ = ScreenScaling::exact;
 };
 
 // The same picture through a new QImage and QPainter::drawImage's own stretch: the oracle

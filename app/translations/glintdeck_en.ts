@@ -35,6 +35,10 @@
 <context>
     <name>glintdeck::AboutDialog</name>
     <message>
+        <source>glintdeck %1 版</source>
+        <translation>glintdeck version %1</translation>
+    </message>
+    <message>
         <source>关于 glintdeck</source>
         <translation>About glintdeck</translation>
     </message>
@@ -215,6 +219,106 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 </context>
 <context>
     <name>glintdeck::MainWindow</name>
+    <message>
+        <source>监视 %1/%2，捕获 %3</source>
+        <translation>Watch %1/%2, caught %3</translation>
+    </message>
+    <message>
+        <source>监视规则：%1 帧中 %2 帧不合格，%3 次捕获；右键菜单“监视”打开详情</source>
+        <translation>Watch rules: %2 of %1 frames failed, %3 catches; the context menu’s “Watch” shows the details</translation>
+    </message>
+    <message>
+        <source>监视(&amp;W)...</source>
+        <translation>&amp;Watch...</translation>
+    </message>
+    <message>
+        <source>印在屏幕下方，可不填</source>
+        <translation>Printed under the screen; may stay empty</translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Note:</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export Data</translation>
+    </message>
+    <message>
+        <source>录制已停止</source>
+        <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>录制到 %1 已停止（%2）</source>
+        <translation>The recording to %1 has stopped (%2)</translation>
+    </message>
+    <message>
+        <source>● 录制 %1 (%2)</source>
+        <translation>● Recording %1 (%2)</translation>
+    </message>
+    <message>
+        <source>与仪器的通信正录制到 %1（--record），结束程序时关闭</source>
+        <translation>The exchanges with the instrument are being recorded to %1 (--record); the file is closed when the program ends</translation>
+    </message>
+    <message>
+        <source>测量记录 %1</source>
+        <translation>Measurement log %1</translation>
+    </message>
+    <message>
+        <source>每个新波形的测量值写入 %1；右键菜单“测量记录”停止</source>
+        <translation>The measurements of every new waveform go to %1; the context menu’s “Measurement Log” stops the log</translation>
+    </message>
+    <message>
+        <source>历史 %1 秒</source>
+        <translation>History %1 s</translation>
+    </message>
+    <message>
+        <source>最近的屏幕保留在内存中（最多 %1）：Ctrl+H 打开历史窗口</source>
+        <translation>The latest screens are kept in memory (at most %1): Ctrl+H opens the history window</translation>
+    </message>
+    <message>
+        <source>SCPI :%1 (%2)</source>
+        <translation>SCPI :%1 (%2)</translation>
+    </message>
+    <message>
+        <source>SCPI 服务器在端口 %1 上监听（--listen），现有 %2 个客户端连接</source>
+        <translation>The SCPI server listens on port %1 (--listen); %2 clients are connected</translation>
+    </message>
+    <message>
+        <source>帧 %1</source>
+        <translation>Frames %1</translation>
+    </message>
+    <message>
+        <source>每个新波形写入 %1（--export-frames），结束程序时关闭</source>
+        <translation>Every new waveform goes to %1 (--export-frames); the file is closed when the program ends</translation>
+    </message>
+    <message>
+        <source>测量 %1</source>
+        <translation>Measurements %1</translation>
+    </message>
+    <message>
+        <source>每个新波形的测量值写入 %1（--log-measurements），结束程序时关闭</source>
+        <translation>The measurements of every new waveform go to %1 (--log-measurements); the file is closed when the program ends</translation>
+    </message>
+    <message>
+        <source>大屏幕(&amp;B)</source>
+        <translation>&amp;Large Screen</translation>
+    </message>
+    <message>
+        <source>像素精确(&amp;E)</source>
+        <translation>&amp;Exact Pixels</translation>
+    </message>
+    <message>
+        <source>历史(&amp;H)...</source>
+        <translation>&amp;History...</translation>
+    </message>
+    <message>
+        <source>导出数据(&amp;D)...</source>
+        <translation>Export &amp;Data...</translation>
+    </message>
+    <message>
+        <source>测量记录(&amp;M)</source>
+        <translation>&amp;Measurement Log</translation>
+    </message>
     <message>
         <source>退出</source>
         <translation>Exit</translation>
@@ -401,6 +505,25 @@ Glyphs: misc-fixed, GNU Unifont</translation>
 要替换它吗?</source>
         <translation>%1 already exists.
 Do you want to replace it?</translation>
+    </message>
+</context>
+<context>
+    <name>glintdeck::PrintNotes</name>
+    <message>
+        <source>探头</source>
+        <translation>probe</translation>
+    </message>
+    <message>
+        <source>时基 %1    触发 %2</source>
+        <translation>Timebase %1    Trigger %2</translation>
+    </message>
+    <message>
+        <source>KR-730  打印于 %1</source>
+        <translation>KR-730  printed %1</translation>
+    </message>
+    <message>
+        <source>备注：%1</source>
+        <translation>Note: %1</translation>
     </message>
 </context>
 <context>

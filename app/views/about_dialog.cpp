@@ -33,7 +33,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     icon->setGeometry(icon_at.x, icon_at.y, kIconPixels, kIconPixels);
     icon->setPixmap(app_icon().pixmap(kIconPixels, kIconPixels));
 
-    auto* text = new QLabel(tr(kAboutText), this);
+    auto* text = new QLabel(tr(kAboutText).arg(GLINTDECK_VERSION), this);
     text->setGeometry(to_qrect(dlu_to_pixels(kAboutTextRect, units)));
 
     auto* credits = new QLabel(tr(kAboutCreditsText), this);

@@ -43,7 +43,7 @@ inline constexpr DluRect kAboutIconRect = {11, 17, 0, 0};
 // The version is project()'s, as --version prints it; the English translation is looked
 // up by the whole text, version included.
 inline constexpr const char* kAboutText =
-    QT_TRANSLATE_NOOP("glintdeck::AboutDialog", "glintdeck " GLINTDECK_VERSION " 版");
+    QT_TRANSLATE_NOOP("glintdeck::AboutDialog", "glintdeck %1 版");  // %1: the version
 inline constexpr DluRect kAboutTextRect = {40, 10, 119, 8};
 inline constexpr const char* kAboutOkText = QT_TRANSLATE_NOOP("glintdeck::AboutDialog", "确定");
 inline constexpr DluRect kAboutOkRect = {178, 7, 50, 16};

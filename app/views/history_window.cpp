@@ -12,8 +12,10 @@
 #include <algorithm>
 
 #include "app/output/image_export.h"
+#include "app/output/quick_save.h"
 #include "app/output/screen_picture.h"
 #include "app/views/dialog_template.h"
+#include "app/views/marked_slider.h"
 #include "app/views/save_file_dialog.h"
 #include "app/views/screen_area.h"
 #include "export/export_file.h"
@@ -31,18 +33,23 @@ QStringList export_filters() {
     return filters;
 }
 
-// A save dialog with `filters`; the chosen path and the filter's index from 1, or an
-// empty path when cancelled.
+QStringList export_extensions() {
+    QStringList extensions;
+    for (const char* e : kExportFilterExtensions) extensions << QString::fromLatin1(e);
+    return extensions;
+}
+
+// A save dialog with `filters` and a time-stamped name; the file that will be written (it
+// asked before replacing it) and the filter's index from 1, or an empty path when
+// cancelled.
 QString ask_path(QWidget* parent, const QString& title, const QStringList& filters,
-                 int& filter_index) {
-    QFileDialog dialog(parent, title);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.front());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return dialog.selectedFiles().front();
+                 const QStringList& extensions, int& filter_index) {
+    SaveFileDialog dialog(parent, title, filters, extensions);
+    dialog.selectFile(time_stamped_name(QDateTime::currentDateTime(), extensions.front()));
+    follow_filter_extension(dialog, filters, extensions);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen_path().isEmpty()) return {};
+    filter_index = dialog.filter_index();
+    return dialog.chosen_path();
 }
 
 }  // namespace
@@ -76,7 +83,7 @@ void HistoryWindow::build() {
     screens_->setFixedSize(kScreenWidth * kScreenScale, kScreenHeight * kScreenScale);
     layout->addWidget(screens_, 0, Qt::AlignHCenter);
 
-    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_ = new MarkedSlider(this);
     slider_->setObjectName("history_slider");
     connect(slider_, &QSlider::valueChanged, this, &HistoryWindow::on_slider_moved);
     layout->addWidget(slider_);
@@ -107,7 +114,9 @@ void HistoryWindow::build() {
     button(outputs, tr("保存图片…"), "history_save", [this] { ask_save_picture(); });
     button(outputs, tr("导出数据…"), "history_export", [this] { ask_export_data(); });
     button(outputs, tr("保存全部捕获…"), "history_save_ring", [this] { ask_save_capture(false); });
-    button(outputs, tr("保存标记段…"), "history_save_span", [this] { ask_save_capture(true); });
+    save_span_button_ =
+        button(outputs, tr("保存标记段…"), "history_save_span", [this] { ask_save_capture(true); });
+    save_span_button_->setEnabled(false);  // until a span is marked
     outputs->addStretch();
     layout->addLayout(outputs);
 }
@@ -194,8 +203,42 @@ void HistoryWindow::sync_slider(const FrameSpan& span) {
     const int top = span.empty() ? 0 : static_cast<int>(span.last() - span.first);
     slider_->setRange(0, top);
     slider_->setValue(live_ || span.empty() ? top : static_cast<int>(shown_ - span.first));
+    // A page (Page Up, Page Down, a click beside the handle) is a second of frames.
+    if (!span.empty() && span.last() > span.first) {
+        const double seconds =
+            (history_.frame_time_us(span.last()) - history_.frame_time_us(span.first)) / 1e6;
+        const double per_second = seconds > 0 ? (span.last() - span.first) / seconds : 10.0;
+        slider_->setPageStep(std::max(1, static_cast<int>(per_second + 0.5)));
+    }
     moving_slider_ = false;
+    sync_marks(span);
     time_label_->setText(time_text());
+}
+
+void HistoryWindow::mark_start() {
+    mark_first_ = shown_;
+    sync_marks(history_.frames());
+}
+
+void HistoryWindow::mark_end() {
+    mark_last_ = shown_;
+    sync_marks(history_.frames());
+}
+
+bool HistoryWindow::span_marked() const {
+    const FrameSpan span = history_.frames();
+    return !span.empty() && mark_first_ != kNoMark && mark_last_ != kNoMark &&
+           mark_first_ <= mark_last_ && mark_first_ >= span.first && mark_last_ <= span.last();
+}
+
+void HistoryWindow::sync_marks(const FrameSpan& span) {
+    const auto value_of = [&](uint64_t mark) {
+        if (mark == kNoMark || span.empty() || mark < span.first || mark > span.last())
+            return MarkedSlider::kNoMark;
+        return static_cast<int>(mark - span.first);
+    };
+    slider_->set_marks(value_of(mark_first_), value_of(mark_last_));
+    if (save_span_button_ != nullptr) save_span_button_->setEnabled(span_marked());
 }
 
 QString HistoryWindow::time_text() const {
@@ -254,8 +297,7 @@ bool HistoryWindow::save_capture_to(const QString& chosen, bool marked_span) {
     }
     uint64_t first = span.first, last = span.last();
     if (marked_span) {
-        if (mark_first_ == kNoMark || mark_last_ == kNoMark || mark_first_ > mark_last_ ||
-            mark_first_ < span.first || mark_last_ > span.last()) {
+        if (!span_marked()) {
             show_message(tr("请先在保留的时间内依次标记起点和终点"));
             return false;
         }
@@ -279,14 +321,15 @@ void HistoryWindow::ask_save_picture() {
 
 void HistoryWindow::ask_export_data() {
     int filter_index = 0;
-    const QString chosen = ask_path(this, tr("导出数据"), export_filters(), filter_index);
+    const QString chosen =
+        ask_path(this, tr("导出数据"), export_filters(), export_extensions(), filter_index);
     if (!chosen.isEmpty()) export_data_to(chosen, filter_index);
 }
 
 void HistoryWindow::ask_save_capture(bool marked_span) {
     int filter_index = 0;
-    const QString chosen =
-        ask_path(this, tr("保存捕获"), {QString::fromLatin1(kCaptureFilter)}, filter_index);
+    const QString chosen = ask_path(this, tr("保存捕获"), {QString::fromLatin1(kCaptureFilter)},
+                                    {"pcap"}, filter_index);
     if (!chosen.isEmpty()) save_capture_to(chosen, marked_span);
 }
 

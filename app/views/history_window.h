@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/views/marked_slider.h"
 #include "export/frame_snapshot.h"
 #include "history/screen_history.h"
 
 class QLabel;
 class QPushButton;
-class QSlider;
 class QStackedWidget;
 
 namespace glintdeck {
@@ -38,8 +38,10 @@ class HistoryWindow : public QDialog {
     void step(int frames);
     void go_live();
     void set_playing(bool playing);
-    void mark_start() { mark_first_ = shown_; }
-    void mark_end() { mark_last_ = shown_; }
+    void mark_start();
+    void mark_end();
+    // Both marks lie in the kept frames, the start not after the end.
+    bool span_marked() const;
     void on_timer();
     // Steps after the file dialogs; each shows its message on failure and returns success.
     bool save_picture_to(const QString& chosen, int filter_index);
@@ -52,13 +54,15 @@ class HistoryWindow : public QDialog {
     uint64_t shown_frame() const { return shown_; }
     // The picture on show: the live screen, or the redrawn moment.
     QImage picture();
-    QSlider* slider() const { return slider_; }
+    MarkedSlider* slider() const { return slider_; }
     QString time_text() const;
 
   private:
     void build();
     void on_slider_moved(int value);
     void sync_slider(const FrameSpan& span);
+    // The marks on the slider and "保存标记段…" enabled while a span is marked.
+    void sync_marks(const FrameSpan& span);
     void ask_save_picture();
     void ask_export_data();
     void ask_save_capture(bool marked_span);
@@ -71,7 +75,8 @@ class HistoryWindow : public QDialog {
     QStackedWidget* screens_ = nullptr;  // 0: the live screen, 1: the redrawn moment
     ScreenArea* moment_area_ = nullptr;
     ScreenArea* live_area_ = nullptr;
-    QSlider* slider_ = nullptr;
+    MarkedSlider* slider_ = nullptr;
+    QPushButton* save_span_button_ = nullptr;
     QLabel* time_label_ = nullptr;
     QPushButton* play_button_ = nullptr;
     QTimer timer_;

@@ -48,9 +48,9 @@ void add_scale_box(QFileDialog& dialog, int scale) {
 
 // Unticked by default: a save stays exactly the mirror unless asked.
 void add_overlays_box(QFileDialog& dialog) {
-    auto* box = new QCheckBox(QCoreApplication::translate("glintdeck::MainWindow",
-                                                          "带叠加层（光标、读数、余辉、参考）"),
-                              &dialog);
+    auto* box = new QCheckBox(
+        QCoreApplication::translate("glintdeck::MainWindow", "带叠加层（光标、读数、余辉、参考）"),
+        &dialog);
     box->setObjectName("with_overlays");
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(box, grid->rowCount(), 1);
@@ -72,15 +72,9 @@ void prepare_save_dialog(QFileDialog& dialog, const SaveDialogStart& start) {
     dialog.selectFile(time_stamped_name(now, kSaveFilterExtensions[index - 1]));
     add_scale_box(dialog, start.scale);
     if (start.offer_overlays) add_overlays_box(dialog);
-    // A new filter gives the suggested (or typed) name that filter's extension.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, filters](const QString& filter) {
-                         const int i = static_cast<int>(filters.indexOf(filter));
-                         auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-                         if (i < 0 || name == nullptr || name->text().isEmpty()) return;
-                         const QString base = QFileInfo(name->text()).completeBaseName();
-                         name->setText(base + "." + kSaveFilterExtensions[i]);
-                     });
+    QStringList extensions;
+    for (const char* e : kSaveFilterExtensions) extensions << QString::fromLatin1(e);
+    follow_filter_extension(dialog, filters, extensions);
 }
 
 std::optional<SaveChoice> ask_where_to_save(QWidget* parent, const SaveDialogStart& start) {

@@ -9,10 +9,17 @@
 
 namespace glintdeck {
 
+// Where the picture lies in an area of `width` x `height`: the whole area, except that
+// sharp scaling shows the largest whole-number enlargement of two or more that fits,
+// centred, when one fits (a grown window), since that needs no blending at all.
+ScreenRect fitted_picture_rect(int width, int height, ScreenScaling scaling);
+
 class ScreenArea : public QWidget {
     Q_OBJECT
   public:
     ScreenArea(LayerStore& store, QWidget* parent);
+    void set_scaling(ScreenScaling scaling);
+    ScreenScaling scaling() const { return painter_.scaling(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

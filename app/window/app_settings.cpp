@@ -16,7 +16,9 @@ constexpr const char* kGeometryKey = "large_screen/geometry";
 constexpr const char* kZoomKey = "large_screen/zoom";
 constexpr const char* kCursorsKey = "large_screen/cursors";
 constexpr const char* kPositionKey = "window/position";
+constexpr const char* kWindowGeometryKey = "window/geometry";
 constexpr const char* kLanguageKey = "window/language";
+constexpr const char* kExactPixelsKey = "window/exact_pixels";
 
 bool is_save_format(const QString& format) {
     return format == "bmp" || format == "jpg" || format == "gif" || format == "png";
@@ -55,7 +57,11 @@ SavedSettings load_settings(const QString& path, bool* damaged) {
     if (const QVariant position = file.value(kPositionKey);
         position.isValid() && position.canConvert<QPoint>())
         out.window_position = position.toPoint();
+    if (const QVariant geometry = file.value(kWindowGeometryKey);
+        geometry.isValid() && geometry.canConvert<QRect>() && !geometry.toRect().isEmpty())
+        out.window_geometry = geometry.toRect();
     out.language = parse_ui_language(file.value(kLanguageKey).toString().toStdString());
+    out.exact_pixels = file.value(kExactPixelsKey).toString() == "true";
     return out;
 }
 
@@ -86,8 +92,18 @@ bool AppSettings::set_window_position(QPoint position) {
     return write();
 }
 
+bool AppSettings::set_window_geometry(QRect geometry) {
+    values_.window_geometry = geometry;
+    return write();
+}
+
 bool AppSettings::set_language(std::optional<UiLanguage> language) {
     values_.language = language;
+    return write();
+}
+
+bool AppSettings::set_exact_pixels(bool exact) {
+    values_.exact_pixels = exact;
     return write();
 }
 
@@ -107,7 +123,9 @@ bool AppSettings::write() {
     if (!values_.large_screen_cursors.isEmpty())
         file.setValue(kCursorsKey, values_.large_screen_cursors);
     if (values_.window_position) file.setValue(kPositionKey, *values_.window_position);
+    if (values_.window_geometry) file.setValue(kWindowGeometryKey, *values_.window_geometry);
     if (values_.language) file.setValue(kLanguageKey, ui_language_name(*values_.language));
+    if (values_.exact_pixels) file.setValue(kExactPixelsKey, true);
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -23,8 +24,14 @@ struct SavedSettings {
     QByteArray large_screen_geometry;
     int large_screen_zoom = 0;     // 0: none remembered
     QString large_screen_cursors;  // app/views/large_screen_overlay.h cursors_to_text; empty: none
+    // Where the panel's client area was, and its size, as the window system reported it:
+    // restored as the client's geometry, so that a window manager's frame cannot shift it.
+    std::optional<QRect> window_geometry;
+    // The frame's position, as older versions remembered it; read when there is no geometry.
     std::optional<QPoint> window_position;
     std::optional<UiLanguage> language;  // the override chosen in the window
+    // The window's screen stretched nearest-neighbour ("像素精确") rather than sharp.
+    bool exact_pixels = false;
 
     bool operator==(const SavedSettings&) const = default;
 };
@@ -45,7 +52,9 @@ class AppSettings {
     bool set_large_screen(const QByteArray& geometry, int zoom);
     bool set_large_screen_cursors(const QString& cursors);
     bool set_window_position(QPoint position);
+    bool set_window_geometry(QRect geometry);
     bool set_language(std::optional<UiLanguage> language);
+    bool set_exact_pixels(bool exact);
 
   private:
     bool write();

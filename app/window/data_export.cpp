@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +10,9 @@
 #include <QSignalBlocker>
 #include <cstdio>
 
+#include "app/output/quick_save.h"
 #include "app/views/dialog_template.h"
+#include "app/views/save_file_dialog.h"
 #include "app/wiring/panel_backend.h"
 #include "export/export_file.h"
 #include "export/session_logs.h"
@@ -59,16 +62,19 @@ void DataExport::show_message(const QString& text) {
 }
 
 void DataExport::on_export_data() {
-    QFileDialog dialog(&window_);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(last_export_folder_);
+    // Its own title, a time-stamped name like the picture's, CSV or a sigrok session; it
+    // asks before replacing the file that will be written.
     const QStringList filters = export_filters();
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.front());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const int filter_index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    export_data_to(dialog.selectedFiles().front(), filter_index);
+    QStringList extensions;
+    for (const char* e : kExportFilterExtensions) extensions << QString::fromLatin1(e);
+    SaveFileDialog dialog(&window_,
+                          QCoreApplication::translate("glintdeck::MainWindow", "导出数据"), filters,
+                          extensions);
+    dialog.setDirectory(last_export_folder_);
+    dialog.selectFile(time_stamped_name(QDateTime::currentDateTime(), extensions.front()));
+    follow_filter_extension(dialog, filters, extensions);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosen_path().isEmpty()) return;
+    export_data_to(dialog.chosen_path(), dialog.filter_index());
 }
 
 void DataExport::export_data_to(const QString& chosen, int filter_index) {
@@ -114,6 +120,7 @@ bool DataExport::start_measurement_log(const QString& chosen) {
         const QSignalBlocker quiet(log_action_);
         log_action_->setChecked(failure.empty());
     }
+    if (failure.empty()) log_path_ = QString::fromStdString(path);
     if (!failure.empty()) show_message(QString::fromStdString(failure));
     return failure.empty();
 }
@@ -121,6 +128,7 @@ bool DataExport::start_measurement_log(const QString& chosen) {
 void DataExport::stop_measurement_log() {
     if (!logs_) return;
     const std::string failure = logs_->close_measurements();
+    log_path_.clear();
     {
         const QSignalBlocker quiet(log_action_);
         log_action_->setChecked(false);

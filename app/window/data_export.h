@@ -36,6 +36,8 @@ class DataExport {
     QAction* export_action() const { return export_action_; }
     QAction* measurement_log_action() const { return log_action_; }
     QString last_export_folder() const { return last_export_folder_; }
+    // The file of the log the toggle runs, or empty while it is off.
+    QString measurement_log_path() const { return log_path_; }
 
   private:
     void on_export_data();
@@ -46,7 +48,8 @@ class DataExport {
     PanelBackend& backend_;
     QAction* export_action_ = nullptr;
     QAction* log_action_ = nullptr;
-    QString last_export_folder_;         // where the export dialogs open
+    QString last_export_folder_;  // where the export dialogs open
+    QString log_path_;
     std::unique_ptr<SessionLogs> logs_;  // the toggle's log, on the backend's export thread
 };
 

@@ -36,10 +36,13 @@ UiLanguage start_language(std::optional<UiLanguage> command_line,
     return choose_ui_language(desktop, command_line ? command_line : remembered);
 }
 
-int GlintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& start) {
+UiLanguage window_language(std::optional<UiLanguage> command_line) {
     const std::optional<UiLanguage> remembered = load_settings(default_settings_path()).language;
-    install_ui_language(
-        *this, start_language(start.language, remembered, QLocale::system().uiLanguages()));
+    return start_language(command_line, remembered, QLocale::system().uiLanguages());
+}
+
+int GlintdeckApp::run(PanelBackend& backend, int signal_fd, const WindowStart& start) {
+    install_ui_language(*this, window_language(start.language));
     MainWindow dialog(backend);
     dialog.set_export_scale(start.scale);
     std::unique_ptr<QSocketNotifier> signal_watch;

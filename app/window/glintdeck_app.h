@@ -28,6 +28,9 @@ struct WindowStart {
 UiLanguage start_language(std::optional<UiLanguage> command_line,
                           std::optional<UiLanguage> remembered, const QStringList& desktop);
 
+// start_language for this desktop and the settings file; needs no application object.
+UiLanguage window_language(std::optional<UiLanguage> command_line);
+
 class GlintdeckApp : public QApplication {
     Q_OBJECT
   public:

@@ -13,6 +13,7 @@
 #include "app/views/dialog_template.h"
 #include "app/views/screen_area.h"
 #include "app/window/front_panel_keys.h"
+#include "app/window/status_strip.h"
 
 namespace glintdeck {
 
@@ -28,9 +29,12 @@ MainWindow::MainWindow(PanelBackend& backend, QWidget* parent)
     setFont(dialog_font());
     units_ = dialog_base_units(font());
     const PixelRect size = dlu_to_pixels(kMainDialogSize, units_);
-    setFixedSize(size.w, size.h);
+    // The template's size is the smallest; a larger window gives the screen the room.
+    setMinimumSize(size.w, size.h);
+    resize(size.w, size.h);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     // A click on the panel's background takes the focus from a key button, so Enter there
     // does nothing.
     setFocusPolicy(Qt::ClickFocus);
@@ -41,6 +45,7 @@ MainWindow::MainWindow(PanelBackend& backend, QWidget* parent)
     synchronised_indicator_ = indicators.synchronised;
     builder.build_keys();
     builder.build_knobs();
+    builder.build_channel_labels();
     refresh_timer_.setObjectName("5101");
     connect(&refresh_timer_, &QTimer::timeout, this, &MainWindow::on_refresh_timer);
     caption_timer_.setSingleShot(true);
@@ -69,13 +74,24 @@ void MainWindow::on_init_dialog() {
     data_export_ = std::make_unique<DataExport>(*this, backend_);
     history_ = std::make_unique<HistoryLauncher>(*this, backend_);
     watch_ = std::make_unique<WatchLauncher>(*this, backend_, *history_);
+    order_context_menu();
     setContextMenuPolicy(Qt::ActionsContextMenu);
     setWindowIcon(app_icon());
-    const QRect box = findChild<QWidget*>(QString::number(kScreenGroupBoxId))->geometry();
+    // Under the screen, right of the instrument's name: free in the template.
+    status_strip_ = new StatusStrip(this);
+    status_strip_->setGeometry(place(kStatusStripRect));
+    status_strip_->show();
+    add_status_sources();
+    status_strip_->set_boards({&window_status_, backend_.status_board()});
+    // The template's places, before the screen area that follows its group box.
+    layout_.capture(*this, *findChild<QWidget*>(QString::number(kScreenGroupBoxId)));
+    const QRect box = layout_.screen_box_at(layout_.template_size());
     record_.screen_rect = screen_rect_from_group_box({box.x(), box.y(), box.width(), box.height()});
     const ScreenRect r = record_.screen_rect;
     screen_area_ = new ScreenArea(backend_.layers(), this);
     screen_area_->setObjectName("screen");
+    screen_area_->set_scaling(settings_.values().exact_pixels ? ScreenScaling::exact
+                                                              : ScreenScaling::sharp);
     screen_area_->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
     screen_area_->show();
     screen_area_->installEventFilter(this);  // a double click opens the large screen
@@ -86,6 +102,21 @@ void MainWindow::on_init_dialog() {
     show_link_case(
         link_case(backend_.presence(), record_.link_mode.load(std::memory_order_acquire)));
     placement_.restore(*this);
+    follow_size();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    follow_size();
+}
+
+void MainWindow::follow_size() {
+    if (!layout_.captured() || screen_area_ == nullptr) return;
+    layout_.apply(size());
+    const QRect box = layout_.screen_box_at(size());
+    record_.screen_rect = screen_rect_from_group_box({box.x(), box.y(), box.width(), box.height()});
+    const ScreenRect r = record_.screen_rect;
+    screen_area_->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
 }
 
 void MainWindow::on_refresh_timer() {

@@ -26,6 +26,7 @@
 #include "app/window/large_screen_launcher.h"
 #include "app/window/link_caption.h"
 #include "app/window/panel_builder.h"
+#include "app/window/panel_layout.h"
 #include "app/window/repaint_rule.h"
 #include "app/window/screen_output.h"
 #include "app/window/watch_launcher.h"
@@ -43,6 +44,7 @@ class HistoryWindow;
 class WatchDialog;
 class LargeScreenWindow;
 class ScreenArea;
+class StatusStrip;
 
 // How long a note (the path of a quick save) stays in the captions.
 inline constexpr int kCaptionNoteMs = 5000;
@@ -81,7 +83,7 @@ class MainWindow : public QDialog {
     bool save_picture_to(const QString& chosen, int filter_index, int scale = 1) {
         return output_.save_picture_to(chosen, filter_index, scale);
     }
-    void print_on(QPrinter& printer) { output_.print_on(printer); }
+    void print_on(QPrinter& printer, const QString& note = {}) { output_.print_on(printer, note); }
     // Steps after the export dialog: extension rule, the last mirrored frame, write, and
     // the message on failure. `filter_index` counts from 1 (CSV, sigrok session).
     void export_data_to(const QString& chosen, int filter_index) {
@@ -102,6 +104,7 @@ class MainWindow : public QDialog {
     QAction* measurement_log_action() const {
         return data_export_ ? data_export_->measurement_log_action() : nullptr;
     }
+    StatusStrip* status_strip() const { return status_strip_; }
     QString last_export_folder() const {
         return data_export_ ? data_export_->last_export_folder() : QString();
     }
@@ -154,11 +157,19 @@ class MainWindow : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void show_recording_problem(const std::string& problem);
     void build_actions();
+    // The controls and the screen area for the window's size.
+    void follow_size();
+    // The window's own lines of the status strip (window_status.cpp).
+    void add_status_sources();
+    void order_context_menu();
+    // "像素精确": the nearest-neighbour stretch instead of the sharp one, remembered.
+    void set_exact_pixels(bool exact);
     // A note after the caption of both windows, for a few seconds.
     void show_caption_note(const QString& note);
     void end_caption_note();
@@ -177,7 +188,10 @@ class MainWindow : public QDialog {
     // Window thread only, like every member below.
     KeyPoster keys_;
     RepaintRule repaint_rule_;
+    PanelLayout layout_;
     ScreenArea* screen_area_ = nullptr;  // made when screen_rect is known
+    StatusStrip* status_strip_ = nullptr;
+    StatusBoard window_status_;
     QCheckBox* online_indicator_ = nullptr;
     QCheckBox* synchronised_indicator_ = nullptr;
     QTimer refresh_timer_;

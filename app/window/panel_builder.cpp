@@ -135,6 +135,27 @@ void PanelBuilder::build_keys() {
     for (int i = 0; i < static_cast<int>(front_panel_keys().size()); ++i) make_key_button(i);
 }
 
+void PanelBuilder::build_channel_labels() {
+    struct ChannelLabel {
+        const char* name;
+        const char* text;
+        DluRect rect;
+    };
+    // Left of CH1 MENU (414, 216) in the CH1 column, right of CH2 MENU (468..498) in the
+    // CH2 column, between each column's two knobs.
+    constexpr ChannelLabel kLabels[] = {{"ch1_label", "CH1", {380, 222, 32, 12}},
+                                        {"ch2_label", "CH2", {502, 222, 32, 12}}};
+    for (const ChannelLabel& l : kLabels) {
+        auto* label = new QLabel(QString::fromLatin1(l.text), &window_);
+        label->setObjectName(QString::fromLatin1(l.name));
+        label->setAlignment(Qt::AlignCenter);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->setGeometry(place(l.rect));
+    }
+}
+
 void PanelBuilder::build_knobs() {
     const auto knobs = front_panel_knobs();
     for (int i = 0; i < kKnobCount; ++i) {

@@ -34,6 +34,9 @@ class PanelBuilder {
                                             const std::function<void()>& print);
     void build_keys();
     void build_knobs();
+    // "CH1" and "CH2" over the two columns of vertical knobs, in the room beside the
+    // channel menu keys, which the template leaves free.
+    void build_channel_labels();
 
   private:
     QRect place(DluRect r) const { return place_on_template(r, units_); }

@@ -1,14 +1,19 @@
 #include "app/window/screen_output.h"
 
+#include <QBoxLayout>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "app/output/image_export.h"
@@ -94,12 +99,38 @@ void ScreenOutput::on_print() {
     prepare_printer(printer);
     QPrintDialog dialog(&printer, dialog_parent_());
     dialog.setMinMax(1, 0xFFFF);
+    // "Print to File" offers the last save's folder and a time-stamped name, not the
+    // working folder and the document's name.
+    const QDateTime now = QDateTime::currentDateTime();
+    if (auto* file = dialog.findChild<QLineEdit*>("filename"))
+        file->setText(default_print_file(settings_.values().last_folder, now));
+    // A note to print under the screen, typed where the rest is chosen.
+    auto* note = new QLineEdit(&dialog);
+    note->setObjectName("print_note");
+    note->setPlaceholderText(
+        QCoreApplication::translate("glintdeck::MainWindow", "印在屏幕下方，可不填"));
+    if (auto* column = qobject_cast<QBoxLayout*>(dialog.layout())) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(
+            new QLabel(QCoreApplication::translate("glintdeck::MainWindow", "备注："), &dialog));
+        row->addWidget(note, 1);
+        column->insertLayout(column->count() - 1, row);
+    }
     if (dialog.exec() != QDialog::Accepted || ended_()) return;
-    print_on(printer);
+    print_on(printer, note->text());
 }
 
-void ScreenOutput::print_on(QPrinter& printer) {
-    const PrintResult result = print_screen(printer, backend_.layers());
+PrintNotes ScreenOutput::print_notes(const QString& note) const {
+    PrintNotes notes{QDateTime::currentDateTime(), {}, note};
+    if (ExportHub* hub = backend_.export_hub()) {
+        auto frame = std::make_unique<FrameSnapshot>();
+        if (hub->latest_frame(*frame)) notes.settings = settings_in_words(frame->state);
+    }
+    return notes;
+}
+
+void ScreenOutput::print_on(QPrinter& printer, const QString& note) {
+    const PrintResult result = print_screen(printer, backend_.layers(), print_notes(note));
     // A printer that cannot start says nothing, as before; a PDF file that could not be
     // written is data lost, and is said.
     if (result.file.ok()) return;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+#include "app/output/print_notes.h"
+
 class QPrinter;
 class QWidget;
 
@@ -30,7 +32,9 @@ class ScreenOutput {
     // Saves at once in the last folder; the path, or empty after a failure (said in a box).
     QString quick_save();
     void on_print();
-    void print_on(QPrinter& printer);
+    // Prints on a printer the dialog accepted, with the date, the settings in words and
+    // `note` under the screen.
+    void print_on(QPrinter& printer, const QString& note = {});
     void copy_screen();
     // The screen as saved, copied and quick-saved: 320 x 234 times `scale`.
     QImage screen_picture(int scale) const;
@@ -46,6 +50,7 @@ class ScreenOutput {
     QImage picture_with_overlays(int scale) const;
 
   private:
+    PrintNotes print_notes(const QString& note) const;
     // Saves the screen to `path` or says why not in the failure box.
     bool write_picture(const QString& path, int scale);
 

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <string_view>
 
 #include "app/views/dialog_template.h"
 #include "app/views/history_window.h"
@@ -38,22 +39,48 @@ void MainWindow::build_actions() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QAction* save = make("save", QKeySequence::Save, [this] { output_.on_save(); });
-    QAction* quick =
-        make("quick_save", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::quick_save);
-    QAction* copy = make("copy", QKeySequence::Copy, [this] { output_.copy_screen(); });
-    QAction* print = make("print", QKeySequence::Print, [this] { output_.on_print(); });
-    QAction* large =
-        make("large_screen", QKeySequence(Qt::Key_F11), &MainWindow::open_large_screen);
-    QAction* about = make("16", QKeySequence(), &MainWindow::on_about);
-    QAction* quit = make("quit", QKeySequence(Qt::CTRL | Qt::Key_Q), &QDialog::accept);
+    make("save", QKeySequence::Save, [this] { output_.on_save(); });
+    make("quick_save", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &MainWindow::quick_save);
+    make("copy", QKeySequence::Copy, [this] { output_.copy_screen(); });
+    make("print", QKeySequence::Print, [this] { output_.on_print(); });
+    make("large_screen", QKeySequence(Qt::Key_F11), &MainWindow::open_large_screen);
+    make("16", QKeySequence(), &MainWindow::on_about);
+    make("quit", QKeySequence(Qt::CTRL | Qt::Key_Q), &QDialog::accept);
+    QAction* exact =
+        make("exact_pixels", QKeySequence(), [this](bool on) { set_exact_pixels(on); });
+    exact->setCheckable(true);
+    exact->setChecked(settings_.values().exact_pixels);
 
     // The language of these texts: the desktop's, or one chosen here and remembered.
     language_menu_ = std::make_unique<LanguageMenu>(*this, settings_);
-    QAction* language = language_menu_->action();
+}
 
-    addActions({save, quick, copy, print, separator(this), large, separator(this), language, about,
-                separator(this), quit});
+void MainWindow::order_context_menu() {
+    // The parts that own an entry add it when they are made; the menu is put in order
+    // once all are there: what goes out of the window, the views, the data, the program,
+    // and Exit last of all.
+    const char* const groups[][4] = {{"save", "quick_save", "copy", nullptr},
+                                     {"print", nullptr, nullptr, nullptr},
+                                     {"large_screen", "exact_pixels", "history", nullptr},
+                                     {"export_data", "measurement_log", "watch", nullptr},
+                                     {"language", "16", nullptr, nullptr},
+                                     {"quit", nullptr, nullptr, nullptr}};
+    for (QAction* a : actions()) removeAction(a);
+    bool first = true;
+    for (const auto& group : groups) {
+        // Save and print stay together, as before.
+        if (!first && std::string_view(group[0]) != "print") addAction(separator(this));
+        first = false;
+        for (const char* name : group)
+            if (name != nullptr)
+                if (QAction* a = action(name)) addAction(a);
+    }
+}
+
+void MainWindow::set_exact_pixels(bool exact) {
+    settings_.set_exact_pixels(exact);
+    if (screen_area_ != nullptr)
+        screen_area_->set_scaling(exact ? ScreenScaling::exact : ScreenScaling::sharp);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -84,7 +111,10 @@ void MainWindow::show_caption_note(const QString& note) {
 }
 
 void MainWindow::end_caption_note() {
-    setWindowTitle(QString::fromUtf8(kMainDialogCaption));
+    // The link's case comes back at once, not only when it next changes.
+    link_caption_.forget();
+    show_link_case(
+        link_case(backend_.presence(), record_.link_mode.load(std::memory_order_acquire)));
     large_screen_.show_caption();
 }
 

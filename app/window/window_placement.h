@@ -1,6 +1,7 @@
 #pragma once
-// Where the panel opens: where it was last, while that place is still on a screen, else
-// centred on the primary screen as the framework would; and where it was at the end.
+// Where the panel opens: where it was last, at the size it had, while that place is still
+// on a screen, else centred on the primary screen as the framework would; and where it
+// was at the end.
 
 class QWidget;
 

@@ -42,13 +42,17 @@ constexpr NamedText kActionTexts[] = {
     {"quick_save", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "快速保存(&Q)")},
     {"copy", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "复制屏幕(&C)")},
     {"print", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "打印(&P)...")},
-    {"large_screen", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "大屏幕")},
+    {"large_screen", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "大屏幕(&B)")},
+    {"exact_pixels", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "像素精确(&E)")},
+    {"history", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "历史(&H)...")},
+    {"export_data", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "导出数据(&D)...")},
+    {"measurement_log", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "测量记录(&M)")},
+    {"watch", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "监视(&W)...")},
     {"full_screen", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "全屏")},
     {"language", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "语言(&L)")},
     {"language_desktop", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "跟随桌面")},
     {"16", kAboutMenuText},
     {"quit", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "退出(&X)")},
-    {"watch", QT_TRANSLATE_NOOP("glintdeck::MainWindow", "监视…")},
 };
 
 }  // namespace
@@ -59,7 +63,7 @@ void MainWindow::apply_texts() {
         const QString text = tr(c.text);
         // Labels and frames share the id -1: the place tells them apart.
         for (QWidget* w : findChildren<QWidget*>(QString::number(c.id))) {
-            if (w->geometry() != place(c.rect)) continue;
+            if (PanelLayout::template_place(*w) != place(c.rect)) continue;
             if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
             if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(text);
             if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);

@@ -41,7 +41,8 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     s->options_ = options;
     switch (options.source) {
         case PipeSource::demo:
-            s->source_ = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock);
+            s->source_ = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock,
+                                                               options.demo_text_set);
             break;
         case PipeSource::replay: {
             auto replay = CaptureReplay::open(options.replay_path, link_clock, error);
@@ -62,6 +63,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     if (!options.record_path.empty()) {
         s->recorder_ = CaptureRecorder::open(options.record_path, *s->source_, link_clock, error);
         if (!s->recorder_) return nullptr;
+        s->record_path_ = options.record_path;
         below_feeder = s->recorder_.get();
     }
     CaptureReplay* replay = s->replay_;

@@ -38,6 +38,9 @@ struct SessionOptions {
     std::optional<UsbId> usb_id;        // with PipeSource::usb
     std::vector<uint8_t> keys;          // posted one per exchange once synchronised
     uint64_t demo_seed = 0x4B52373330;  // "KR730": the same demo every run
+    // The simulated instrument's menus at power-on: 0 Chinese (the instrument's own
+    // default, and every snapshot's), 1 English (a window in English).
+    uint8_t demo_text_set = 0;
     // With PipeSource::replay: the pace as a factor of the recorded one, 0 as fast as
     // possible; unset, 0 headless and 1 in the window.
     std::optional<double> replay_speed;
@@ -76,6 +79,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // carries its own time).
     ExportContext export_context() const override;
     std::string recording_problem() const override;
+    std::string recording_path() const override { return record_path_; }
+    StatusBoard* status_board() override { return &status_board_; }
     // Stops the link and closes the --record capture with everything it holds; true when
     // the recording is whole (or there is none). Safe to call more than once.
     bool finish_recording();
@@ -128,6 +133,8 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     std::unique_ptr<UsbPipes> source_;           // the back end itself
     CaptureReplay* replay_ = nullptr;            // source_ when replaying
     LibusbPipes* usb_ = nullptr;                 // source_ on the USB bus
+    std::string record_path_;                    // set once the capture is open
+    StatusBoard status_board_;                   // window thread only, like its sources
     std::unique_ptr<CaptureRecorder> recorder_;  // between the feeder and the source, or null
     std::unique_ptr<KeyFeeder> feeder_;          // what the link calls
     std::unique_ptr<UsbLink> link_;

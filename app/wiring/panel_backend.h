@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/wiring/status_board.h"
 #include "display/layer_store.h"
 #include "export/export_hub.h"
 #include "history/screen_history.h"
@@ -48,6 +49,12 @@ class PanelBackend {
     // The large screen's cursors, shared with the SCPI server (nullptr: the window keeps
     // its own).
     virtual SharedCursors* shared_cursors() { return nullptr; }
+    // The --record capture's file, or empty without one.
+    virtual std::string recording_path() const { return {}; }
+    // What the program runs beside the window (servers, logs), for the window's status
+    // strip; nullptr: nothing. Features add their sources before the window opens, or on
+    // the window thread while it is open.
+    virtual StatusBoard* status_board() { return nullptr; }
 };
 
 }  // namespace glintdeck

@@ -129,6 +129,61 @@ TEST_F(DataExportProgramTest, ReplayedCaptureExportsWhatTheLiveRunExported) {
     EXPECT_EQ(rows - 1, waveforms);
 }
 
+// A capture in which the volts a division of CH1 and the timebase change midway: every frame
+// of --export-frames carries the settings it was taken with, and its times follow them.
+TEST_F(DataExportProgramTest, ExportedFramesCarryTheSettingsTheyWereTakenWith) {
+    // Two steps of the CH1 volts/div knob (5) and of the timebase knob (7).
+    const ProgramRun live =
+        run_glintdeck({"--demo", "--keys", "177,177,241,241", "--wait", "1", "--record",
+                       path("c.pcap"), "--snapshot", path("s.png")});
+    ASSERT_EQ(live.exit_code, 0) << live.err.toStdString();
+    const ProgramRun replay =
+        run_glintdeck({"--replay", path("c.pcap"), "--export-frames", path("f.csv")});
+    ASSERT_EQ(replay.exit_code, 0) << replay.err.toStdString();
+
+    // Per frame: the settings in force (header, then each "frame_settings" block) and the
+    // step between its first two times.
+    struct Seen {
+        std::map<QByteArray, QByteArray> settings;
+        double time_step = 0;
+    };
+    std::map<int, Seen> frames;
+    std::map<QByteArray, QByteArray> settings;
+    std::map<int, double> first_time;
+    bool names_seen = false;
+    for (const QByteArray& line : file_text(path("f.csv")).split('\n')) {
+        if (line.isEmpty()) continue;
+        if (line.startsWith("# ")) {
+            const qsizetype colon = line.indexOf(": ");
+            settings[line.mid(2, colon - 2)] = line.mid(colon + 2);
+            continue;
+        }
+        if (!names_seen) {
+            names_seen = true;
+            continue;
+        }
+        const QList<QByteArray> cells = line.split(',');
+        const int frame = cells[0].toInt();
+        if (!frames.count(frame)) {
+            frames[frame].settings = settings;
+            first_time[frame] = cells[2].toDouble();
+        } else if (frames[frame].time_step == 0) {
+            frames[frame].time_step = cells[2].toDouble() - first_time[frame];
+        }
+    }
+    ASSERT_GT(frames.size(), 3u);
+    const Seen& first = frames.begin()->second;
+    const Seen& last = frames.rbegin()->second;
+    EXPECT_NE(first.settings.at("timebase"), last.settings.at("timebase"));
+    EXPECT_NE(first.settings.at("ch1_volts_per_div"), last.settings.at("ch1_volts_per_div"));
+    EXPECT_TRUE(last.settings.count("frame_settings")) << "no settings block before the change";
+    for (const auto& [number, seen] : frames) {
+        const double interval = seen.settings.at("sample_interval").split(' ')[0].toDouble();
+        EXPECT_NEAR(seen.time_step, interval, interval * 1e-3)
+            << "frame " << number << ", " << seen.settings.at("timebase").toStdString();
+    }
+}
+
 // Under a locale with a decimal comma every number keeps its ".": each data line has as
 // many cells as there are column names.
 TEST_F(DataExportProgramTest, GermanLocaleKeepsTheDecimalPoint) {

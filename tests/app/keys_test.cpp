@@ -276,6 +276,24 @@ TEST_F(WindowTest, WheelNotchesFasterThanTheLinkAllArriveAndAFullQueueStopsTheKn
     EXPECT_EQ(picture->angle(), static_cast<int32_t>((kKeyQueueLength + 1) % 24));
 }
 
+// A drag that starts in a corner of the knob's picture, outside the disc, turns it as one
+// from inside does: a quarter turn clockwise around the centre is six steps.
+TEST_F(WindowTest, AKnobTurnsFromADragThatStartsOutsideItsDisc) {
+    auto* picture = control<KnobWidget>(1040);  // time/div, centre 240
+    const int w = picture->width(), h = picture->height();
+    const auto move_to = [&](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &move);
+    };
+    QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(1, 1));
+    for (int x = 2; x < w; ++x) move_to(QPointF(x, 1));  // top-left to top-right corner
+    move_to(QPointF(w - 1, 3));                          // a little past the quarter
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(w - 1, 3));
+    EXPECT_EQ(backend.posting.waiting_codes(), std::vector<uint8_t>(6, 241)) << w << " x " << h;
+    EXPECT_EQ(picture->angle(), 6);
+}
+
 // A held control against a link that takes one code per exchange (about 110 ms): the hold
 // may not run ahead of the link, and the instrument stops stepping within one exchange of
 // the release.

@@ -169,7 +169,7 @@ TEST_F(WindowTest, ChineseWindowHasChineseTooltipsOnEveryControl) {
         EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
         EXPECT_TRUE(has_chinese(w->toolTip())) << w->toolTip().toStdString();
     }
-    EXPECT_EQ(window->action("large_screen")->text(), "大屏幕");
+    EXPECT_EQ(window->action("large_screen")->text(), "大屏幕(&B)");
 }
 
 TEST_F(WindowTest, SwitchingLanguageRetranslatesInPlaceAndMovesNothing) {
@@ -206,6 +206,10 @@ TEST_F(EnglishWindowTest, AboutBoxInEnglishWithLicenceAndGlyphCredits) {
     AboutDialog about(window.get());
     EXPECT_EQ(about.windowTitle(), "About glintdeck");
     EXPECT_EQ(about.findChild<QPushButton*>("1")->text(), "OK");
+    QStringList labels;
+    for (const QLabel* l : about.findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains("glintdeck version " GLINTDECK_VERSION))
+        << labels.join('|').toStdString();
     EXPECT_EQ(about.findChild<QLabel*>("credits")->text(),
               "Licence: GPL-3.0-or-later\nGlyphs: misc-fixed, GNU Unifont");
 }

@@ -122,11 +122,12 @@ TEST_F(WindowTest, LargeScreenPixelsAreSquareBlocksAtTheDevicePixelRatio) {
     }
 }
 
-// The panel's screen area keeps its stretched geometry at any ratio, but stays a picture of
-// the instrument's pixels: every device pixel shows the colour of the picture pixel it
-// maps to (give or take the rounding of one pixel), nothing blended.
+// With "像素精确" the panel's screen area keeps its stretched geometry at any ratio, but
+// stays a picture of the instrument's pixels: every device pixel shows the colour of the
+// picture pixel it maps to (give or take the rounding of one pixel), nothing blended.
 TEST_F(WindowTest, ScreenAreaShowsOnlyPictureColoursAtTheDevicePixelRatio) {
     const QImage picture = sample_picture(backend.store);
+    window->action("exact_pixels")->trigger();
     QWidget* screen = window->findChild<QWidget*>("screen");
     ASSERT_NE(screen, nullptr);
     const QImage shot = screen->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -107,7 +107,7 @@ TEST(PrintScreen, PdfFileOnAFullDiskIsReportedAndLeavesNoFile) {
     QPrinter printer(QPrinter::HighResolution);
     print_to_pdf_file(printer, dir.filePath("screen.pdf"));
     NoRoomForWrites full;
-    const PrintResult result = print_screen(printer, store, full);
+    const PrintResult result = print_screen(printer, store, {}, full);
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(print_failure_message(result), "Print failed:\n1c - No space left on device");
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());

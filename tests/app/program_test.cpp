@@ -11,6 +11,7 @@
 #include <set>
 
 #include "app/output/picture_scale.h"
+#include "app/output/screen_rect.h"
 #include "app/views/dialog_font.h"
 #include "full_tmpfs.h"
 #include "link/link_protocol.h"
@@ -388,6 +389,132 @@ TEST_F(ProgramTest, LargeScreenGoesFullScreenUnderXvfb) {
     EXPECT_EQ(broken_blocks, 0);
     EXPECT_GT(frame, 9 * 2000);  // the blue frame, nine times the pixels of a snapshot's
     EXPECT_EQ(status_in(path("status")), "0");
+}
+
+// Ten starts under a window manager that adds its frame after the window is mapped
+// (openbox): the panel opens where the user put it, every time, not a frame's height higher
+// at each start.
+TEST_F(ProgramTest, WindowOpensWhereItWasAtEveryStartUnderOpenbox) {
+    for (const char* tool : {"xvfb-run", "xdotool", "openbox"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QProcessEnvironment env = headless_environment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    const ProgramRun run = run_under_xvfb(
+        path("starts.sh"),
+        QString("openbox & wm=$!\n"
+                "for i in $(seq 11); do\n"
+                "  \"%1\" --demo & pid=$!\n"
+                "  w=\n"
+                "  for j in $(seq 300); do\n"
+                "    w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
+                "    [ -n \"$w\" ] && break; sleep 0.05\n"
+                "  done\n"
+                "  sleep 0.3\n"
+                "  [ $i = 1 ] && { xdotool windowmove --sync $w 100 150; sleep 0.2; }\n"
+                "  xdotool getwindowgeometry $w | sed -n 's/ *Position: \\([0-9,]*\\).*/\\1/p' "
+                ">> \"%2\"\n"
+                "  kill -TERM $pid; wait $pid\n"
+                "done\n"
+                "echo 0 > \"%3\"; kill $wm\n")
+            .arg(glintdeck_binary(), path("places"), path("status")),
+        env);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    ASSERT_EQ(status_in(path("status")), "0") << run.err.toStdString();
+    QFile places(path("places"));
+    ASSERT_TRUE(places.open(QIODevice::ReadOnly));
+    const QList<QByteArray> at = places.readAll().trimmed().split('\n');
+    ASSERT_EQ(at.size(), 11) << run.err.toStdString();
+    // The client lies inside the frame that xdotool moved to 100, 150.
+    const QList<QByteArray> first = at.front().split(',');
+    EXPECT_NEAR(first[0].toInt(), 100, 10);
+    EXPECT_NEAR(first[1].toInt(), 150, 40);
+    for (int i = 1; i < at.size(); ++i)
+        EXPECT_EQ(at[i].toStdString(), at.front().toStdString()) << "start " << i + 1;
+}
+
+// The maximise button under openbox: the window fills the screen, and the screen area
+// shows the picture twice as large, every instrument pixel a 2 x 2 block, nothing blended.
+TEST_F(ProgramTest, MaximisedWindowShowsTheScreenAtAWholeZoom) {
+    for (const char* tool : {"xvfb-run", "xdotool", "openbox", "import"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QProcessEnvironment env = headless_environment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    const ProgramRun run = run_under_xvfb(
+        path("maximise.sh"),
+        QString("openbox & wm=$!\n"
+                "\"%1\" --demo & pid=$!\n"
+                "for j in $(seq 300); do\n"
+                "  w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
+                "  [ -n \"$w\" ] && break; sleep 0.05\n"
+                "done\n"
+                "sleep 0.5\n"
+                "eval $(xdotool getwindowgeometry --shell $w)\n"
+                "xdotool mousemove $((X + WIDTH - 27)) $((Y - 31)) click 1\n"  // openbox's button
+                "sleep 1.5\n"
+                "xdotool getwindowgeometry --shell $w > \"%2\"\n"
+                "import -window root \"%3\"\n"
+                "kill -TERM $pid; wait $pid; echo $? > \"%4\"; kill $wm\n")
+            .arg(glintdeck_binary(), path("geometry"), path("max.png"), path("status")),
+        env);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(status_in(path("status")), "0") << run.err.toStdString();
+    QFile geometry(path("geometry"));
+    ASSERT_TRUE(geometry.open(QIODevice::ReadOnly));
+    const QByteArray shell = geometry.readAll();
+    EXPECT_TRUE(shell.contains("WIDTH=1280")) << shell.toStdString();
+    // The picture's place: the bounding box of the frame's blue, which runs round it.
+    const QImage screen = QImage(path("max.png")).convertToFormat(QImage::Format_RGB32);
+    QRect box;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.pixel(x, y) == qRgb(0x30, 0x63, 0x9C)) box |= QRect(x, y, 1, 1);
+    EXPECT_EQ(box.size(), QSize(640, 468));
+    int broken_blocks = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const int bx = box.left() + (x - box.left()) / 2 * 2;
+            const int by = box.top() + (y - box.top()) / 2 * 2;
+            broken_blocks += screen.pixel(x, y) != screen.pixel(bx, by);
+        }
+    EXPECT_EQ(broken_blocks, 0);
+}
+
+// The simulated instrument's menus follow the window's language: --lang en and an English
+// desktop show the English soft-key column, --lang zh the Chinese one.
+TEST_F(ProgramTest, DemoMenusFollowTheWindowsLanguage) {
+    for (const char* tool : {"xvfb-run", "xdotool", "import"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
+    QProcessEnvironment env = headless_environment();
+    env.insert("XDG_CONFIG_HOME", path("config"));
+    env.insert("LANG", "zh_CN.UTF-8");
+    const ProgramRun run = run_under_xvfb(
+        path("lang.sh"),
+        QString("shot() {\n"
+                "  \"%1\" --demo $2 & pid=$!\n"
+                "  for j in $(seq 300); do\n"
+                "    w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
+                "    [ -n \"$w\" ] && break; sleep 0.05\n"
+                "  done\n"
+                "  sleep 1.5; import -window $w \"%2/$1.png\"; kill -TERM $pid; wait $pid\n"
+                "}\n"
+                "shot en '--lang en'; shot zh '--lang zh'; LANG=en_US.UTF-8 shot desktop_en ''\n"
+                "echo 0 > \"%3\"\n")
+            .arg(glintdeck_binary(), dir.path(), path("status")),
+        env);
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    ASSERT_EQ(status_in(path("status")), "0") << run.err.toStdString();
+    const PixelRect box = dlu_to_pixels(DluRect{6, 36, 318, 264}, dialog_base_units(dialog_font()));
+    const ScreenRect screen = screen_rect_from_group_box(box);
+    // The soft-key labels: the right-hand column of the picture, above its status line.
+    const QRect menus(screen.left + screen.width() * 87 / 100, screen.top + screen.height() / 10,
+                      screen.width() * 12 / 100, screen.height() * 8 / 10);
+    const auto column = [&](const char* name) {
+        return QImage(path(name)).convertToFormat(QImage::Format_RGB32).copy(menus);
+    };
+    const QImage en = column("en.png"), zh = column("zh.png"), desktop = column("desktop_en.png");
+    ASSERT_FALSE(en.isNull() || zh.isNull() || desktop.isNull()) << run.err.toStdString();
+    EXPECT_NE(en, zh);
+    EXPECT_EQ(en, desktop);
 }
 
 // SIGTERM while the save dialog is open, for real: the program, a real X server, a click

@@ -33,6 +33,7 @@ TEST_F(SettingsFileTest, RoundTrip) {
         EXPECT_TRUE(settings.set_last_save(dir.path(), "JPG"));
         EXPECT_TRUE(settings.set_large_screen(QByteArray("\x01\x02\x00\xff", 4), 5));
         EXPECT_TRUE(settings.set_window_position({-20, 300}));
+        EXPECT_TRUE(settings.set_window_geometry({-19, 320, 900, 500}));
         EXPECT_TRUE(settings.set_language(UiLanguage::english));
     }
     SavedSettings expected;
@@ -41,6 +42,7 @@ TEST_F(SettingsFileTest, RoundTrip) {
     expected.large_screen_geometry = QByteArray("\x01\x02\x00\xff", 4);
     expected.large_screen_zoom = 5;
     expected.window_position = QPoint(-20, 300);
+    expected.window_geometry = QRect(-19, 320, 900, 500);
     expected.language = UiLanguage::english;
     bool damaged = true;
     EXPECT_TRUE(load_settings(path(), &damaged) == expected);
@@ -134,15 +136,15 @@ TEST_F(WindowTest, WindowPlaceAndLargeScreenAreRememberedForTheNextRun) {
     window->reject();  // closes the large screen too
     EXPECT_FALSE(large->isVisible());
     const SavedSettings saved = load_settings(settings_path());
-    ASSERT_TRUE(saved.window_position.has_value());
-    EXPECT_EQ(*saved.window_position, QPoint(37, 41));
+    ASSERT_TRUE(saved.window_geometry.has_value());
+    EXPECT_EQ(saved.window_geometry->topLeft(), window->geometry().topLeft());
     EXPECT_EQ(saved.large_screen_zoom, 2);
     EXPECT_FALSE(saved.large_screen_geometry.isEmpty());
 
     FakeBackend next_backend;
     MainWindow next(next_backend);
     next.show();
-    EXPECT_EQ(next.pos(), QPoint(37, 41));
+    EXPECT_EQ(next.geometry().topLeft(), saved.window_geometry->topLeft());
     next.open_large_screen();
     EXPECT_EQ(next.large_screen()->size(), QSize(700, 500));
 }

@@ -16,6 +16,8 @@
 #include "app/views/large_screen_window.h"
 #include "app/window/app_settings.h"
 #include "app/window/front_panel_keys.h"
+#include "app/window/language.h"
+#include "app/window/link_caption.h"
 #include "display/frame_buffer.h"
 #include "window_fixture.h"
 
@@ -117,6 +119,7 @@ TEST_F(WindowTest, LargeScreenQuickSavesIntoItsCaptionAndQuitsWithCtrlQ) {
     LargeScreenWindow* large = window->large_screen();
     ASSERT_TRUE(activate(large));
     window->set_caption_note_ms(50);
+    const QString link_caption = window_caption(LinkCase::online);  // the fixture's link
     QTest::keyClick(large, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     const QStringList saved = QDir(pictures.path()).entryList({"KR-730_*.png"}, QDir::Files);
     ASSERT_EQ(saved.size(), 1);
@@ -125,7 +128,8 @@ TEST_F(WindowTest, LargeScreenQuickSavesIntoItsCaptionAndQuitsWithCtrlQ) {
     EXPECT_TRUE(title.contains(saved.front())) << title.toStdString();
     EXPECT_TRUE(window->windowTitle().contains(saved.front()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return large->windowTitle() == "KR-730 大屏幕"; }, 2000));
-    EXPECT_EQ(window->windowTitle(), "KR-730");
+    // The note ends in the link's case, not in the bare name.
+    EXPECT_EQ(window->windowTitle(), link_caption);
 
     QTest::keyClick(large, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(window->isVisible());
@@ -156,6 +160,7 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     dirs.close();
     commit_marks(backend.store);
     window->set_caption_note_ms(50);
+    const QString link_caption = window_caption(LinkCase::online);  // the fixture's link
 
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     const QStringList saved = QDir(pictures).entryList(QDir::Files);
@@ -169,7 +174,7 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     // The caption says where, for a few seconds.
     EXPECT_TRUE(window->windowTitle().startsWith("KR-730 — "));
     EXPECT_TRUE(window->windowTitle().contains(path)) << window->windowTitle().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == "KR-730"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->windowTitle() == link_caption; }, 2000));
 
     // After a save elsewhere, quick saves follow that folder.
     QTemporaryDir other;
@@ -180,6 +185,44 @@ TEST_F(WindowTest, CtrlShiftSSavesAtOnceInThePicturesFolderThenInTheLastOne) {
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files).size(), 1);
     // The dialog's format stays the one chosen there.
     EXPECT_EQ(load_settings(settings_path()).last_format, "bmp");
+}
+
+}  // namespace
+}  // namespace glintdeck::test
+
+namespace glintdeck::test {
+namespace {
+
+// The context menu in both languages: every entry with its own access letter, the groups
+// apart, and Exit last of all, after the entries the window's parts add.
+TEST_F(WindowTest, ContextMenuHasEveryEntryInOrderWithAnAccessLetter) {
+    for (const UiLanguage language : {UiLanguage::chinese, UiLanguage::english}) {
+        ASSERT_TRUE(install_ui_language(*QCoreApplication::instance(), language));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QStringList names, letters;
+        bool last_was_separator = true;
+        for (const QAction* a : window->actions()) {
+            if (a->isSeparator()) {
+                EXPECT_FALSE(last_was_separator) << "two separators in a row";
+                last_was_separator = true;
+                names << "|";
+                continue;
+            }
+            last_was_separator = false;
+            names << a->objectName();
+            const qsizetype amp = a->text().indexOf('&');
+            ASSERT_GE(amp, 0) << a->text().toStdString();
+            letters << a->text().mid(amp + 1, 1).toUpper();
+        }
+        EXPECT_EQ(names.join(' '),
+                  "save quick_save copy print | large_screen exact_pixels history | export_data "
+                  "measurement_log watch | language 16 | quit");
+        QStringList unique = letters;
+        unique.removeDuplicates();
+        EXPECT_EQ(unique, letters) << letters.join(' ').toStdString();
+    }
+    restore_source_texts();
 }
 
 }  // namespace

@@ -6,12 +6,20 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
+#include "app/output/print_screen.h"
 #include "app/window/main_window.h"
 #include "export/small_tmpfs.h"
 #include "fake_backend.h"
@@ -66,7 +74,7 @@ TEST_F(WindowExportTest, CtrlEOpensTheExportDialogInTheLastFolderUsed) {
     QAction* action = window->export_action();
     ASSERT_NE(action, nullptr);
     EXPECT_TRUE(window->actions().contains(action)) << "not in the context menu";
-    EXPECT_EQ(action->text(), QString::fromUtf8("导出数据…"));
+    EXPECT_EQ(action->text(), QString::fromUtf8("导出数据(&D)..."));
     EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     ASSERT_NE(window->measurement_log_action(), nullptr);
     EXPECT_TRUE(window->actions().contains(window->measurement_log_action()));
@@ -75,18 +83,31 @@ TEST_F(WindowExportTest, CtrlEOpensTheExportDialogInTheLastFolderUsed) {
     mirror_frames(1);
     window->export_data_to(dir.filePath("first"), 1);  // sets the last folder
     QStringList filters;
-    QString folder;
+    QString folder, title, name, name_for_sigrok;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             filters = dialog->nameFilters();
             folder = dialog->directory().absolutePath();
+            title = dialog->windowTitle();
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            name = edit ? edit->text() : QString();
+            dialog->selectNameFilter(filters.value(1));
+            emit dialog->filterSelected(filters.value(1));
+            name_for_sigrok = edit ? edit->text() : QString();
             dialog->reject();
         }
     });
     poll.start(10);
     QTest::keyClick(window.get(), Qt::Key_E, Qt::ControlModifier);
     QTRY_VERIFY(!filters.isEmpty());
+    // Its own title, a time-stamped name, and the format to choose.
+    EXPECT_EQ(title, QString::fromUtf8("导出数据"));
+    EXPECT_TRUE(QRegularExpression(R"(^KR-730_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.csv$)")
+                    .match(name)
+                    .hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(name_for_sigrok, QFileInfo(name).completeBaseName() + ".sr");
     EXPECT_EQ(filters, (QStringList{"CSV (*.csv)", "sigrok session (*.sr)"}));
     EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
 }
@@ -141,6 +162,59 @@ TEST_F(WindowExportTest, FullDiskStopsTheLogAndSaysSo) {
     QFile log(QString::fromStdString(disk / "log.csv"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().endsWith('\n'));
+}
+
+}  // namespace
+}  // namespace glintdeck::test
+
+namespace glintdeck::test {
+namespace {
+
+// The print dialog offers "Print to File" in the last save's folder with a time-stamped
+// name, and has a field for a note.
+TEST_F(WindowExportTest, PrintDialogOffersTheLastFolderAndANote) {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(window->save_picture_to(pictures.filePath("shot.png"), 4));
+    QString file;
+    bool note_field = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            if (auto* name = dialog->findChild<QLineEdit*>("filename")) file = name->text();
+            note_field = dialog->findChild<QLineEdit*>("print_note") != nullptr;
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    window->action("print")->trigger();
+    EXPECT_EQ(QFileInfo(file).absolutePath(), QFileInfo(pictures.path()).absoluteFilePath());
+    EXPECT_TRUE(QRegularExpression(R"(^KR-730_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.pdf$)")
+                    .match(QFileInfo(file).fileName())
+                    .hasMatch())
+        << file.toStdString();
+    EXPECT_TRUE(note_field);
+}
+
+// The printed page says when, the settings in words and the note, as text pdftotext finds.
+TEST_F(WindowExportTest, PrintedPdfCarriesDateSettingsAndNoteAsText) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "no pdftotext";
+    mirror_frames(1);
+    QPrinter printer(QPrinter::HighResolution);
+    prepare_printer(printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("page.pdf"));
+    const QDateTime before = QDateTime::currentDateTime();
+    window->print_on(printer, "bench 3, probe check");
+    QProcess text;
+    text.start("pdftotext", {"-layout", dir.filePath("page.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(before.toString("yyyy-MM-dd"))) << page.toStdString();
+    // The fixture's frame: CH1 at 1 V a division, AC, 25 us a division, an edge trigger.
+    for (const char* words : {"CH1: 1 V/div, AC", "x1", "0.000025 s/div", "edge, CH1, auto, rising",
+                              "0.4 V on CH1", "bench 3, probe check"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(words)))
+            << words << " in " << page.toStdString();
 }
 
 }  // namespace

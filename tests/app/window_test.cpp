@@ -54,7 +54,8 @@ TEST_F(WindowTest, DialogFontRendersEveryChineseLabel) {
     const QFont f = window->font();
     EXPECT_EQ(f.pointSize(), 9);
     const QFontMetrics metrics(f);
-    QString texts = QString::fromUtf8(kAboutCaption) + QString::fromUtf8(kAboutText) +
+    QString texts = QString::fromUtf8(kAboutCaption) +
+                    QString::fromUtf8(kAboutText).arg(GLINTDECK_VERSION) +
                     QString::fromUtf8(kAboutOkText);
     for (const TemplateControl& c : main_dialog_controls()) texts += QString::fromUtf8(c.text);
     for (const QChar ch : texts) {

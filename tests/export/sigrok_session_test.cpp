@@ -102,6 +102,21 @@ TEST(SigrokSession, SigrokCliReadsEveryValueBackWithinFloatRounding) {
     }
 }
 
+// -O analog, which the docs name beside the CSV: one "NAME: value V DC" line per sample of
+// each channel, every channel whole.
+TEST(SigrokSession, SigrokCliAnalogOutputHasEverySampleOfEveryChannel) {
+    ScratchFolder folder;
+    const std::string path = folder / "out.sr";
+    ASSERT_TRUE(write_frame_file(path, two_channel_frame(), {}).ok());
+    const std::string out = run_command("sigrok-cli -i '" + path + "' -O analog 2>/dev/null");
+    for (const std::string name : {"CH1: ", "CH2: ", "MATH: "}) {
+        int lines = 0;
+        for (size_t at = out.find(name); at != std::string::npos; at = out.find(name, at + 1))
+            lines += at == 0 || out[at - 1] == '\n';
+        EXPECT_EQ(lines, kExportedColumns) << name;
+    }
+}
+
 TEST(SigrokSession, RatesThatAreNotWholeHertzAreRefused) {
     FrameSnapshot frame;
     for (uint8_t timebase : {uint8_t{28}, uint8_t{30}, uint8_t{31}}) {
