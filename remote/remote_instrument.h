@@ -27,11 +27,21 @@ class RemoteInstrument {
     virtual KeyPressResult press_key(uint8_t code, uint64_t& ticket) = 0;
     // True once the instrument's answer to the key has been mirrored, or never will be.
     virtual bool key_done(uint64_t ticket) = 0;
+    // The state record of the last exchange (the settings the screen shows); false before
+    // the first record.
+    virtual bool state_record(StateRecord& out) = 0;
     // The newest mirrored frame; false before the first.
     virtual bool latest_frame(FrameSnapshot& out) = 0;
     // Replaces `out` with the mirrored screen encoded as the save button encodes it;
     // false when the encoder failed.
     virtual bool screen_image(ImageFormat format, std::string& out) = 0;
+    // The same picture in grey levels (the family's GRAYscale palette); false when the
+    // encoder failed or the implementation draws no grey picture.
+    virtual bool grey_screen_image(ImageFormat format, std::string& out) {
+        (void)format;
+        (void)out;
+        return false;
+    }
     // The header lines of an exported file name the program, the source and the time.
     virtual ExportContext export_context() const = 0;
     // The large screen's cursors; false where the program keeps none.

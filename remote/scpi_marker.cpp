@@ -12,7 +12,7 @@ constexpr const char* kModeNames[] = {"OFF", "MAN", "XONL", "YONL"};
 
 void append_number(std::string& out, double value) {
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%.10g\n", value);
+    const int n = std::snprintf(text, sizeof text, "%.10g", value);
     out.append(text, static_cast<size_t>(n));
 }
 
@@ -24,7 +24,7 @@ void ScpiSession::marker(const ScpiCommand& c, std::string& reply) {
     if (c.query) {
         switch (c.header) {
             case ScpiHeader::marker_mode:
-                reply.append(kModeNames[static_cast<int>(m.mode())]).push_back('\n');
+                reply.append(kModeNames[static_cast<int>(m.mode())]);
                 return;
             case ScpiHeader::marker_x1:
                 return append_number(reply, m.x[0]);
@@ -39,7 +39,7 @@ void ScpiSession::marker(const ScpiCommand& c, std::string& reply) {
             case ScpiHeader::marker_y_delta:
                 return append_number(reply, m.y[1] - m.y[0]);
             default:
-                reply.append(m.source == 2 ? "CHAN2\n" : "CHAN1\n");
+                reply.append(m.source == 2 ? "CHAN2" : "CHAN1");
                 return;
         }
     }

@@ -1,10 +1,14 @@
 #include "remote/scpi_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <span>
 #include <utility>
 
+#include "planner/setting.h"
 #include "remote/marker_parameters.h"
+#include "remote/scpi_commands.h"
 
 namespace glintdeck {
 
@@ -43,59 +47,26 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-enum Form : uint8_t { command_form = 1, query_form = 2 };
+// `word` names the mnemonic `pattern`, which may end in '#' for a numeric suffix: the
+// suffix (1 or 2, none meaning 1) goes to `suffix`.
+bool mnemonic_matches(std::string_view word, std::string_view pattern, uint8_t& suffix) {
+    if (pattern.front() == '*') return equal_ignoring_case(word, pattern);
+    if (!pattern.ends_with('#')) return mnemonic_is(word, pattern);
+    size_t digits = 0;
+    while (digits < word.size() && word[word.size() - 1 - digits] >= '0' &&
+           word[word.size() - 1 - digits] <= '9')
+        ++digits;
+    const std::string_view number = word.substr(word.size() - digits);
+    if (number.size() > 1 || number == "0" || number > "2") return false;
+    suffix = number.empty() ? 1 : static_cast<uint8_t>(number.front() - '0');
+    return mnemonic_is(word.substr(0, word.size() - digits), pattern.substr(0, pattern.size() - 1));
+}
 
-struct HeaderEntry {
-    std::array<std::string_view, 3> path;  // mnemonics; unused ones empty
-    ScpiHeader header;
-    uint8_t forms;
-    MeasKind kind = MeasKind::frequency;
-};
+using Mnemonics = std::array<std::string_view, kMaxMnemonics>;
 
-constexpr HeaderEntry kHeaders[] = {
-    {{"*IDN"}, ScpiHeader::identify, query_form},
-    {{"*OPC"}, ScpiHeader::operation_complete, command_form | query_form},
-    {{"*CLS"}, ScpiHeader::clear_status, command_form},
-    {{"*WAI"}, ScpiHeader::wait, command_form},
-    {{"*RST"}, ScpiHeader::reset, command_form},
-    {{"SYSTem", "ERRor"}, ScpiHeader::system_error, query_form},
-    {{"SYSTem", "ERRor", "NEXT"}, ScpiHeader::system_error, query_form},
-    {{"SYSTem", "LINK"}, ScpiHeader::system_link, query_form},
-    {{"KEY"}, ScpiHeader::key, command_form},
-    {{"DISPlay", "DATA"}, ScpiHeader::display_data, query_form},
-    {{"WAVeform", "SOURce"}, ScpiHeader::waveform_source, command_form | query_form},
-    {{"WAVeform", "FORMat"}, ScpiHeader::waveform_format, command_form | query_form},
-    {{"WAVeform", "POINts"}, ScpiHeader::waveform_points, query_form},
-    {{"WAVeform", "PREamble"}, ScpiHeader::waveform_preamble, query_form},
-    {{"WAVeform", "DATA"}, ScpiHeader::waveform_data, query_form},
-    {{"MEASure", "FREQuency"}, ScpiHeader::measure, query_form, MeasKind::frequency},
-    {{"MEASure", "PERiod"}, ScpiHeader::measure, query_form, MeasKind::period},
-    {{"MEASure", "FTIMe"}, ScpiHeader::measure, query_form, MeasKind::fall_time},
-    {{"MEASure", "RTIMe"}, ScpiHeader::measure, query_form, MeasKind::rise_time},
-    {{"MEASure", "PWIDth"}, ScpiHeader::measure, query_form, MeasKind::positive_width},
-    {{"MEASure", "NWIDth"}, ScpiHeader::measure, query_form, MeasKind::negative_width},
-    {{"MEASure", "VRMS"}, ScpiHeader::measure, query_form, MeasKind::rms},
-    {{"MEASure", "VPP"}, ScpiHeader::measure, query_form, MeasKind::peak_to_peak},
-    {{"MEASure", "VAVerage"}, ScpiHeader::measure, query_form, MeasKind::mean},
-    {{"MEASure", "VMAX"}, ScpiHeader::measure, query_form, MeasKind::maximum},
-    {{"MEASure", "VMIN"}, ScpiHeader::measure, query_form, MeasKind::minimum},
-    {{"EXPort"}, ScpiHeader::export_file, command_form},
-    {{"MARKer", "MODE"}, ScpiHeader::marker_mode, command_form | query_form},
-    {{"MARKer", "X1Position"}, ScpiHeader::marker_x1, command_form | query_form},
-    {{"MARKer", "X2Position"}, ScpiHeader::marker_x2, command_form | query_form},
-    {{"MARKer", "Y1Position"}, ScpiHeader::marker_y1, command_form | query_form},
-    {{"MARKer", "Y2Position"}, ScpiHeader::marker_y2, command_form | query_form},
-    {{"MARKer", "XDELta"}, ScpiHeader::marker_x_delta, query_form},
-    {{"MARKer", "YDELta"}, ScpiHeader::marker_y_delta, query_form},
-    {{"MARKer", "X1Y1source"}, ScpiHeader::marker_x1y1_source, command_form | query_form},
-    {{"MARKer", "X2Y2source"}, ScpiHeader::marker_x2y2_source, command_form | query_form},
-};
-
-// Splits a header ("SYST:ERR" without the leading ":" and "?") into at most three
-// mnemonics; false for more, or for an empty one ("SYST::ERR").
-bool split_mnemonics(std::string_view header, std::array<std::string_view, 3>& words,
-                     size_t& count) {
-    count = 0;
+// Splits a header ("SYST:ERR" without the leading ":" and "?") into mnemonics after the
+// `count` already in `words`; false for too many, or for an empty one ("SYST::ERR").
+bool split_mnemonics(std::string_view header, Mnemonics& words, size_t& count) {
     while (true) {
         const size_t colon = header.find(':');
         const std::string_view word = header.substr(0, colon);
@@ -106,21 +77,17 @@ bool split_mnemonics(std::string_view header, std::array<std::string_view, 3>& w
     }
 }
 
-const HeaderEntry* find_header(std::string_view header) {
-    std::array<std::string_view, 3> words;
-    size_t count = 0;
-    if (!split_mnemonics(header, words, count)) return nullptr;
-    for (const HeaderEntry& entry : kHeaders) {
-        size_t length = 0;
-        while (length < entry.path.size() && !entry.path[length].empty()) ++length;
-        if (length != count) continue;
-        bool match = true;
-        for (size_t i = 0; i < count && match; ++i) {
-            // Common commands ("*IDN") have no short form: compare them whole.
-            match = entry.path[i].front() == '*' ? equal_ignoring_case(words[i], entry.path[i])
-                                                 : mnemonic_is(words[i], entry.path[i]);
+const HeaderEntry* find_header(const Mnemonics& words, size_t count, uint8_t& suffix) {
+    for (const std::span<const HeaderEntry> table : command_tables()) {
+        for (const HeaderEntry& entry : table) {
+            size_t length = 0;
+            while (length < entry.path.size() && !entry.path[length].empty()) ++length;
+            if (length != count) continue;
+            bool match = true;
+            for (size_t i = 0; i < count && match; ++i)
+                match = mnemonic_matches(words[i], entry.path[i], suffix);
+            if (match) return &entry;
         }
-        if (match) return &entry;
     }
     return nullptr;
 }
@@ -160,6 +127,31 @@ bool parse_path(std::string_view text, std::string_view& path) {
     return !path.empty();
 }
 
+// ":DISPlay:DATA? [PNG|BMP][, COLor|GRAYscale]": the format and the palette, both
+// optional.
+bool parse_image_options(std::string_view text, ScpiCommand& command) {
+    const size_t comma = text.find(',');
+    const std::string_view format = trim(text.substr(0, comma));
+    const std::string_view palette =
+        comma == std::string_view::npos ? std::string_view() : trim(text.substr(comma + 1));
+    if (comma != std::string_view::npos && palette.empty()) return false;
+    if (format.empty() || mnemonic_is(format, "PNG")) {
+        command.image = ImageFormat::png;
+    } else if (mnemonic_is(format, "BMP")) {
+        command.image = ImageFormat::bmp;
+    } else {
+        return false;
+    }
+    if (palette.empty() || mnemonic_is(palette, "COLor") || mnemonic_is(palette, "COLour")) {
+        command.palette = ImagePalette::colour;
+    } else if (mnemonic_is(palette, "GRAYscale") || mnemonic_is(palette, "GREYscale")) {
+        command.palette = ImagePalette::grey;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // The parameters of `command`, whose header is set, from the text after the header.
 ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
     const auto need = [&](bool present) {
@@ -176,13 +168,7 @@ ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
             break;
         case ScpiHeader::display_data:
             takes_parameter = true;
-            if (text.empty() || mnemonic_is(text, "PNG")) {
-                command.image = ImageFormat::png;
-            } else if (mnemonic_is(text, "BMP")) {
-                command.image = ImageFormat::bmp;
-            } else {
-                error = ScpiError::illegal_parameter_value;
-            }
+            if (!parse_image_options(text, command)) error = ScpiError::illegal_parameter_value;
             break;
         case ScpiHeader::waveform_source:
         case ScpiHeader::measure:
@@ -209,6 +195,24 @@ ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
             takes_parameter = true;
             if ((error = need(!text.empty())) == ScpiError::none && !parse_path(text, command.path))
                 error = ScpiError::file_name_error;
+            break;
+        case ScpiHeader::waveform_points:
+        case ScpiHeader::waveform_points_mode:
+        case ScpiHeader::setting:
+        case ScpiHeader::channel_label:
+        case ScpiHeader::channel_units:
+        case ScpiHeader::timebase_reference:
+        case ScpiHeader::acquire_mode:
+        case ScpiHeader::system_setup:
+            // The handler reads the value: what it may be depends on the setting.
+            takes_parameter = !command.query;
+            if (takes_parameter && (error = need(!text.empty())) == ScpiError::none)
+                command.argument = text;
+            break;
+        case ScpiHeader::action:
+            // :DIGitize names its sources; the run keys take none.
+            takes_parameter = command.detail == static_cast<uint8_t>(Action::digitize);
+            command.argument = text;
             break;
         default:
             if (is_marker_header(command.header)) {
@@ -242,6 +246,14 @@ constexpr std::string_view kKnobNames[] = {"CH1POS",  "CH2POS",  "HPOS",   "LEVE
 
 }  // namespace
 
+bool scpi_mnemonic_is(std::string_view word, std::string_view pattern) {
+    return mnemonic_is(word, pattern);
+}
+
+bool parse_waveform_source(std::string_view text, WaveformSource& source) {
+    return parse_source(text, source);
+}
+
 bool parse_key_name(std::string_view text, uint8_t& code) {
     if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
         unsigned value = 0;
@@ -267,32 +279,86 @@ bool parse_key_name(std::string_view text, uint8_t& code) {
     return false;
 }
 
-ScpiCommand parse_scpi_line(std::string_view line) {
-    line = trim(line);
-    if (line.empty()) return {};
-    for (const char c : line) {
+bool next_program_unit(std::string_view& rest, std::string_view& unit) {
+    if (rest.empty()) return false;
+    char quote = 0;
+    size_t i = 0;
+    while (i < rest.size()) {
+        const char c = rest[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '#' && i + 1 < rest.size() && rest[i + 1] > '0' && rest[i + 1] <= '9') {
+            // A definite-length block is taken whole: its bytes may hold a ';'.
+            const size_t digits = static_cast<size_t>(rest[i + 1] - '0');
+            size_t length = 0;
+            const char* first = rest.data() + i + 2;
+            const char* last = rest.data() + std::min(rest.size(), i + 2 + digits);
+            const auto [end, ec] = std::from_chars(first, last, length);
+            if (ec == std::errc() && end == first + digits && length <= rest.size()) {
+                i = std::min(rest.size(), i + 2 + digits + length);
+                continue;
+            }
+        } else if (c == ';') {
+            break;
+        }
+        ++i;
+    }
+    unit = rest.substr(0, i);
+    rest.remove_prefix(std::min(rest.size(), i + 1));
+    return true;
+}
+
+ScpiCommand parse_scpi_unit(std::string_view unit, HeaderPath& path) {
+    unit = trim(unit);
+    if (unit.empty()) return {};
+    for (const char c : unit) {
         if (static_cast<unsigned char>(c) < 0x20 && !is_blank(c))
             return failed(ScpiError::syntax_error);
     }
     size_t header_end = 0;
-    while (header_end < line.size() && !is_blank(line[header_end])) ++header_end;
-    std::string_view header = line.substr(0, header_end);
-    const std::string_view parameters = trim(line.substr(header_end));
+    while (header_end < unit.size() && !is_blank(unit[header_end])) ++header_end;
+    std::string_view header = unit.substr(0, header_end);
+    const std::string_view parameters = trim(unit.substr(header_end));
     ScpiCommand command;
     if (header.ends_with('?')) {
         command.query = true;
         header.remove_suffix(1);
     }
-    if (header.starts_with(':')) header.remove_prefix(1);
+    const bool from_root = header.starts_with(':');
+    if (from_root) header.remove_prefix(1);
     if (header.find_first_of(";,?\"'") != std::string_view::npos)
         return failed(ScpiError::syntax_error);
-    const HeaderEntry* entry = find_header(header);
+    const bool common = header.starts_with('*');
+    Mnemonics words{};
+    size_t count = 0;
+    if (!from_root && !common) {
+        count = path.count;
+        for (size_t i = 0; i < count; ++i) words[i] = path.words[i];
+    }
+    const bool split = split_mnemonics(header, words, count);
+    const HeaderEntry* entry = split ? find_header(words, count, command.channel) : nullptr;
+    // The path follows the header as written, found or not, as a parser does that walks
+    // the command tree.
+    if (!common && split) {
+        path.count = count - 1;
+        for (size_t i = 0; i < path.count; ++i) path.words[i] = words[i];
+    } else if (!common) {
+        path.count = 0;
+    }
     if (entry == nullptr) return failed(ScpiError::undefined_header);
     if (!(entry->forms & (command.query ? query_form : command_form)))
         return failed(ScpiError::undefined_header);
     command.header = entry->header;
-    command.kind = entry->kind;
+    command.detail = entry->detail;
+    if (entry->header == ScpiHeader::measure) command.kind = static_cast<MeasKind>(entry->detail);
     return with_parameters(command, parameters);
+}
+
+ScpiCommand parse_scpi_line(std::string_view line) {
+    HeaderPath root;
+    return parse_scpi_unit(line, root);
 }
 
 std::string_view scpi_error_text(ScpiError error) {
@@ -319,6 +385,8 @@ std::string_view scpi_error_text(ScpiError error) {
             return "Settings conflict";
         case ScpiError::illegal_parameter_value:
             return "Illegal parameter value";
+        case ScpiError::data_out_of_range:
+            return "Data out of range";
         case ScpiError::data_stale:
             return "Data stale";
         case ScpiError::hardware_missing:

@@ -53,8 +53,8 @@ std::string_view measurement_cell(std::string_view cells, int channel, MeasKind 
 }  // namespace
 
 void append_definite_block(std::string& out, std::string_view bytes) {
-    char length[24];
-    const int digits = std::snprintf(length, sizeof length, "%zu", bytes.size());
+    char length[16];
+    const int digits = std::snprintf(length, sizeof length, "%08zu", bytes.size());
     out.push_back('#');
     out.push_back(static_cast<char>('0' + digits));
     out.append(length, static_cast<size_t>(digits));
@@ -65,19 +65,77 @@ ScpiSession::ScpiSession(RemoteInstrument& instrument, const ScpiSettings& setti
     : instrument_(instrument), settings_(settings), frame_(std::make_unique<FrameSnapshot>()) {}
 
 bool ScpiSession::execute(std::string_view line, std::string& reply, bool may_wait) {
+    if (!line_.active) {
+        line_ = {};
+        line_.active = true;
+        pending_.clear();
+    }
+    if (!run_units(line, may_wait)) return false;
+    line_.active = false;
+    if (line_.answers == 0) return true;
+    pending_.push_back('\n');
+    if (reply.empty()) {
+        reply.swap(pending_);
+    } else {
+        reply.append(pending_);
+    }
+    pending_.clear();
+    return true;
+}
+
+// The program units from line_.offset on; false while one waits for a key or a path.
+bool ScpiSession::run_units(std::string_view line, bool may_wait) {
+    while (true) {
+        if (plan_busy()) return false;
+        std::string_view rest = line.substr(std::min(line_.offset, line.size()));
+        std::string_view unit;
+        if (!next_program_unit(rest, unit)) return true;
+        if (run_watch_unit(unit)) {
+            line_.offset = line.size() - rest.size();
+            continue;
+        }
+        HeaderPath path = line_.path;
+        const ScpiCommand command = parse_scpi_unit(unit, path);
+        if (may_wait && command.header != ScpiHeader::key && key_pending()) return false;
+        key_ticket_ = command.header == ScpiHeader::key ? key_ticket_ : 0;
+        line_.path = path;
+        line_.offset = line.size() - rest.size();
+        if (command.error != ScpiError::none) {
+            // The rest of the line is not read: the parser lost its place in it.
+            push_error(command.error);
+            return true;
+        }
+        const size_t before = pending_.size();
+        if (line_.answers > 0) pending_.push_back(';');
+        run(command, pending_);
+        if (pending_.size() > before + (line_.answers > 0 ? 1 : 0)) {
+            ++line_.answers;
+        } else {
+            pending_.resize(before);
+        }
+    }
+}
+
+// The watch commands have a parser of their own: a unit that is one of them answers like
+// any other, its reply joined to the line's.
+bool ScpiSession::run_watch_unit(std::string_view unit) {
+    const size_t before = pending_.size();
+    if (line_.answers > 0) pending_.push_back(';');
+    const size_t start = pending_.size();
     ScpiError watch_error = ScpiError::none;
-    if (execute_watch_line(line, instrument_.watch(), reply, watch_error)) {
-        if (watch_error != ScpiError::none) push_error(watch_error);
-        return true;
+    if (!execute_watch_line(unit, instrument_.watch(), pending_, watch_error)) {
+        pending_.resize(before);
+        return false;
     }
-    const ScpiCommand command = parse_scpi_line(line);
-    if (may_wait && command.header != ScpiHeader::key && key_pending()) return false;
-    key_ticket_ = command.header == ScpiHeader::key ? key_ticket_ : 0;
-    if (command.error != ScpiError::none) {
-        push_error(command.error);
-        return true;
+    // An answer may be empty (no rules): it still is one.
+    const bool answered = pending_.size() > start;
+    if (answered && pending_.back() == '\n') pending_.pop_back();
+    if (answered) {
+        ++line_.answers;
+    } else {
+        pending_.resize(before);
     }
-    run(command, reply);
+    if (watch_error != ScpiError::none) push_error(watch_error);
     return true;
 }
 
@@ -102,7 +160,7 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
         case ScpiHeader::identify:
             return identify(reply);
         case ScpiHeader::operation_complete:
-            if (c.query) reply.append("1\n");
+            if (c.query) reply.push_back('1');
             return;
         case ScpiHeader::clear_status:
             error_count_ = 0;
@@ -118,25 +176,24 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
         case ScpiHeader::key:
             return key(c.key_code);
         case ScpiHeader::display_data:
-            return display_data(c.image, reply);
+            return display_data(c.image, c.palette, reply);
         case ScpiHeader::waveform_source:
             if (!c.query) {
                 source_ = c.source;
                 return;
             }
-            reply.append(kSourceNames[static_cast<int>(source_)]).push_back('\n');
+            reply.append(kSourceNames[static_cast<int>(source_)]);
             return;
         case ScpiHeader::waveform_format:
             if (!c.query) {
                 format_ = c.format;
                 return;
             }
-            reply.append(format_ == WaveformFormat::byte ? "BYTE\n" : "ASC\n");
+            reply.append(format_ == WaveformFormat::byte ? "BYTE" : "ASC");
             return;
         case ScpiHeader::waveform_points:
-            append_int(reply, kExportedColumns);
-            reply.push_back('\n');
-            return;
+        case ScpiHeader::waveform_points_mode:
+            return waveform_points(c, reply);
         case ScpiHeader::waveform_preamble:
             return waveform_preamble(reply);
         case ScpiHeader::waveform_data:
@@ -145,6 +202,25 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
             return measure(c.kind, c.source, reply);
         case ScpiHeader::export_file:
             return export_file(c.path);
+        case ScpiHeader::setting:
+        case ScpiHeader::channel_label:
+        case ScpiHeader::channel_units:
+        case ScpiHeader::timebase_reference:
+        case ScpiHeader::acquire_mode:
+        case ScpiHeader::run_state:
+        case ScpiHeader::operation_condition:
+            return setting(c, reply);
+        case ScpiHeader::action:
+            return action(c);
+        case ScpiHeader::channel_setup:
+            return channel_setup(c.channel, reply);
+        case ScpiHeader::timebase_setup:
+            return timebase_setup(reply);
+        case ScpiHeader::system_setup:
+            return system_setup(c, reply);
+        case ScpiHeader::system_preset:
+            // The instrument has no default-setup key.
+            return push_error(ScpiError::settings_conflict, "no default setup key");
         case ScpiHeader::marker_mode:
         case ScpiHeader::marker_x1:
         case ScpiHeader::marker_x2:
@@ -160,12 +236,12 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
 
 void ScpiSession::identify(std::string& reply) const {
     // The KR-730 reports no serial number over its link.
-    reply.append("glintdeck,KR-730,0,").append(settings_.version).push_back('\n');
+    reply.append("glintdeck,KR-730,0,").append(settings_.version);
 }
 
 void ScpiSession::next_error(std::string& reply) {
     if (error_count_ == 0) {
-        reply.append("0,\"No error\"\n");
+        reply.append("+0,\"No error\"");
         return;
     }
     const QueuedError& e = errors_[error_first_];
@@ -174,12 +250,12 @@ void ScpiSession::next_error(std::string& reply) {
     append_int(reply, static_cast<int>(e.error));
     reply.append(",\"").append(scpi_error_text(e.error));
     if (e.detail[0] != '\0') reply.append(";").append(e.detail.data());
-    reply.append("\"\n");
+    reply.push_back('"');
 }
 
 void ScpiSession::link(std::string& reply) const {
     const int32_t mode = instrument_.link_mode();
-    reply.append(mode == kSynchronised ? "SYNC\n" : mode == kOnline ? "ONLINE\n" : "OFFLINE\n");
+    reply.append(mode == kSynchronised ? "SYNC" : mode == kOnline ? "ONLINE" : "OFFLINE");
 }
 
 bool ScpiSession::key_pending() {
@@ -206,11 +282,12 @@ bool ScpiSession::take_frame() {
     return false;
 }
 
-void ScpiSession::display_data(ImageFormat format, std::string& reply) {
-    if (!instrument_.screen_image(format, scratch_))
-        return push_error(ScpiError::execution_error, "image encoder failed");
+void ScpiSession::display_data(ImageFormat format, ImagePalette palette, std::string& reply) {
+    const bool encoded = palette == ImagePalette::grey
+                             ? instrument_.grey_screen_image(format, scratch_)
+                             : instrument_.screen_image(format, scratch_);
+    if (!encoded) return push_error(ScpiError::execution_error, "image encoder failed");
     append_definite_block(reply, scratch_);
-    reply.push_back('\n');
 }
 
 void ScpiSession::waveform_preamble(std::string& reply) {
@@ -232,7 +309,6 @@ void ScpiSession::waveform_preamble(std::string& reply) {
     append_double(reply, -p->y_increment);
     reply.append(",0,");
     append_int(reply, p->y_reference);
-    reply.push_back('\n');
 }
 
 void ScpiSession::waveform_data(std::string& reply) {
@@ -250,21 +326,22 @@ void ScpiSession::waveform_data(std::string& reply) {
         for (int k = 0; k < kExportedColumns; ++k)
             scratch_[static_cast<size_t>(k)] = static_cast<char>(row[column_of_row(k)]);
         append_definite_block(reply, scratch_);
-        reply.push_back('\n');
         return;
     }
     const WaveformTable table = build_waveform_table(*frame_);
     const DataColumn* column = find_column(table, source_);
     if (column == nullptr) return push_error(ScpiError::settings_conflict, "MATH trace off");
+    // As the family sends it: a definite-length block holding the comma-separated volts.
+    scratch_.clear();
     for (int k = 0; k < kExportedColumns; ++k) {
-        if (k != 0) reply.push_back(',');
+        if (k != 0) scratch_.push_back(',');
         if (column->has(k)) {
-            append_fixed(reply, column->counts[k], column->exponent);
+            append_fixed(scratch_, column->counts[k], column->exponent);
         } else {
-            reply.append(kScpiNotANumber);
+            scratch_.append(kScpiNotANumber);
         }
     }
-    reply.push_back('\n');
+    append_definite_block(reply, scratch_);
 }
 
 void ScpiSession::measure(MeasKind kind, WaveformSource source, std::string& reply) {
@@ -272,7 +349,7 @@ void ScpiSession::measure(MeasKind kind, WaveformSource source, std::string& rep
     scratch_.clear();
     append_measurement_cells(scratch_, *frame_);
     const std::string_view cell = measurement_cell(scratch_, static_cast<int>(source), kind);
-    reply.append(cell.empty() ? kScpiNotANumber : cell).push_back('\n');
+    reply.append(cell.empty() ? kScpiNotANumber : cell);
 }
 
 void ScpiSession::export_file(std::string_view path) {

@@ -33,4 +33,17 @@ bool SessionRemote::screen_image(ImageFormat format, std::string& out) {
     return true;
 }
 
+// Grey levels in the 24-bit layout of the colour picture, encoded on each request (the
+// cache holds the screen's own colours).
+bool SessionRemote::grey_screen_image(ImageFormat format, std::string& out) {
+    const QImage picture =
+        composite_screen_picture(session_.layers(), ColourColumn::screen, qRgb(0, 0, 0))
+            .convertToFormat(QImage::Format_Grayscale8)
+            .convertToFormat(QImage::Format_RGB32);
+    const auto bytes = encode_screen_image(format == ImageFormat::bmp ? "bmp" : "png", picture);
+    if (!bytes) return false;
+    out.assign(bytes->constData(), static_cast<size_t>(bytes->size()));
+    return true;
+}
+
 }  // namespace glintdeck

@@ -18,8 +18,10 @@ class SessionRemote final : public RemoteInstrument {
     int32_t link_mode() const override { return session_.current_link_mode(); }
     KeyPressResult press_key(uint8_t code, uint64_t& ticket) override;
     bool key_done(uint64_t ticket) override { return session_.remote_key_done(ticket); }
+    bool state_record(StateRecord& out) override { return session_.remote_state_record(out); }
     bool latest_frame(FrameSnapshot& out) override;
     bool screen_image(ImageFormat format, std::string& out) override;
+    bool grey_screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
     bool markers(MarkerState& out) override {
         out = session_.shared_cursors()->markers();

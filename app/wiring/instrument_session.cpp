@@ -171,6 +171,15 @@ bool InstrumentSession::remote_key_done(uint64_t ticket) const {
     return feeder_->remote_keys_done() >= ticket || current_link_mode() == kOffline;
 }
 
+bool InstrumentSession::remote_state_record(StateRecord& out) {
+    if (current_link_mode() != kSynchronised &&
+        shared_.sample_blocks.load(std::memory_order_acquire) == 0)
+        return false;
+    MutexLock lock(shared_.lock);
+    out = shared_.data.state;
+    return true;
+}
+
 bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {
     feeder_->hold_next_request();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);

@@ -112,6 +112,9 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // True once the instrument's answer to the key of `ticket` has been mirrored, or the
     // link is offline (no answer will come).
     bool remote_key_done(uint64_t ticket) const;
+    // The state record the link last stored, copied under the lock the engine copies it
+    // under; false until the link has synchronised (or a capture has given samples).
+    bool remote_state_record(StateRecord& out);
 
   private:
     InstrumentSession() = default;

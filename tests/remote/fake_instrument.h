@@ -24,6 +24,11 @@ class FakeInstrument final : public RemoteInstrument {
         return KeyPressResult::queued;
     }
     bool key_done(uint64_t ticket) override { return ticket <= keys_done.load(); }
+    bool state_record(StateRecord& out) override {
+        if (!have_frame) return false;
+        out = frame.state;
+        return true;
+    }
     bool latest_frame(FrameSnapshot& out) override {
         if (!have_frame) return false;
         out = frame;

@@ -15,6 +15,7 @@ class CursorInstrument final : public RemoteInstrument {
     int32_t link_mode() const override { return 0; }
     KeyPressResult press_key(uint8_t, uint64_t&) override { return KeyPressResult::offline; }
     bool key_done(uint64_t) override { return true; }
+    bool state_record(StateRecord&) override { return false; }
     bool latest_frame(FrameSnapshot&) override { return false; }
     bool screen_image(ImageFormat, std::string&) override { return false; }
     ExportContext export_context() const override { return {}; }
@@ -68,9 +69,11 @@ TEST(ScpiMarker, PositionsModesAndDeltasReachTheCursors) {
     client.ask(":MARK:MODE YONLy");
     EXPECT_EQ(client.ask(":MARK:MODE?"), "YONL\n");
     EXPECT_FALSE(client.instrument.cursors.get().is_shown(CursorId::t1));
+    // Compound lines continue the header path: X2P after :MARK:X1P is :MARK:X2P.
+    EXPECT_EQ(client.ask(":MARK:X1P 1e-3;X2P 3e-3;XDEL?;:MARK:MODE?"), "0.002;MAN\n");
     client.ask(":MARK:MODE OFF");
     EXPECT_EQ(client.ask(":MARK:MODE?"), "OFF\n");
-    EXPECT_EQ(client.ask(":SYST:ERR?"), "0,\"No error\"\n");
+    EXPECT_EQ(client.ask(":SYST:ERR?"), "+0,\"No error\"\n");
 }
 
 TEST(ScpiMarker, RefusesBadParametersAndAProgramWithoutCursors) {

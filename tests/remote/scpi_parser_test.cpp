@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace glintdeck {
 namespace {
 
@@ -50,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{":SYST:ERR?:X", ScpiHeader::none, false, ScpiError::syntax_error},
         LineCase{":SYST:ERR? 1", ScpiHeader::none, false, ScpiError::parameter_not_allowed},
         LineCase{":A:B:C:D?", ScpiHeader::none, false, ScpiError::undefined_header},
-        LineCase{"*IDN?;*OPC?", ScpiHeader::none, false, ScpiError::syntax_error},
+        LineCase{"*IDN?;*OPC?", ScpiHeader::none, false, ScpiError::syntax_error},  // one unit only
         LineCase{"*I\x01N?", ScpiHeader::none, false, ScpiError::syntax_error},
         LineCase{":DISP:DATA?", ScpiHeader::display_data, true, ok},
         LineCase{":DISPLAY:DATA? bmp", ScpiHeader::display_data, true, ok},
@@ -73,7 +76,52 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{":EXP \"/tmp/a b.csv\"", ScpiHeader::export_file, false, ok},
         LineCase{":EXP a b.csv", ScpiHeader::none, false, ScpiError::file_name_error},
         LineCase{":EXP \"\"", ScpiHeader::none, false, ScpiError::file_name_error},
-        LineCase{":EXP \"x.csv", ScpiHeader::none, false, ScpiError::file_name_error}));
+        LineCase{":EXP \"x.csv", ScpiHeader::none, false, ScpiError::file_name_error},
+        LineCase{":CHANnel2:SCALe 0.5", ScpiHeader::setting, false, ok},
+        LineCase{":chan1:scal?", ScpiHeader::setting, true, ok},
+        LineCase{":CHAN:OFFS?", ScpiHeader::setting, true, ok},
+        LineCase{":CHAN3:SCAL?", ScpiHeader::none, false, ScpiError::undefined_header},
+        LineCase{":CHAN0:SCAL?", ScpiHeader::none, false, ScpiError::undefined_header},
+        LineCase{":CHAN12:SCAL?", ScpiHeader::none, false, ScpiError::undefined_header},
+        LineCase{":CHAN1:SCAL", ScpiHeader::none, false, ScpiError::missing_parameter},
+        LineCase{":CHAN1:SCAL? 1", ScpiHeader::none, false, ScpiError::parameter_not_allowed},
+        LineCase{":CHANNEL1?", ScpiHeader::channel_setup, true, ok},
+        LineCase{":TIM?", ScpiHeader::timebase_setup, true, ok},
+        LineCase{":TRIG:EDGE:SLOP NEG", ScpiHeader::setting, false, ok},
+        LineCase{":RUN", ScpiHeader::action, false, ok},
+        LineCase{":RUN 1", ScpiHeader::none, false, ScpiError::parameter_not_allowed},
+        LineCase{":DIG CHAN1", ScpiHeader::action, false, ok},
+        LineCase{":SYST:PRES", ScpiHeader::system_preset, false, ok},
+        LineCase{":WAV:POIN 250", ScpiHeader::waveform_points, false, ok},
+        LineCase{":WAV:POIN:MODE?", ScpiHeader::waveform_points_mode, true, ok},
+        LineCase{":DISP:DATA? png, color", ScpiHeader::display_data, true, ok},
+        LineCase{":DISP:DATA? PNG, SEPIA", ScpiHeader::none, false,
+                 ScpiError::illegal_parameter_value},
+        LineCase{":DISP:DATA? PNG,", ScpiHeader::none, false, ScpiError::illegal_parameter_value}));
+
+TEST(ScpiUnits, SplitAtSemicolonsOutsideQuotesAndBlocks) {
+    std::string_view rest = ":A 'x;y';B #15ab;de;;C";
+    std::vector<std::string_view> units;
+    std::string_view unit;
+    while (next_program_unit(rest, unit)) units.push_back(unit);
+    EXPECT_EQ(units, (std::vector<std::string_view>{":A 'x;y'", "B #15ab;de", "", "C"}));
+}
+
+TEST(ScpiUnits, KeepTheHeaderPathOfTheUnitBefore) {
+    HeaderPath path;
+    EXPECT_EQ(parse_scpi_unit(":TIM:REF CENT", path).header, ScpiHeader::timebase_reference);
+    const ScpiCommand pos = parse_scpi_unit("POS 0", path);
+    EXPECT_EQ(pos.header, ScpiHeader::setting);
+    EXPECT_EQ(pos.argument, "0");
+    EXPECT_EQ(parse_scpi_unit("*OPC?", path).header, ScpiHeader::operation_complete);
+    EXPECT_EQ(parse_scpi_unit("SCAL?", path).header, ScpiHeader::setting);  // still :TIM
+    const ScpiCommand ch2 = parse_scpi_unit(":CHAN2:COUP AC", path);
+    EXPECT_EQ(ch2.channel, 2);
+    EXPECT_EQ(parse_scpi_unit("PROB?", path).channel, 2);
+    // Under :SYST there is no SCALe.
+    EXPECT_EQ(parse_scpi_unit(":SYST:ERR?", path).header, ScpiHeader::system_error);
+    EXPECT_EQ(parse_scpi_unit("SCAL?", path).error, ScpiError::undefined_header);
+}
 
 TEST(ScpiParameters, ReachTheCommand) {
     EXPECT_EQ(parse_scpi_line(":DISP:DATA?").image, ImageFormat::png);

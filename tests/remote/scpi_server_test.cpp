@@ -138,7 +138,7 @@ TEST_F(Server, AClientGoneMidReplyLosesOnlyItsConnection) {
     EXPECT_TRUE(eventually([&] { return server->clients() == 0; }));
     SocketClient next(server->port());
     ASSERT_TRUE(next.send(":DISP:DATA? BMP\n"));
-    EXPECT_EQ(next.read_line(), "#210BM picture");
+    EXPECT_EQ(next.read_line(), "#800000010BM picture");
 }
 
 TEST_F(Server, AQueryAfterAKeyWaitsForItsAnswerWithoutHoldingUpOthers) {

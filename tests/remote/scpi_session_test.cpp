@@ -67,12 +67,12 @@ TEST_F(Session, IdentifiesAndCompletes) {
 }
 
 TEST_F(Session, ErrorQueueHoldsTenInOrderAndClears) {
-    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"\n");
+    EXPECT_EQ(ask(":SYST:ERR?"), "+0,\"No error\"\n");
     ask(":NOSUCH");
     ask(":KEY 999");
     EXPECT_EQ(ask(":SYST:ERR?"), "-113,\"Undefined header\"\n");
     EXPECT_EQ(ask(":SYST:ERR?"), "-224,\"Illegal parameter value\"\n");
-    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"\n");
+    EXPECT_EQ(ask(":SYST:ERR?"), "+0,\"No error\"\n");
     for (int i = 0; i < 15; ++i) ask(":NOSUCH");
     EXPECT_EQ(session.errors_waiting(), kErrorQueueLength);
     for (size_t i = 0; i + 1 < kErrorQueueLength; ++i)
@@ -80,7 +80,7 @@ TEST_F(Session, ErrorQueueHoldsTenInOrderAndClears) {
     EXPECT_EQ(ask(":SYST:ERR?"), "-350,\"Queue overflow\"\n");
     ask(":NOSUCH");
     ask("*CLS");
-    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"\n");
+    EXPECT_EQ(ask(":SYST:ERR?"), "+0,\"No error\"\n");
 }
 
 TEST_F(Session, LinkModeNamesTheIndicator) {
@@ -128,9 +128,9 @@ TEST_F(Session, CommandsAfterAKeyWaitForItButFurtherKeysDoNot) {
 
 TEST_F(Session, ScreenComesAsDefiniteLengthBlock) {
     instrument.png = std::string(1234, 'p');
-    EXPECT_EQ(ask(":DISP:DATA?"), "#41234" + instrument.png + "\n");
+    EXPECT_EQ(ask(":DISP:DATA?"), "#800001234" + instrument.png + "\n");
     instrument.bmp = "BM";
-    EXPECT_EQ(ask(":DISP:DATA? BMP"), "#12BM\n");
+    EXPECT_EQ(ask(":DISP:DATA? BMP"), "#800000002BM\n");
     instrument.png.clear();  // the encoder failed
     EXPECT_EQ(ask(":DISP:DATA? PNG"), "");
     EXPECT_EQ(ask(":SYST:ERR?"), "-200,\"Execution error;image encoder failed\"\n");
@@ -139,9 +139,12 @@ TEST_F(Session, ScreenComesAsDefiniteLengthBlock) {
 TEST_F(Session, AsciiWaveformIsTheCsvColumn) {
     const test::CsvText csv =
         test::read_csv(waveform_csv(instrument.frame, instrument.export_context()));
+    // A block of the comma-separated volts, as the family sends ASCii data.
     const std::string reply = ask(":WAV:DATA?");
     ASSERT_TRUE(reply.ends_with("\n"));
-    const auto values = split(reply.substr(0, reply.size() - 1), ',');
+    ASSERT_EQ(reply.substr(0, 2), "#8");
+    ASSERT_EQ(std::stoul(reply.substr(2, 8)), reply.size() - 11);
+    const auto values = split(reply.substr(10, reply.size() - 11), ',');
     ASSERT_EQ(values.size(), static_cast<size_t>(kExportedColumns));
     for (size_t k = 0; k < values.size(); ++k) {
         const std::string& cell = csv.cell(k, "ch1_V");
@@ -163,12 +166,12 @@ TEST_F(Session, ByteWaveformAndPreambleGiveTheSameVolts) {
     const double y_reference = std::atof(fields[9].c_str());
 
     const std::string reply = ask(":WAV:DATA?");
-    ASSERT_EQ(reply.substr(0, 5), "#3248");
-    ASSERT_EQ(reply.size(), 5u + 248 + 1);
+    ASSERT_EQ(reply.substr(0, 10), "#800000248");
+    ASSERT_EQ(reply.size(), 10u + 248 + 1);
     const test::CsvText csv =
         test::read_csv(waveform_csv(instrument.frame, instrument.export_context()));
     for (int k : {0, 1, 20, 47, 247}) {
-        const auto value = static_cast<uint8_t>(reply[5 + static_cast<size_t>(k)]);
+        const auto value = static_cast<uint8_t>(reply[10 + static_cast<size_t>(k)]);
         EXPECT_NEAR((value - y_reference) * y_increment, std::stod(csv.cell(k, "ch1_V")), 1e-9);
         EXPECT_NEAR(x_origin + k * x_increment, std::stod(csv.cell(k, "time_s")), 1e-12);
     }
@@ -217,7 +220,7 @@ TEST_F(Session, ExportNeedsPermissionAndWritesTheCsvExport) {
 
     settings.allow_files = true;
     ask(":EXPort \"" + path + "\"");
-    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"\n");
+    EXPECT_EQ(ask(":SYST:ERR?"), "+0,\"No error\"\n");
     EXPECT_EQ(test::file_text(path), waveform_csv(instrument.frame, instrument.export_context()));
 
     ask(":EXP " + folder / "remote.txt");

@@ -19,6 +19,7 @@ class WatchedInstrument final : public RemoteInstrument {
     int32_t link_mode() const override { return kSynchronised; }
     KeyPressResult press_key(uint8_t, uint64_t&) override { return KeyPressResult::offline; }
     bool key_done(uint64_t) override { return true; }
+    bool state_record(StateRecord&) override { return false; }
     bool latest_frame(FrameSnapshot&) override { return false; }
     bool screen_image(ImageFormat, std::string&) override { return false; }
     ExportContext export_context() const override { return {}; }
@@ -62,12 +63,12 @@ TEST_F(ScpiWatch, RulesCountersCatchesAndStatistics) {
     serve(&remote);
     ASSERT_TRUE(client->connected());
 
-    EXPECT_EQ(error_after(":WATCh:RULE:ADD \"VPP CH2 > 0.36V\""), "0,\"No error\"");
-    EXPECT_EQ(error_after(":watch:rule:add 'FREQ CH1 < 990Hz'"), "0,\"No error\"");
+    EXPECT_EQ(error_after(":WATCh:RULE:ADD \"VPP CH2 > 0.36V\""), "+0,\"No error\"");
+    EXPECT_EQ(error_after(":watch:rule:add 'FREQ CH1 < 990Hz'"), "+0,\"No error\"");
     EXPECT_EQ(ask(":WATC:RULE?"), "\"VPP CH2 > 0.36V\",\"FREQ CH1 < 990Hz\"");
     EXPECT_EQ(error_after(":WATC:RULE:ADD \"FREQ CH3 < 1\""), "-224,\"Illegal parameter value\"");
     EXPECT_EQ(error_after(":WATC:RULE:DEL 3"), "-224,\"Illegal parameter value\"");
-    EXPECT_EQ(error_after(":WATC:RULE:ENAB 2,OFF"), "0,\"No error\"");
+    EXPECT_EQ(error_after(":WATC:RULE:ENAB 2,OFF"), "+0,\"No error\"");
     EXPECT_EQ(error_after(":WATC:RULE:ADD"), "-109,\"Missing parameter\"");
     EXPECT_EQ(error_after(":WATC:RES 1"), "-108,\"Parameter not allowed\"");
 

@@ -29,8 +29,8 @@ LINE_REPLIES = {
     ":MEAS:FREQ? CH1": re.compile(NUMBER),
     ":MEAS:VPP? CH2": re.compile(NUMBER),
     ":WAV:PRE?": re.compile(",".join([NUMBER] * 10)),
-    ":WAV:DATA?": re.compile(",".join([NUMBER] * 248)),
-    ":SYST:ERR?": re.compile(r'0,"No error"'),
+    ":WAV:DATA?": re.compile("#8[0-9]{8}" + ",".join([NUMBER] * 248)),
+    ":SYST:ERR?": re.compile(r'\+0,"No error"'),
 }
 BLOCK_REPLIES = {":DISP:DATA? PNG": b"\x89PNG\r\n\x1a\n", ":DISP:DATA? BMP": b"BM"}
 

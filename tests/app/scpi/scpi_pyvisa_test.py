@@ -87,10 +87,13 @@ class ReplayedCapture(unittest.TestCase):
             table = list(csv.DictReader(line for line in f if not line.startswith("#")))
         for channel in ("CH1", "CH2"):
             self.instrument.write(f":WAV:SOUR {channel}")
-            values = self.instrument.query(":WAV:DATA?").split(",")
+            # A definite-length block ("#8" and eight digits) of comma-separated volts.
+            reply = self.instrument.query(":WAV:DATA?")
+            self.assertEqual(int(reply[2:10]), len(reply) - 10)
+            values = reply[10:].split(",")
             column = [row[f"{channel.lower()}_V"] or "9.9E37" for row in table]
             self.assertEqual(values, column, channel)
-            self.assertEqual(self.instrument.query(":SYST:ERR?"), '0,"No error"')
+            self.assertEqual(self.instrument.query(":SYST:ERR?"), '+0,"No error"')
 
     def test_byte_samples_and_preamble_give_the_csv_volts(self):
         with open(self.export, newline="") as f:
@@ -114,7 +117,7 @@ class ReplayedCapture(unittest.TestCase):
     def test_export_over_the_socket_writes_the_command_line_export(self):
         target = f"{self.folder.name}/socket.csv"
         self.instrument.write(f':EXPort "{target}"')
-        self.assertEqual(self.instrument.query(":SYST:ERR?"), '0,"No error"')
+        self.assertEqual(self.instrument.query(":SYST:ERR?"), '+0,"No error"')
         with open(target) as ours, open(self.export) as reference:
             self.assertEqual(ours.read(), reference.read())
 
@@ -123,7 +126,7 @@ class ReplayedCapture(unittest.TestCase):
         self.instrument.write(":MEAS:FREQ? CH3")
         self.assertEqual(self.instrument.query(":SYST:ERR?"), '-113,"Undefined header"')
         self.assertEqual(self.instrument.query(":SYST:ERR?"), '-224,"Illegal parameter value"')
-        self.assertEqual(self.instrument.query(":SYST:ERR?"), '0,"No error"')
+        self.assertEqual(self.instrument.query(":SYST:ERR?"), '+0,"No error"')
         self.assertEqual(self.instrument.query("*OPC?"), "1")
 
 
@@ -156,7 +159,7 @@ class LiveDemo(unittest.TestCase):
                 ":DISP:DATA? BMP", datatype="B", container=bytes)))
             self.assertEqual(region(after[2], MENU_LEFT, MENU_RIGHT),
                              region(page, MENU_LEFT, MENU_RIGHT))
-            self.assertEqual(instrument.query(":SYST:ERR?"), '0,"No error"')
+            self.assertEqual(instrument.query(":SYST:ERR?"), '+0,"No error"')
             instrument.close()
         finally:
             manager.close()
