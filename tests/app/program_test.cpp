@@ -21,6 +21,15 @@
 namespace glintdeck::test {
 namespace {
 
+// Starts openbox and waits until it manages the screen: a window mapped before the window
+// manager is up is never framed, and xdotool's --onlyvisible may not find it.
+constexpr const char* kStartOpenbox =
+    "openbox & wm=$!\n"
+    "for j in $(seq 200); do\n"
+    "  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break\n"
+    "  sleep 0.05\n"
+    "done\n";
+
 class ProgramTest : public ProgramFolderTest<> {};
 
 struct OptionCase {
@@ -346,26 +355,26 @@ TEST_F(ProgramTest, WindowComesUpUnderXvfb) {
 // 960 x 702), centred on black, every instrument pixel a 3 x 3 block. With --lang en the
 // large screen is found by its English caption, so the option reaches the window.
 TEST_F(ProgramTest, LargeScreenGoesFullScreenUnderXvfb) {
-    for (const char* tool : {"xvfb-run", "import", "xdotool", "openbox"})
+    for (const char* tool : {"xvfb-run", "import", "xdotool", "openbox", "xprop"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
     QProcessEnvironment env = headless_environment();
     env.insert("XDG_CONFIG_HOME", path("config"));
     const ProgramRun run = run_under_xvfb(
         path("large.sh"),
-        QString("openbox & wm=$!\n"
-                "sleep 1\n"
-                "\"%1\" --demo --lang en & pid=$!\n"
-                "sleep 3\n"
-                "xdotool windowactivate --sync $(xdotool search --name '^KR-730$' | head -1)\n"
-                "xdotool key F11\n"
-                "sleep 1.5\n"
-                "xdotool windowactivate --sync "
-                "$(xdotool search --name '^KR-730 Large Screen$' | head -1)\n"
-                "xdotool key F11\n"
-                "sleep 1.5\n"
-                "import -window root \"%2\"\n"
-                "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n"
-                "kill $wm\n")
+        QString(kStartOpenbox)
+            .append("sleep 1\n"
+                    "\"%1\" --demo --lang en & pid=$!\n"
+                    "sleep 3\n"
+                    "xdotool windowactivate --sync $(xdotool search --name '^KR-730$' | head -1)\n"
+                    "xdotool key F11\n"
+                    "sleep 1.5\n"
+                    "xdotool windowactivate --sync "
+                    "$(xdotool search --name '^KR-730 Large Screen$' | head -1)\n"
+                    "xdotool key F11\n"
+                    "sleep 1.5\n"
+                    "import -window root \"%2\"\n"
+                    "kill -TERM $pid; wait $pid; echo $? > \"%3\"\n"
+                    "kill $wm\n")
             .arg(glintdeck_binary(), path("large.png"), path("status")),
         env);
     ASSERT_TRUE(run.finished) << run.err.toStdString();
@@ -395,27 +404,27 @@ TEST_F(ProgramTest, LargeScreenGoesFullScreenUnderXvfb) {
 // (openbox): the panel opens where the user put it, every time, not a frame's height higher
 // at each start.
 TEST_F(ProgramTest, WindowOpensWhereItWasAtEveryStartUnderOpenbox) {
-    for (const char* tool : {"xvfb-run", "xdotool", "openbox"})
+    for (const char* tool : {"xvfb-run", "xdotool", "openbox", "xprop"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
     QProcessEnvironment env = headless_environment();
     env.insert("XDG_CONFIG_HOME", path("config"));
     const ProgramRun run = run_under_xvfb(
         path("starts.sh"),
-        QString("openbox & wm=$!\n"
-                "for i in $(seq 11); do\n"
-                "  \"%1\" --demo & pid=$!\n"
-                "  w=\n"
-                "  for j in $(seq 300); do\n"
-                "    w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
-                "    [ -n \"$w\" ] && break; sleep 0.05\n"
-                "  done\n"
-                "  sleep 0.3\n"
-                "  [ $i = 1 ] && { xdotool windowmove --sync $w 100 150; sleep 0.2; }\n"
-                "  xdotool getwindowgeometry $w | sed -n 's/ *Position: \\([0-9,]*\\).*/\\1/p' "
-                ">> \"%2\"\n"
-                "  kill -TERM $pid; wait $pid\n"
-                "done\n"
-                "echo 0 > \"%3\"; kill $wm\n")
+        QString(kStartOpenbox)
+            .append("for i in $(seq 11); do\n"
+                    "  \"%1\" --demo & pid=$!\n"
+                    "  w=\n"
+                    "  for j in $(seq 300); do\n"
+                    "    w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
+                    "    [ -n \"$w\" ] && break; sleep 0.05\n"
+                    "  done\n"
+                    "  sleep 0.3\n"
+                    "  [ $i = 1 ] && { xdotool windowmove --sync $w 100 150; sleep 0.2; }\n"
+                    "  xdotool getwindowgeometry $w | sed -n 's/ *Position: \\([0-9,]*\\).*/\\1/p' "
+                    ">> \"%2\"\n"
+                    "  kill -TERM $pid; wait $pid\n"
+                    "done\n"
+                    "echo 0 > \"%3\"; kill $wm\n")
             .arg(glintdeck_binary(), path("places"), path("status")),
         env);
     ASSERT_TRUE(run.finished) << run.err.toStdString();
@@ -435,13 +444,14 @@ TEST_F(ProgramTest, WindowOpensWhereItWasAtEveryStartUnderOpenbox) {
 // The maximise button under openbox: the window fills the screen, and the screen area
 // shows the picture twice as large, every instrument pixel a 2 x 2 block, nothing blended.
 TEST_F(ProgramTest, MaximisedWindowShowsTheScreenAtAWholeZoom) {
-    for (const char* tool : {"xvfb-run", "xdotool", "openbox", "import"})
+    for (const char* tool : {"xvfb-run", "xdotool", "openbox", "import", "xprop"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
     QProcessEnvironment env = headless_environment();
     env.insert("XDG_CONFIG_HOME", path("config"));
     const ProgramRun run = run_under_xvfb(
         path("maximise.sh"),
-        QString("openbox & wm=$!\n"
+        QString(kStartOpenbox)
+            .append(
                 "\"%1\" --demo & pid=$!\n"
                 "for j in $(seq 300); do\n"
                 "  w=$(xdotool search --onlyvisible --name '^KR-730' | head -1)\n"
