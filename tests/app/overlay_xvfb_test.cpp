@@ -14,7 +14,7 @@ namespace {
 class OverlayXvfbTest : public ProgramFolderTest<> {};
 
 TEST_F(OverlayXvfbTest, DraggingTheFirstTimeCursorMovesItByWholeColumns) {
-    for (const char* tool : {"xvfb-run", "import", "convert", "xdotool", "openbox"})
+    for (const char* tool : {"xvfb-run", "import", "convert", "xdotool", "openbox", "xprop"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " missing";
     QProcessEnvironment env = headless_environment();
     env.insert("XDG_CONFIG_HOME", path("config"));
