@@ -20,8 +20,12 @@ TEST_F(OverlayXvfbTest, DraggingTheFirstTimeCursorMovesItByWholeColumns) {
     env.insert("XDG_CONFIG_HOME", path("config"));
     const QString script =
         QString(
+            // openbox manages the screen before the program's windows are mapped.
             "openbox & wm=$!\n"
-            "sleep 1\n"
+            "for j in $(seq 200); do\n"
+            "  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break\n"
+            "  sleep 0.05\n"
+            "done\n"
             "\"%1\" --demo --lang en --listen 0 2> \"%2/err\" & pid=$!\n"
             "sleep 3\n"
             "port=$(grep -o '127.0.0.1:[0-9]*' \"%2/err\" | head -1 | cut -d: -f2)\n"
