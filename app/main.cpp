@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
             break;
     }
     // Every output file is checked before anything is mirrored.
-    if (const std::string bad = glintdeck::check_output_files(cl); !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome checked = glintdeck::check_output_files(cl); !checked.ok())
+        return fail_usage(checked.reason());
     if (cl.action == CommandLine::Action::snapshot) {
         std::string error;
         int signal_fd = -1;
@@ -103,13 +103,15 @@ int main(int argc, char** argv) {
     auto watch = open_watch(*session, cl, error);
     if (!watch) return fail_usage(error);
     glintdeck::SessionLogs logs(*session->export_hub());
-    if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());
-        !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome opened =
+            glintdeck::open_session_logs(logs, cl, session->export_context());
+        !opened.ok())
+        return fail_usage(opened.reason());
     glintdeck::RemoteServing serving;
-    if (const std::string bad = glintdeck::start_remote_serving(*session, cl, serving);
-        !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome serving_started =
+            glintdeck::start_remote_serving(*session, cl, serving);
+        !serving_started.ok())
+        return fail_usage(serving_started.reason());
     if (!headless)
         glintdeck::add_serving_status(*session->status_board(), cl, serving.server.get());
     int qt_argc = 1;

@@ -15,7 +15,7 @@
 #include "display/compositor.h"
 #include "display/layer_store.h"
 #include "overlay/persistence.h"
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

@@ -11,8 +11,8 @@
 #include "history/screen_history.h"
 #include "overlay/persistence.h"
 #include "overlay/persistence_feed.h"
-#include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

@@ -8,13 +8,14 @@
 
 namespace glintdeck {
 
-std::string start_remote_serving(InstrumentSession& session, const CommandLine& cl,
-                                 RemoteServing& serving) {
+Outcome start_remote_serving(InstrumentSession& session, const CommandLine& cl,
+                             RemoteServing& serving) {
     if (!cl.listen) return {};
     serving.remote = std::make_unique<SessionRemote>(session);
     serving.server = std::make_unique<ScpiServer>(
         *serving.remote, ScpiSettings{GLINTDECK_VERSION, cl.listen_allow_files});
-    if (std::string bad = serving.server->open(*cl.listen); !bad.empty()) return "--listen: " + bad;
+    if (const Outcome opened = serving.server->open(*cl.listen); !opened.ok())
+        return Outcome::failure("--listen: " + opened.reason(), opened.error_number());
     const std::string where = cl.listen->host + ":" + std::to_string(serving.server->port());
     if (!is_loopback_host(cl.listen->host))
         std::fprintf(stderr,

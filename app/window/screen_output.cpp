@@ -69,7 +69,7 @@ QString ScreenOutput::quick_save() {
 }
 
 bool ScreenOutput::write_picture(const QString& path, int scale) {
-    const SaveResult result =
+    const Outcome result =
         save_screen_image(path, with_overlays_ ? picture_with_overlays(scale) : screen_picture(scale));
     if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),

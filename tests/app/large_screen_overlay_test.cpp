@@ -18,8 +18,8 @@
 #include "app/output/screen_picture.h"
 #include "app/views/history_window.h"
 #include "app/views/large_screen_window.h"
-#include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
+#include "tests/support/allocation_counter.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {

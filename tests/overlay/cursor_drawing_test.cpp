@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "export/csv_export.h"
-#include "export/csv_reading.h"
 #include "overlay/cursor_readout.h"
 #include "overlay/cursor_set.h"
+#include "tests/export/csv_reading.h"
 #include "tests/overlay/overlay_frames.h"
 
 namespace glintdeck {

@@ -11,8 +11,8 @@
 #include "overlay/persistence_feed.h"
 #include "overlay/screen_axes.h"
 #include "sim/front_panel_codes.h"
-#include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {
