@@ -8,6 +8,7 @@
 #include "app/serving/remote_serving.h"
 #include "app/serving/serving_status.h"
 #include "app/views/catch_notifier.h"
+#include "app/web/web_serving.h"
 #include "app/window/glintdeck_app.h"
 #include "app/window/language.h"
 #include "app/wiring/command_line.h"
@@ -117,16 +118,25 @@ int main(int argc, char** argv) {
     int qt_argc = 1;
     int status = 0;
     int watch_status = 0;
+    // The web server lives on the event loop of the application object, and goes first.
+    std::unique_ptr<glintdeck::WebServer> web;
+    const auto start_web = [&] {
+        return glintdeck::start_web_serving(*session, cl, serving.server.get(), web);
+    };
     if (headless) {
         QCoreApplication app(qt_argc, argv);
+        if (const std::string bad = start_web(); !bad.empty()) return fail_usage(bad);
         status = glintdeck::run_headless(*session, signal_fd);
+        web.reset();
         watch_status = watch->finish();
     } else {
         glintdeck::GlintdeckApp app(qt_argc, argv);
+        if (const std::string bad = start_web(); !bad.empty()) return fail_usage(bad);
         glintdeck::CatchNotifier notifier;
         watch->set_forward(&notifier);
         status =
             app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
+        web.reset();
         // Before the notifier goes: no catch reaches it after this.
         watch_status = watch->finish();
         watch->set_forward(nullptr);

@@ -157,6 +157,10 @@ bool ScreenHistory::redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_
     return true;
 }
 
+bool ScreenHistory::redraw_into(HistoryPlayer& player, Exchange& buffer, uint64_t frame) {
+    return redraw_with(player, buffer, frame);
+}
+
 bool ScreenHistory::redraw_aside(uint64_t frame, RgbSurface picture, StateRecord* state) {
     const MutexLock one_at_a_time(aside_lock_);
     if (!aside_player_) {
@@ -172,7 +176,11 @@ bool ScreenHistory::redraw_aside(uint64_t frame, RgbSurface picture, StateRecord
 
 void ScreenHistory::redrawn_frame_data(uint64_t frame, FrameSnapshot& out) {
     const MutexLock one_at_a_time(redraw_lock_);
-    copy_frame_data(redraw_player_->engine_data(), out);
+    player_frame_data(*redraw_player_, frame, out);
+}
+
+void ScreenHistory::player_frame_data(HistoryPlayer& player, uint64_t frame, FrameSnapshot& out) {
+    copy_frame_data(player.engine_data(), out);
     for (StateRecord& settings : out.stored_settings) settings = out.state;
     out.frame_number = frame + 1;
     uint32_t tick = 0;

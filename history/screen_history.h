@@ -73,6 +73,11 @@ class ScreenHistory final : public ExchangeTap {
     // (when not null). The history window's redraw is not disturbed. False when the frame
     // is not kept.
     bool redraw_aside(uint64_t frame, RgbSurface picture, StateRecord* state);
+    // The same with a player and scratch exchange of the caller's own, for a viewer of the
+    // past on the history window's thread (the web page) that must not move the moment
+    // redraw_layers() shows, and needs the whole frame. One caller thread per player.
+    bool redraw_into(HistoryPlayer& player, Exchange& buffer, uint64_t frame);
+    void player_frame_data(HistoryPlayer& player, uint64_t frame, FrameSnapshot& out);
     // The start-up screen, before the session's first exchange, into redraw_layers().
     void redraw_start_up();
     // The frame shown at `tick_ms` of the link clock: the last one drawn by then; false
