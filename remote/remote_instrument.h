@@ -8,6 +8,7 @@
 #include <string>
 
 #include "export/frame_snapshot.h"
+#include "remote/marker_state.h"
 #include "remote/remote_watch.h"
 #include "remote/scpi_parser.h"
 #include "sim/sim_fault.h"
@@ -50,6 +51,16 @@ class RemoteInstrument {
     // Makes a fault of the simulated instrument (--demo); false when there is none, or it
     // cannot make this one.
     virtual bool make_fault(SimFault /*fault*/) { return false; }
+    // The large screen's cursors; false where the program keeps none.
+    virtual bool markers(MarkerState& out) {
+        (void)out;
+        return false;
+    }
+    // Replaces the cursors with `state`; false where the program keeps none.
+    virtual bool set_markers(const MarkerState& state) {
+        (void)state;
+        return false;
+    }
     // The session's watch rules and statistics; null when it has none.
     virtual RemoteWatch* watch() { return nullptr; }
 };

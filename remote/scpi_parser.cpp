@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "planner/setting.h"
+#include "remote/marker_parameters.h"
 #include "remote/scpi_commands.h"
 
 namespace glintdeck {
@@ -233,6 +234,10 @@ ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
             command.argument = text;
             break;
         default:
+            if (is_marker_header(command.header)) {
+                takes_parameter = true;
+                error = parse_marker_parameters(command, text);
+            }
             break;
     }
     if (!takes_parameter && !text.empty()) error = ScpiError::parameter_not_allowed;

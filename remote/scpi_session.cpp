@@ -226,6 +226,16 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
             if (!instrument_.make_fault(c.fault))
                 push_error(ScpiError::settings_conflict, "faults need --demo");
             return;
+        case ScpiHeader::marker_mode:
+        case ScpiHeader::marker_x1:
+        case ScpiHeader::marker_x2:
+        case ScpiHeader::marker_y1:
+        case ScpiHeader::marker_y2:
+        case ScpiHeader::marker_x_delta:
+        case ScpiHeader::marker_y_delta:
+        case ScpiHeader::marker_x1y1_source:
+        case ScpiHeader::marker_x2y2_source:
+            return marker(c, reply);
     }
 }
 

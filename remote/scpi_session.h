@@ -95,6 +95,7 @@ class ScpiSession {
     void waveform_data(std::string& reply);
     void measure(MeasKind kind, WaveformSource source, std::string& reply);
     void export_file(std::string_view path, bool overwrite);
+    void marker(const ScpiCommand& command, std::string& reply);  // remote/scpi_marker.cpp
 
     struct QueuedError {
         ScpiError error = ScpiError::none;

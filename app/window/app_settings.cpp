@@ -16,6 +16,7 @@ constexpr const char* kFolderKey = "save/folder";
 constexpr const char* kFormatKey = "save/format";
 constexpr const char* kGeometryKey = "large_screen/geometry";
 constexpr const char* kZoomKey = "large_screen/zoom";
+constexpr const char* kCursorsKey = "large_screen/cursors";
 constexpr const char* kPositionKey = "window/position";
 constexpr const char* kWindowGeometryKey = "window/geometry";
 constexpr const char* kLanguageKey = "window/language";
@@ -72,6 +73,8 @@ SavedSettings load_settings(const QString& path, bool* damaged) {
     const int zoom = file.value(kZoomKey).toInt(&ok);
     if (ok && zoom >= kMinLargeScreenZoom && zoom <= kMaxLargeScreenZoom)
         out.large_screen_zoom = zoom;
+    // Checked when the large screen reads it (cursors_from_text): a damaged value is dropped there.
+    out.large_screen_cursors = file.value(kCursorsKey).toString();
     if (const QVariant position = file.value(kPositionKey);
         position.isValid() && position.canConvert<QPoint>())
         out.window_position = position.toPoint();
@@ -97,6 +100,11 @@ bool AppSettings::set_large_screen(const QByteArray& geometry, int zoom) {
     values_.large_screen_geometry = geometry;
     if (zoom >= kMinLargeScreenZoom && zoom <= kMaxLargeScreenZoom)
         values_.large_screen_zoom = zoom;
+    return write();
+}
+
+bool AppSettings::set_large_screen_cursors(const QString& cursors) {
+    values_.large_screen_cursors = cursors;
     return write();
 }
 
@@ -135,6 +143,8 @@ bool AppSettings::write() {
     if (!values_.large_screen_geometry.isEmpty())
         file.setValue(kGeometryKey, values_.large_screen_geometry);
     if (values_.large_screen_zoom != 0) file.setValue(kZoomKey, values_.large_screen_zoom);
+    if (!values_.large_screen_cursors.isEmpty())
+        file.setValue(kCursorsKey, values_.large_screen_cursors);
     if (values_.window_position) file.setValue(kPositionKey, *values_.window_position);
     if (values_.window_geometry) file.setValue(kWindowGeometryKey, *values_.window_geometry);
     if (values_.language) file.setValue(kLanguageKey, ui_language_name(*values_.language));

@@ -78,6 +78,7 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     InstrumentPresence presence() const override;
 
     ExportHub* export_hub() override { return &exports_; }
+    SharedCursors* shared_cursors() override { return &cursors_; }
     // The program, the source, and for a replay the time its capture began (a live frame
     // carries its own time).
     ExportContext export_context() const override;
@@ -155,6 +156,7 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     std::unique_ptr<KeyFeeder> feeder_;          // what the link calls
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<RefreshEngine> engine_;
+    SharedCursors cursors_;                   // the large screen's, read and set by :MARKer too
     ExportHub exports_;                       // started before the engine, stopped after it
     std::unique_ptr<ScreenHistory> history_;  // tapping the link, or null
     SteadyClock history_clock_;               // paces the history's follower thread
