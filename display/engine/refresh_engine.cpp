@@ -9,6 +9,7 @@
 #include "display/engine/layer_passes.h"
 #include "display/engine/menu_pass.h"
 #include "display/engine/view_mapping.h"
+#include "link/thread_name.h"
 #include "measure/measurements.h"
 #include "measure/readouts.h"
 
@@ -54,12 +55,44 @@ void RefreshEngine::start() {
 
 void RefreshEngine::stop() {
     running_.store(false, std::memory_order_release);
+    // Wakes a thread waiting for the link; the count means nothing else.
+    shared_.flags.arrivals.fetch_add(1, std::memory_order_release);
+    shared_.flags.arrivals.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
 void RefreshEngine::run() {
+    name_this_thread("gd-engine");
     start_up();
-    while (running_.load(std::memory_order_acquire)) engine_turn();
+    const bool can_wait = clock_.waits_in_real_time();
+    uint32_t last_turn_end = clock_.tick_ms();
+    while (running_.load(std::memory_order_acquire)) {
+        if (can_wait && last_seen_.valid) {
+            wait_for_new_data(last_turn_end);
+        } else {
+            clock_.sleep_ms(kTurnSleepMs);
+        }
+        if (!running_.load(std::memory_order_acquire)) break;
+        turn();
+        if (can_wait) last_turn_end = clock_.tick_ms();
+    }
+}
+
+// Sleeps until the link raises new data (or stop() is called), then on to the next moment
+// a turn every 20 ms after `last_turn_end` would have come: the turn that takes the data
+// comes when it always came. A virtual clock never waits here, so a replay turns exactly as
+// it always did.
+void RefreshEngine::wait_for_new_data(uint32_t last_turn_end) {
+    std::atomic<uint32_t>& arrivals = shared_.flags.arrivals;
+    const uint32_t seen = arrivals.load(std::memory_order_acquire);
+    // The dispatcher raises new_data before it counts the arrival: either the arrival is
+    // counted after `seen` or its new_data is visible here.
+    if (shared_.flags.new_data.load(std::memory_order_acquire) != 1) {
+        arrivals.wait(seen, std::memory_order_acquire);
+    }
+    if (!running_.load(std::memory_order_acquire)) return;
+    const uint32_t elapsed = clock_.tick_ms() - last_turn_end;
+    clock_.sleep_ms(kTurnSleepMs - elapsed % kTurnSleepMs);
 }
 
 void RefreshEngine::start_up() {
@@ -89,8 +122,33 @@ void RefreshEngine::start_up() {
 
 void RefreshEngine::engine_turn() {
     clock_.sleep_ms(kTurnSleepMs);
+    turn();
+}
+
+// A turn without new data draws from the engine's copy, its state and the view flags alone,
+// and every drawer clears what it draws into: a second such turn with the same view flags
+// commits exactly the layers the first one did.
+bool RefreshEngine::nothing_changed(bool new_data) {
+    const EngineFlags& flags = shared_.flags;
+    SeenInputs now;
+    now.valid = !new_data;
+    now.ch1_view = flags.ch1_view_flag.load(std::memory_order_acquire);
+    now.ch2_view = flags.ch2_view_flag.load(std::memory_order_acquire);
+    now.fft_view = flags.fft_view_flag.load(std::memory_order_acquire);
+    const bool same = now.valid && last_seen_.valid && now.ch1_view == last_seen_.ch1_view &&
+                      now.ch2_view == last_seen_.ch2_view && now.fft_view == last_seen_.fft_view;
+    last_seen_ = now;
+    return same;
+}
+
+void RefreshEngine::turn() {
+    const bool new_data = shared_.flags.new_data.load(std::memory_order_acquire) == 1;
+    if (nothing_changed(new_data)) {
+        idle_turns_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     bool drawn = false;
-    if (shared_.flags.new_data.load(std::memory_order_acquire) == 1) {
+    if (new_data) {
         const TakenFlags taken = take_new_data();
         if (taken.state_arrived) handle_state_record(taken.full_redraw);
         if (taken.new_waveform) {
