@@ -51,7 +51,7 @@ class RefreshEngine {
     // Also forgets what the last turn saw: the next turn works whatever it finds.
     void restore_menu_mark_taken(uint8_t mark) {
         menu_mark_taken_ = mark;
-        last_seen_.valid = false;
+        last_draw_.valid = false;
     }
 
   private:
@@ -61,9 +61,10 @@ class RefreshEngine {
         bool new_waveform = false;
     };
 
-    // The inputs a turn without new data draws from, besides the engine's own copy.
-    struct SeenInputs {
-        bool valid = false;  // false: the last turn took new data, or none ran yet
+    // The view flags the last turn drew with, when it took no new samples: a turn that
+    // finds the same flags and no new data would draw the same again.
+    struct LastDraw {
+        bool valid = false;  // false: the last turn took new samples, or none ran yet
         uint8_t ch1_view = 0;
         uint8_t ch2_view = 0;
         uint8_t fft_view = 0;
@@ -71,7 +72,7 @@ class RefreshEngine {
 
     void run();
     void turn();
-    bool nothing_changed(bool new_data);
+    bool would_repeat(bool new_data) const;
     void wait_for_new_data(uint32_t last_turn_end);
     TakenFlags take_new_data();
     void handle_state_record(bool full_redraw);
@@ -84,7 +85,7 @@ class RefreshEngine {
     // menu_mark of the record the engine copied last and has not yet cleared in the shared
     // record (0: none). Engine thread only.
     uint8_t menu_mark_taken_ = 0;
-    SeenInputs last_seen_;                 // engine thread only
+    LastDraw last_draw_;                   // engine thread only
     std::atomic<uint64_t> idle_turns_{0};  // counted by the engine thread, read by tests
     FrameTap* frame_tap_ = nullptr;        // set before the thread starts
     std::atomic<bool> running_{false};     // set by start, cleared by stop (release/acquire)

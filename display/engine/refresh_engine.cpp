@@ -67,7 +67,8 @@ void RefreshEngine::run() {
     const bool can_wait = clock_.waits_in_real_time();
     uint32_t last_turn_end = clock_.tick_ms();
     while (running_.load(std::memory_order_acquire)) {
-        if (can_wait && last_seen_.valid) {
+        const bool new_data = shared_.flags.new_data.load(std::memory_order_acquire) == 1;
+        if (can_wait && would_repeat(new_data)) {
             wait_for_new_data(last_turn_end);
         } else {
             clock_.sleep_ms(kTurnSleepMs);
@@ -125,25 +126,31 @@ void RefreshEngine::engine_turn() {
     turn();
 }
 
+namespace {
+
+ViewFlags view_flags(const EngineFlags& flags) {
+    return {flags.ch1_view_flag.load(std::memory_order_acquire),
+            flags.ch2_view_flag.load(std::memory_order_acquire),
+            flags.fft_view_flag.load(std::memory_order_acquire)};
+}
+
+}  // namespace
+
 // A turn without new data draws from the engine's copy, its state and the view flags alone,
-// and every drawer clears what it draws into: a second such turn with the same view flags
-// commits exactly the layers the first one did.
-bool RefreshEngine::nothing_changed(bool new_data) {
-    const EngineFlags& flags = shared_.flags;
-    SeenInputs now;
-    now.valid = !new_data;
-    now.ch1_view = flags.ch1_view_flag.load(std::memory_order_acquire);
-    now.ch2_view = flags.ch2_view_flag.load(std::memory_order_acquire);
-    now.fft_view = flags.fft_view_flag.load(std::memory_order_acquire);
-    const bool same = now.valid && last_seen_.valid && now.ch1_view == last_seen_.ch1_view &&
-                      now.ch2_view == last_seen_.ch2_view && now.fft_view == last_seen_.fft_view;
-    last_seen_ = now;
-    return same;
+// and every drawer clears what it draws into. It draws nothing while no view flag is 1, and
+// draws exactly what the last turn drew when that one took no new samples either and saw the
+// same flags: both times it would commit the layers as they stand.
+bool RefreshEngine::would_repeat(bool new_data) const {
+    if (new_data || menu_mark_taken_ != 0 || ctx_->data.state.menu_mark != 0) return false;
+    const ViewFlags now = view_flags(shared_.flags);
+    if (now.ch1 != 1 && now.ch2 != 1 && now.fft != 1) return true;
+    return last_draw_.valid && now.ch1 == last_draw_.ch1_view && now.ch2 == last_draw_.ch2_view &&
+           now.fft == last_draw_.fft_view;
 }
 
 void RefreshEngine::turn() {
     const bool new_data = shared_.flags.new_data.load(std::memory_order_acquire) == 1;
-    if (nothing_changed(new_data)) {
+    if (would_repeat(new_data)) {
         idle_turns_.fetch_add(1, std::memory_order_relaxed);
         return;
     }
@@ -158,11 +165,9 @@ void RefreshEngine::turn() {
         }
     }
     clear_menu_mark();
-    const EngineFlags& flags = shared_.flags;
-    const ViewFlags view{flags.ch1_view_flag.load(std::memory_order_acquire),
-                         flags.ch2_view_flag.load(std::memory_order_acquire),
-                         flags.fft_view_flag.load(std::memory_order_acquire)};
+    const ViewFlags view = view_flags(shared_.flags);
     draw_by_mode(*ctx_, drawn, view);
+    last_draw_ = {!drawn, view.ch1, view.ch2, view.fft};
 }
 
 // Clears new_data and takes the flags this turn handles before copying the data: every

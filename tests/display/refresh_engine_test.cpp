@@ -222,7 +222,8 @@ TEST(EngineViewMapping, StoppedPictureFollowsThePosition) {
     EXPECT_FALSE(f.layer_picture(1).pixel(200, 91));
 
     f.mark_layer(1);
-    f.turn();  // no new data: redrawn anyway
+    f.arrive_state([](StateRecord&) {});
+    f.turn();  // the same settings again: redrawn all the same
     EXPECT_TRUE(f.layer_picture(1).pixel(200, 101));
     EXPECT_FALSE(f.still_marked(1));
 
@@ -330,10 +331,9 @@ TEST(EngineSpectrum, DrawsOnNewInputAndWhileTheViewFlagIsOne) {
     f.mark_layer(4);
     f.turn();  // fft view flag 0: nothing new
     EXPECT_TRUE(f.still_marked(4));
-    f.arrive_state([](StateRecord&) {});
-    f.turn();  // flag 1 now: redrawn on every turn
     f.mark_layer(4);
-    f.turn();
+    f.arrive_state([](StateRecord&) {});
+    f.turn();  // flag 1 now: redrawn on every turn that takes settings
     EXPECT_FALSE(f.still_marked(4));
 }
 
@@ -522,7 +522,7 @@ TEST(EngineReadouts, ChangedSlotIsErasedWhenTheRecordIsHandled) {
 namespace glintdeck {
 namespace {
 
-// A stopped picture is redrawn through the view mapping by the first turn without new data;
+// A stopped picture is redrawn through the view mapping by the turn that takes the settings;
 // the turns after it would commit the very same layers, so they do no work at all, until
 // the link stores something again.
 TEST(EngineIdle, TurnsWithoutNewInputDoNoWork) {
@@ -533,7 +533,6 @@ TEST(EngineIdle, TurnsWithoutNewInputDoNoWork) {
     f.turn();
     f.arrive_settings([](StateRecord&) {});
     ASSERT_EQ(f.shared->flags.ch1_view_flag.load(), 1);
-    f.turn();  // the first turn without new data still redraws the followed picture
     const uint32_t changes = f.store->change_count.load();
     auto before = std::make_unique<LayerStore>();
     std::memcpy(before->layers, f.store->layers, sizeof before->layers);
