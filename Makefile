@@ -1,6 +1,7 @@
 # make run   - set up, build the program and start the window on the simulated instrument
 # make test  - set up (with the test packages), build and run every test: the plain build
-#              with gcc and with clang, the core again under AddressSanitizer +
+#              with gcc, everything compiled with clang and the core's tests run, the core
+#              again under AddressSanitizer +
 #              UndefinedBehaviorSanitizer, the end-to-end tests under ThreadSanitizer, and
 #              the fuzzers
 # make bench - build and run the benchmarks

@@ -8,6 +8,7 @@
 #include "app/serving/remote_serving.h"
 #include "app/serving/serving_status.h"
 #include "app/views/catch_notifier.h"
+#include "app/web/web_serving.h"
 #include "app/window/glintdeck_app.h"
 #include "app/window/language.h"
 #include "app/wiring/command_line.h"
@@ -69,8 +70,8 @@ int main(int argc, char** argv) {
             break;
     }
     // Every output file is checked before anything is mirrored.
-    if (const std::string bad = glintdeck::check_output_files(cl); !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome checked = glintdeck::check_output_files(cl); !checked.ok())
+        return fail_usage(checked.reason());
     if (cl.action == CommandLine::Action::snapshot) {
         std::string error;
         int signal_fd = -1;
@@ -103,28 +104,39 @@ int main(int argc, char** argv) {
     auto watch = open_watch(*session, cl, error);
     if (!watch) return fail_usage(error);
     glintdeck::SessionLogs logs(*session->export_hub());
-    if (const std::string bad = glintdeck::open_session_logs(logs, cl, session->export_context());
-        !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome opened =
+            glintdeck::open_session_logs(logs, cl, session->export_context());
+        !opened.ok())
+        return fail_usage(opened.reason());
     glintdeck::RemoteServing serving;
-    if (const std::string bad = glintdeck::start_remote_serving(*session, cl, serving);
-        !bad.empty())
-        return fail_usage(bad);
+    if (const glintdeck::Outcome serving_started =
+            glintdeck::start_remote_serving(*session, cl, serving);
+        !serving_started.ok())
+        return fail_usage(serving_started.reason());
     if (!headless)
         glintdeck::add_serving_status(*session->status_board(), cl, serving.server.get());
     int qt_argc = 1;
     int status = 0;
     int watch_status = 0;
+    // The web server lives on the event loop of the application object, and goes first.
+    std::unique_ptr<glintdeck::WebServer> web;
+    const auto start_web = [&] {
+        return glintdeck::start_web_serving(*session, cl, serving.server.get(), web);
+    };
     if (headless) {
         QCoreApplication app(qt_argc, argv);
+        if (const std::string bad = start_web(); !bad.empty()) return fail_usage(bad);
         status = glintdeck::run_headless(*session, signal_fd);
+        web.reset();
         watch_status = watch->finish();
     } else {
         glintdeck::GlintdeckApp app(qt_argc, argv);
+        if (const std::string bad = start_web(); !bad.empty()) return fail_usage(bad);
         glintdeck::CatchNotifier notifier;
         watch->set_forward(&notifier);
         status =
             app.run(*session, signal_fd, {glintdeck::parse_ui_language(cl.language), cl.scale});
+        web.reset();
         // Before the notifier goes: no catch reaches it after this.
         watch_status = watch->finish();
         watch->set_forward(nullptr);

@@ -17,7 +17,7 @@
 
 #include "display/engine/menu_pass.h"
 #include "display/refresh_engine.h"
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "text/glyphs.h"
 #include "text/texts.h"
 #include "wave/math_points.h"

@@ -149,7 +149,7 @@ void BM_measurement_log_hour(benchmark::State& state) {
                                  .string();
     auto frame = bench_frame();
     for (auto _ : state) {
-        ExportResult failure;
+        Outcome failure;
         MeasurementLog log(RowFile::create(path, failure), kContext);
         size_t heap_early = 0;
         const double cpu_start = cpu_seconds();

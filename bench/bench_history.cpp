@@ -13,8 +13,8 @@
 
 #include "history/history_player.h"
 #include "history/screen_history.h"
-#include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

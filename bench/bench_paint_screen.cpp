@@ -10,7 +10,7 @@
 
 #include "app/output/screen_picture.h"
 #include "bench_screens.h"
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

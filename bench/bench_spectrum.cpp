@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "link/instrument_data.h"
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "wave/spectrum.h"
 #include "wave/trace_plot.h"
 

@@ -11,7 +11,7 @@
 
 #include "export/measurement_log.h"
 #include "export/waveform_table.h"
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "watch/measure_names.h"
 #include "watch/watch_monitor.h"
 

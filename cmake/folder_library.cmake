@@ -4,14 +4,15 @@
 #   2  fonts (text/), usb/, sim/
 #   3  wave/, measure/, text/menu/
 #   4  the engine (display/engine/)
-#   5  export/, remote/, history/
+#   5  export/
+#   6  history/, remote/ (both on export/)
 #   10-13  app/ (see app/CMakeLists.txt), 14 main.cpp
 #
 #   glintdeck_folder_library(<name> LEVEL <n> FOLDERS <folder>... [LINKS <target>...]
 #                            [FACES <header>...])
 #
-# A library may link only libraries of its own level or below; configuring fails on a link
-# upwards. Every library also gets <name>_link_check, a program that takes in all of the
+# A library may link only libraries of its own level or below, declared before it;
+# configuring fails on a link upwards. Every library also gets <name>_link_check, a program that takes in all of the
 # library's objects and nothing but the libraries it declares, so a call from a lower level
 # into a higher one fails to link even when a program that links everything would hide it.
 # Includes are checked too (the include_levels test): no file includes a header of a higher
@@ -26,6 +27,12 @@ function(glintdeck_folder_library name)
     message(FATAL_ERROR "glintdeck_folder_library(${name}): LEVEL and FOLDERS are required")
   endif()
   foreach(dep ${ARG_LINKS})
+    # Libraries are declared from the bottom up, so one of ours not declared yet stands
+    # higher (or is misspelt).
+    if(dep MATCHES "^glintdeck_" AND NOT TARGET ${dep})
+      message(FATAL_ERROR "${name} (level ${ARG_LEVEL}) links ${dep}, which is not declared "
+                          "below it: dependencies run from the bottom up only")
+    endif()
     if(TARGET ${dep})
       get_target_property(dep_level ${dep} GLINTDECK_LEVEL)
       if(dep_level AND dep_level GREATER ARG_LEVEL)
@@ -67,4 +74,14 @@ function(glintdeck_add_include_levels_test)
            COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DLEVELS=${levels}"
                    -P ${CMAKE_SOURCE_DIR}/cmake/check_include_levels.cmake)
   set_tests_properties(include_levels PROPERTIES LABELS layout)
+
+  # The same check over a tree of one file, export/ including a header of history/ (one
+  # level up): it must name that include.
+  set(probe ${CMAKE_BINARY_DIR}/include_levels_probe)
+  file(WRITE ${probe}/export/sideways_probe.cpp "#include \"history/history_budget.h\"\n")
+  add_test(NAME include_levels_refuses_sideways
+           COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${probe} "-DLEVELS=${levels}"
+                   -P ${CMAKE_SOURCE_DIR}/cmake/check_include_levels.cmake)
+  set_tests_properties(include_levels_refuses_sideways PROPERTIES LABELS layout
+    PASS_REGULAR_EXPRESSION "export/sideways_probe.cpp \\(level 5\\) includes history/history_budget.h[ \n]+\\(level 6\\)")
 endfunction()

@@ -21,8 +21,8 @@ std::string lower_extension(const std::string& path) {
     return ext;
 }
 
-ExportResult general_failure(std::string detail) {
-    return {0, std::move(detail)};
+Outcome general_failure(std::string reason) {
+    return Outcome::failure(std::move(reason));
 }
 
 std::span<const uint8_t> as_bytes(const std::string& text) {
@@ -47,36 +47,31 @@ std::string path_with_extension(const std::string& chosen, const char* extension
     return chosen + (dot != std::string::npos ? "" : ".") + extension;
 }
 
-ExportResult from_file_result(const FileWriteResult& result) {
-    if (result.ok()) return {};
-    return {result.error_number, result.reason()};
-}
-
-ExportResult check_export_target(const std::string& path, bool csv_only) {
+Outcome check_export_target(const std::string& path, bool csv_only) {
     const auto format = export_format_of(path);
     if (!format || (csv_only && *format != ExportFormat::csv)) {
         return general_failure(csv_only ? "the file name must end in .csv"
                                         : "the file name must end in .csv or .sr");
     }
-    return from_file_result(check_writable_target(path));
+    return check_writable_target(path);
 }
 
-ExportResult write_frame_file(const std::string& path, const FrameSnapshot& frame,
-                              const ExportContext& context) {
+Outcome write_frame_file(const std::string& path, const FrameSnapshot& frame,
+                         const ExportContext& context) {
     const auto format = export_format_of(path);
     if (!format) return general_failure("the file name must end in .csv or .sr");
     if (*format == ExportFormat::csv) {
-        return from_file_result(write_file_safely(path, as_bytes(waveform_csv(frame, context))));
+        return write_file_safely(path, as_bytes(waveform_csv(frame, context)));
     }
     const SigrokSession session = sigrok_session(frame);
     if (!session.error.empty()) return general_failure(session.error);
-    return from_file_result(write_file_safely(path, session.bytes));
+    return write_file_safely(path, session.bytes);
 }
 
-std::string export_failure_message(const char* what, const ExportResult& result) {
+std::string export_failure_message(const char* what, const Outcome& failure) {
     char code[16];
-    std::snprintf(code, sizeof code, "%x", result.code());
-    return std::string(what) + " failed:\n" + code + " - " + result.detail;
+    std::snprintf(code, sizeof code, "%x", export_failure_code(failure));
+    return std::string(what) + " failed:\n" + code + " - " + failure.reason();
 }
 
 }  // namespace glintdeck

@@ -24,14 +24,11 @@ inline constexpr const char* kExportFilterExtensions[] = {"csv", "sr"};
 // without a format, a frame the format cannot hold), as the picture saving code shows it.
 inline constexpr uint32_t kExportGeneralFailure = 0x80004005;
 
-struct ExportResult {
-    int error_number = 0;  // errno of the file system, 0 otherwise
-    std::string detail;    // the reason in words; empty when the file is in place
-    bool ok() const { return detail.empty(); }
-    uint32_t code() const {
-        return error_number != 0 ? static_cast<uint32_t>(error_number) : kExportGeneralFailure;
-    }
-};
+// The code a failure is shown with: the errno of the file system, else the general one.
+inline uint32_t export_failure_code(const Outcome& failure) {
+    return failure.error_number() != 0 ? static_cast<uint32_t>(failure.error_number())
+                                       : kExportGeneralFailure;
+}
 
 // The path as a file dialog returned it, with "." and `extension` appended when the file
 // name has no extension of its own.
@@ -39,15 +36,12 @@ std::string path_with_extension(const std::string& chosen, const char* extension
 
 // Before anything is mirrored: a known extension (".csv" only for the logs, which are
 // CSV) and a target the safe writer accepts.
-ExportResult check_export_target(const std::string& path, bool csv_only = false);
+Outcome check_export_target(const std::string& path, bool csv_only = false);
 
-// An ExportResult from the safe writer's result.
-ExportResult from_file_result(const FileWriteResult& result);
-
-ExportResult write_frame_file(const std::string& path, const FrameSnapshot& frame,
-                              const ExportContext& context);
+Outcome write_frame_file(const std::string& path, const FrameSnapshot& frame,
+                         const ExportContext& context);
 
 // The saving code's message rule, "<what> failed:\n<code in hex> - <reason>".
-std::string export_failure_message(const char* what, const ExportResult& result);
+std::string export_failure_message(const char* what, const Outcome& failure);
 
 }  // namespace glintdeck

@@ -73,16 +73,16 @@ void ExportHub::track_stored_settings(FrameSnapshot& frame) {
 void ExportHub::process_one(FrameSnapshot& frame) {
     track_stored_settings(frame);
     {
-        std::lock_guard<std::mutex> hold(latest_lock_);
+        const MutexLock hold(latest_lock_);
         *latest_ = frame;
         have_latest_ = true;
     }
     {
-        std::lock_guard<std::mutex> hold(sinks_lock_);
+        const MutexLock hold(sinks_lock_);
         for (FrameSink* sink : sinks_) sink->write_frame(frame);
     }
     {
-        std::lock_guard<std::mutex> hold(progress_lock_);
+        const MutexLock hold(progress_lock_);
         processed_ = frame.frame_number;
     }
     progressed_.notify_all();
@@ -91,25 +91,30 @@ void ExportHub::process_one(FrameSnapshot& frame) {
 bool ExportHub::drain(int limit_ms) {
     if (!thread_.joinable()) return false;
     const uint64_t target = queue_.frames_taken();
-    std::unique_lock<std::mutex> hold(progress_lock_);
-    return progressed_.wait_for(hold, std::chrono::milliseconds(limit_ms),
-                                [&] { return processed_ >= target; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
+    const MutexLock hold(progress_lock_);
+    // The wait releases and retakes progress_lock_ itself; the loop keeps processed_ where
+    // clang sees the lock held.
+    while (processed_ < target)
+        if (progressed_.wait_until(progress_lock_, deadline) == std::cv_status::timeout)
+            return processed_ >= target;
+    return true;
 }
 
 bool ExportHub::latest_frame(FrameSnapshot& out) const {
-    std::lock_guard<std::mutex> hold(latest_lock_);
+    const MutexLock hold(latest_lock_);
     if (!have_latest_) return false;
     out = *latest_;
     return true;
 }
 
 void ExportHub::add_sink(FrameSink* sink) {
-    std::lock_guard<std::mutex> hold(sinks_lock_);
+    const MutexLock hold(sinks_lock_);
     sinks_.push_back(sink);
 }
 
 void ExportHub::remove_sink(FrameSink* sink) {
-    std::lock_guard<std::mutex> hold(sinks_lock_);
+    const MutexLock hold(sinks_lock_);
     sinks_.erase(std::remove(sinks_.begin(), sinks_.end(), sink), sinks_.end());
 }
 

@@ -7,12 +7,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "export/frame_queue.h"
 #include "export/frame_sink.h"
+#include "link/thread_annotations.h"
 
 namespace glintdeck {
 
@@ -59,16 +59,16 @@ class ExportHub {
     std::unique_ptr<FrameSnapshot> last_stored_;  // stored records of the previous frame
     bool seen_any_ = false;
 
-    mutable std::mutex latest_lock_;
-    std::unique_ptr<FrameSnapshot> latest_;  // guarded by latest_lock_
-    bool have_latest_ = false;               // guarded by latest_lock_
+    mutable Mutex latest_lock_;
+    std::unique_ptr<FrameSnapshot> latest_ PT_GUARDED_BY(latest_lock_);
+    bool have_latest_ GUARDED_BY(latest_lock_) = false;
 
-    std::mutex sinks_lock_;          // held while the sinks run, so that removal waits for them
-    std::vector<FrameSink*> sinks_;  // guarded by sinks_lock_
+    Mutex sinks_lock_;  // held while the sinks run, so that removal waits for them
+    std::vector<FrameSink*> sinks_ GUARDED_BY(sinks_lock_);
 
-    std::mutex progress_lock_;
-    std::condition_variable progressed_;
-    uint64_t processed_ = 0;  // guarded by progress_lock_: frame number last passed on
+    Mutex progress_lock_;
+    std::condition_variable_any progressed_;             // waits on progress_lock_
+    uint64_t processed_ GUARDED_BY(progress_lock_) = 0;  // frame number last passed on
 };
 
 }  // namespace glintdeck

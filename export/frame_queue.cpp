@@ -8,7 +8,7 @@ FrameQueue::FrameQueue() : ring_(std::make_unique<FrameSnapshot[]>(kCapacity)) {
 
 void FrameQueue::take_frame(const InstrumentData& data, uint32_t tick_ms) {
     {
-        std::lock_guard<std::mutex> hold(lock_);
+        const MutexLock hold(lock_);
         if (count_ == kCapacity) {
             first_ = (first_ + 1) % kCapacity;
             --count_;
@@ -24,10 +24,14 @@ void FrameQueue::take_frame(const InstrumentData& data, uint32_t tick_ms) {
 }
 
 bool FrameQueue::wait_pop(FrameSnapshot& out, int timeout_ms) {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (!arrived_.wait_for(hold, std::chrono::milliseconds(timeout_ms),
-                           [this] { return count_ > 0 || interrupted_; }))
-        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    const MutexLock hold(lock_);
+    // The wait releases and retakes lock_ itself; the loop keeps count_ where clang sees
+    // the lock held.
+    while (count_ == 0 && !interrupted_)
+        if (arrived_.wait_until(lock_, deadline) == std::cv_status::timeout && count_ == 0 &&
+            !interrupted_)
+            return false;
     if (count_ == 0) {
         interrupted_ = false;
         return false;
@@ -43,19 +47,19 @@ bool FrameQueue::wait_pop(FrameSnapshot& out, int timeout_ms) {
 
 void FrameQueue::interrupt() {
     {
-        std::lock_guard<std::mutex> hold(lock_);
+        const MutexLock hold(lock_);
         interrupted_ = true;
     }
     arrived_.notify_one();
 }
 
 uint64_t FrameQueue::frames_taken() const {
-    std::lock_guard<std::mutex> hold(lock_);
+    const MutexLock hold(lock_);
     return taken_;
 }
 
 uint64_t FrameQueue::frames_dropped() const {
-    std::lock_guard<std::mutex> hold(lock_);
+    const MutexLock hold(lock_);
     return dropped_;
 }
 

@@ -7,10 +7,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "display/engine/frame_tap.h"
 #include "export/frame_snapshot.h"
+#include "link/thread_annotations.h"
 
 namespace glintdeck {
 
@@ -34,14 +34,14 @@ class FrameQueue final : public FrameTap {
     uint64_t frames_dropped() const;
 
   private:
-    mutable std::mutex lock_;
-    std::condition_variable arrived_;
-    std::unique_ptr<FrameSnapshot[]> ring_;  // guarded by lock_
-    int first_ = 0;                          // guarded by lock_
-    int count_ = 0;                          // guarded by lock_
-    uint64_t taken_ = 0;                     // guarded by lock_
-    uint64_t dropped_ = 0;                   // guarded by lock_
-    bool interrupted_ = false;               // guarded by lock_
+    mutable Mutex lock_;
+    std::condition_variable_any arrived_;  // waits on lock_
+    std::unique_ptr<FrameSnapshot[]> ring_ GUARDED_BY(lock_);
+    int first_ GUARDED_BY(lock_) = 0;
+    int count_ GUARDED_BY(lock_) = 0;
+    uint64_t taken_ GUARDED_BY(lock_) = 0;
+    uint64_t dropped_ GUARDED_BY(lock_) = 0;
+    bool interrupted_ GUARDED_BY(lock_) = false;
 };
 
 }  // namespace glintdeck

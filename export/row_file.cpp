@@ -4,16 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace glintdeck {
 
-std::unique_ptr<RowFile> RowFile::create(const std::string& path, ExportResult& failure) {
+std::unique_ptr<RowFile> RowFile::create(const std::string& path, Outcome& failure) {
     failure = check_export_target(path, true);
     if (!failure.ok()) return nullptr;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
-        failure = {errno, std::strerror(errno)};
+        failure = Outcome::from_errno(errno);
         return nullptr;
     }
     return std::unique_ptr<RowFile>(new RowFile(fd, path));
@@ -30,7 +29,7 @@ void RowFile::fail(int error_number) {
     }
     ::close(fd_);
     fd_ = -1;
-    failure_ = {error_number, std::strerror(error_number)};
+    failure_ = Outcome::from_errno(error_number);
 }
 
 bool RowFile::append(std::string_view rows) {
@@ -57,7 +56,7 @@ void RowFile::finish() {
     }
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) failure_ = {errno, std::strerror(errno)};
+    if (::close(fd) != 0) failure_ = Outcome::from_errno(errno);
 }
 
 }  // namespace glintdeck

@@ -16,7 +16,7 @@ class RowFile {
   public:
     // Creates `path` afresh (an existing regular file is replaced by the new log). nullptr
     // with `failure` set when it cannot be created.
-    static std::unique_ptr<RowFile> create(const std::string& path, ExportResult& failure);
+    static std::unique_ptr<RowFile> create(const std::string& path, Outcome& failure);
     ~RowFile();
     RowFile(const RowFile&) = delete;
     RowFile& operator=(const RowFile&) = delete;
@@ -27,7 +27,7 @@ class RowFile {
     void finish();
 
     bool failed() const { return !failure_.ok(); }
-    const ExportResult& failure() const { return failure_; }
+    const Outcome& failure() const { return failure_; }
     const std::string& path() const { return path_; }
 
   private:
@@ -37,7 +37,7 @@ class RowFile {
     int fd_;
     std::string path_;
     long long size_ = 0;  // bytes of whole appends
-    ExportResult failure_;
+    Outcome failure_;
 };
 
 }  // namespace glintdeck

@@ -11,11 +11,6 @@
 
 namespace glintdeck {
 
-std::string FileWriteResult::reason() const {
-    char buffer[256];
-    return strerror_r(error_number, buffer, sizeof buffer);  // the GNU form returns the text
-}
-
 int FileSystemCalls::open(const char* path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
@@ -168,33 +163,34 @@ int sync_folder(const std::string& folder, FileSystemCalls& calls) {
 
 }  // namespace
 
-FileWriteResult write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes) {
+Outcome write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes) {
     return write_file_safely(target, bytes, system_file_calls());
 }
 
-FileWriteResult write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes,
-                                  FileSystemCalls& calls) {
+Outcome write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes,
+                          FileSystemCalls& calls) {
     const ResolvedTarget resolved = resolve_links(target);
-    if (const int refusal = refusal_of(resolved)) return {refusal};
+    if (const int refusal = refusal_of(resolved)) return Outcome::from_errno(refusal);
     std::string temporary;
     const int fd = create_temporary(resolved, calls, temporary);
-    if (fd < 0) return {errno};
+    if (fd < 0) return Outcome::from_errno(errno);
     int error = fill_and_close(fd, resolved, bytes, calls);
     if (error == 0 && calls.rename(temporary.c_str(), resolved.path.c_str()) != 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return {error};
+        return Outcome::from_errno(error);
     }
-    return {sync_folder(folder_of(resolved.path), calls)};
+    return Outcome::from_errno(sync_folder(folder_of(resolved.path), calls));
 }
 
-FileWriteResult check_writable_target(const std::string& target) {
+Outcome check_writable_target(const std::string& target) {
     const ResolvedTarget resolved = resolve_links(target);
-    if (const int refusal = refusal_of(resolved)) return {refusal};
+    if (const int refusal = refusal_of(resolved)) return Outcome::from_errno(refusal);
     struct stat folder;
-    if (::stat(folder_of(resolved.path).c_str(), &folder) != 0) return {errno};
-    if (!S_ISDIR(folder.st_mode)) return {ENOTDIR};
-    if (::access(folder_of(resolved.path).c_str(), W_OK | X_OK) != 0) return {errno};
+    if (::stat(folder_of(resolved.path).c_str(), &folder) != 0) return Outcome::from_errno(errno);
+    if (!S_ISDIR(folder.st_mode)) return Outcome::from_errno(ENOTDIR);
+    if (::access(folder_of(resolved.path).c_str(), W_OK | X_OK) != 0)
+        return Outcome::from_errno(errno);
     return {};
 }
 

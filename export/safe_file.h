@@ -11,13 +11,9 @@
 #include <span>
 #include <string>
 
-namespace glintdeck {
+#include "link/outcome.h"
 
-struct FileWriteResult {
-    int error_number = 0;  // errno of the first step that failed; 0 when the file is in place
-    bool ok() const { return error_number == 0; }
-    std::string reason() const;  // the system's own text, strerror-style: "No space left on device"
-};
+namespace glintdeck {
 
 // The system calls the writer makes, one virtual function each, so that tests can make any
 // step fail (as any user, on any file system). Each returns what the system call returns
@@ -40,14 +36,15 @@ FileSystemCalls& system_file_calls();
 // checked, fsync, close, rename, fsync of the folder; a failure removes the temporary file.
 // A target that exists but is not a regular file is refused; a symbolic link stays a link and
 // the file it points to is replaced. An existing file keeps its permission bits; a new one
-// gets 0666 less the umask.
-FileWriteResult write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes);
-FileWriteResult write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes,
-                                  FileSystemCalls& calls);
+// gets 0666 less the umask. A failure carries the errno of the first step that failed and
+// the system's text for it.
+Outcome write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes);
+Outcome write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes,
+                          FileSystemCalls& calls);
 
 // Checks up front that `target` could be written: its folder exists and is writable, and
 // the target is absent or a regular file (through symbolic links).
-FileWriteResult check_writable_target(const std::string& target);
+Outcome check_writable_target(const std::string& target);
 
 // The errno reported for a target that exists but is not a regular file (a FIFO, a device
 // node, a socket); a directory is reported as EISDIR.

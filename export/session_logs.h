@@ -11,6 +11,7 @@
 #include "export/export_hub.h"
 #include "export/frames_log.h"
 #include "export/measurement_log.h"
+#include "link/outcome.h"
 
 namespace glintdeck {
 
@@ -21,14 +22,14 @@ class SessionLogs {
     SessionLogs(const SessionLogs&) = delete;
     SessionLogs& operator=(const SessionLogs&) = delete;
 
-    // Empty on success, else the message to show (the log is not started).
-    std::string open_frames(const std::string& path, const ExportContext& context);
-    std::string open_measurements(const std::string& path, const ExportContext& context);
+    // A failure's reason is the message to show (the log is not started).
+    Outcome open_frames(const std::string& path, const ExportContext& context);
+    Outcome open_measurements(const std::string& path, const ExportContext& context);
 
-    // Detach, flush and close; the failure message of a log that failed or missed
-    // waveforms (the hand-over ring overflowed), else empty.
-    std::string close_frames();
-    std::string close_measurements();
+    // Detach, flush and close; a failure, with the message to show, for a log that failed
+    // or missed waveforms (the hand-over ring overflowed).
+    Outcome close_frames();
+    Outcome close_measurements();
     // Both; every failure message, one per line pair.
     std::vector<std::string> close_all();
 

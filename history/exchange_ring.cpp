@@ -12,7 +12,7 @@ ExchangeRing::ExchangeRing(uint32_t capacity)
 void ExchangeRing::append(const uint8_t* frame, int length, int32_t link_mode, uint32_t tick_ms) {
     length = std::clamp(length, 0, UsbLink::kRxBufferSize);
     const int kept = std::max(length, kDispatchedBytes);
-    std::lock_guard hold(lock_);
+    const MutexLock hold(lock_);
     Exchange& slot = slots_[end_ % capacity_];
     slot.tick_ms = tick_ms;
     slot.link_mode = link_mode;
@@ -23,17 +23,17 @@ void ExchangeRing::append(const uint8_t* frame, int length, int32_t link_mode, u
 }
 
 uint64_t ExchangeRing::first() const {
-    std::lock_guard hold(lock_);
+    const MutexLock hold(lock_);
     return end_ > capacity_ ? end_ - capacity_ : 0;
 }
 
 uint64_t ExchangeRing::end() const {
-    std::lock_guard hold(lock_);
+    const MutexLock hold(lock_);
     return end_;
 }
 
 bool ExchangeRing::read(uint64_t index, Exchange& out) const {
-    std::lock_guard hold(lock_);
+    const MutexLock hold(lock_);
     if (index >= end_ || end_ - index > capacity_) return false;
     const Exchange& slot = slots_[index % capacity_];
     out.tick_ms = slot.tick_ms;
@@ -45,7 +45,7 @@ bool ExchangeRing::read(uint64_t index, Exchange& out) const {
 }
 
 bool ExchangeRing::tick_of(uint64_t index, uint32_t& tick) const {
-    std::lock_guard hold(lock_);
+    const MutexLock hold(lock_);
     if (index >= end_ || end_ - index > capacity_) return false;
     tick = slots_[index % capacity_].tick_ms;
     return true;

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "history/untouched_array.h"
+#include "link/thread_annotations.h"
 #include "link/usb_link.h"
 
 namespace glintdeck {
@@ -48,9 +48,10 @@ class ExchangeRing {
 
   private:
     const uint32_t capacity_;
-    mutable std::mutex lock_;         // guards the slots and end_; held only for copies
-    UntouchedArray<Exchange> slots_;  // made at construction, never resized
-    uint64_t end_ = 0;                // exchanges appended since the start
+    mutable Mutex lock_;  // held only for copies
+    // Made at construction, never resized.
+    UntouchedArray<Exchange> slots_ GUARDED_BY(lock_);
+    uint64_t end_ GUARDED_BY(lock_) = 0;  // exchanges appended since the start
 };
 
 }  // namespace glintdeck

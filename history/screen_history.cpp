@@ -54,7 +54,8 @@ ScreenHistory::ScreenHistory(const HistoryBudget& budget)
       follower_(std::make_unique<HistoryPlayer>()),
       follow_buffer_(std::make_unique<Exchange>()),
       redraw_player_(std::make_unique<HistoryPlayer>()),
-      redraw_buffer_(std::make_unique<Exchange>()) {
+      redraw_buffer_(std::make_unique<Exchange>()),
+      redraw_layers_(redraw_player_->layers()) {
     // Untouched but for its first page, every slot is unused until taken.
     for (uint32_t i = 0; i < std::max<uint32_t>(budget.keyframes, 2); ++i)
         keyframes_[i].exchange = EngineKeyframe::kNoExchange;
@@ -88,7 +89,7 @@ void ScreenHistory::catch_up() {
             continue;
         }
         if (next % kKeyframeInterval == 0 && next != 0) {
-            std::lock_guard hold(keyframe_lock_);
+            const MutexLock hold(keyframe_lock_);
             follower_->save(keyframes_[keyframes_taken_ % slots]);
             ++keyframes_taken_;
         }
@@ -125,8 +126,7 @@ void ScreenHistory::stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-// The newest keyframe at or before `frame` whose exchanges the ring still holds. Called
-// with keyframe_lock_ held.
+// The newest keyframe at or before `frame` whose exchanges the ring still holds.
 const EngineKeyframe* ScreenHistory::nearest_keyframe(uint64_t frame, uint64_t ring_first) const {
     const uint32_t slots = std::max<uint32_t>(budget_.keyframes, 2);
     const uint64_t oldest = keyframes_taken_ > slots ? keyframes_taken_ - slots : 0;
@@ -142,7 +142,7 @@ FrameSpan ScreenHistory::frames() const {
     const uint64_t ring_first = ring_.first();
     const uint64_t end = ring_.end();
     FrameSpan span{end, end};
-    std::lock_guard hold(keyframe_lock_);
+    const MutexLock hold(keyframe_lock_);
     const uint32_t slots = std::max<uint32_t>(budget_.keyframes, 2);
     const uint64_t oldest = keyframes_taken_ > slots ? keyframes_taken_ - slots : 0;
     for (uint64_t i = oldest; i < keyframes_taken_; ++i) {
@@ -156,14 +156,14 @@ FrameSpan ScreenHistory::frames() const {
 }
 
 bool ScreenHistory::redraw(uint64_t frame) {
-    std::lock_guard one_at_a_time(redraw_lock_);
+    const MutexLock one_at_a_time(redraw_lock_);
     return redraw_with(*redraw_player_, *redraw_buffer_, frame);
 }
 
 bool ScreenHistory::redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_t frame) {
     const uint64_t ring_first = ring_.first();
     {
-        std::lock_guard hold(keyframe_lock_);
+        const MutexLock hold(keyframe_lock_);
         const EngineKeyframe* start = nearest_keyframe(frame, ring_first);
         if (start == nullptr) return false;
         // Going on from where the last redraw stopped is cheaper when it lies in between.
@@ -177,8 +177,12 @@ bool ScreenHistory::redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_
     return true;
 }
 
+bool ScreenHistory::redraw_into(HistoryPlayer& player, Exchange& buffer, uint64_t frame) {
+    return redraw_with(player, buffer, frame);
+}
+
 bool ScreenHistory::redraw_aside(uint64_t frame, RgbSurface picture, StateRecord* state) {
-    std::lock_guard one_at_a_time(aside_lock_);
+    const MutexLock one_at_a_time(aside_lock_);
     if (!aside_player_) {
         aside_player_ = std::make_unique<HistoryPlayer>();
         aside_buffer_ = std::make_unique<Exchange>();
@@ -191,8 +195,12 @@ bool ScreenHistory::redraw_aside(uint64_t frame, RgbSurface picture, StateRecord
 }
 
 void ScreenHistory::redrawn_frame_data(uint64_t frame, FrameSnapshot& out) {
-    std::lock_guard one_at_a_time(redraw_lock_);
-    copy_frame_data(redraw_player_->engine_data(), out);
+    const MutexLock one_at_a_time(redraw_lock_);
+    player_frame_data(*redraw_player_, frame, out);
+}
+
+void ScreenHistory::player_frame_data(HistoryPlayer& player, uint64_t frame, FrameSnapshot& out) {
+    copy_frame_data(player.engine_data(), out);
     for (StateRecord& settings : out.stored_settings) settings = out.state;
     out.frame_number = frame + 1;
     uint32_t tick = 0;
@@ -202,7 +210,7 @@ void ScreenHistory::redrawn_frame_data(uint64_t frame, FrameSnapshot& out) {
 }
 
 void ScreenHistory::redraw_start_up() {
-    std::lock_guard one_at_a_time(redraw_lock_);
+    const MutexLock one_at_a_time(redraw_lock_);
     redraw_player_->reset(0);
 }
 
@@ -238,15 +246,15 @@ int64_t ScreenHistory::frame_time_us(uint64_t frame) const {
     return origin_wall_us_.load(std::memory_order_relaxed) + int64_t{since} * 1000;
 }
 
-std::string ScreenHistory::write_capture(uint64_t first, uint64_t last,
-                                         const std::string& path) const {
+Outcome ScreenHistory::write_capture(uint64_t first, uint64_t last, const std::string& path) const {
     std::vector<uint8_t> bytes(kPcapFileHeaderSize);
     encode_file_header(std::span<uint8_t, kPcapFileHeaderSize>(bytes.data(), kPcapFileHeaderSize));
     auto exchange = std::make_unique<Exchange>();
     uint64_t id = 1;
     uint8_t packet[kRequestSize];
     for (uint64_t index = first; index <= last; ++index) {
-        if (!ring_.read(index, *exchange)) return path + ": the history no longer holds that span";
+        if (!ring_.read(index, *exchange))
+            return Outcome::failure(path + ": the history no longer holds that span");
         if (index == first && exchange->link_mode == kSynchronised &&
             exchange->frame[0] == kKindData)
             exchange->frame[0] = kKindSynchronising;
@@ -262,8 +270,9 @@ std::string ScreenHistory::write_capture(uint64_t first, uint64_t last,
             append_record(bytes, id, kEventComplete, kEndpointDirectionIn | kReadPipe, read_us,
                           exchange->frame + piece, exchange->length - piece);
     }
-    const FileWriteResult result = write_file_safely(path, bytes);
-    if (!result.ok()) return path + ": " + result.reason();
+    const Outcome written = write_file_safely(path, bytes);
+    if (!written.ok())
+        return Outcome::failure(path + ": " + written.reason(), written.error_number());
     return {};
 }
 

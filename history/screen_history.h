@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -24,6 +23,8 @@
 #include "history/untouched_array.h"
 #include "link/clock.h"
 #include "link/exchange_tap.h"
+#include "link/outcome.h"
+#include "link/thread_annotations.h"
 
 namespace glintdeck {
 
@@ -57,7 +58,7 @@ class ScreenHistory final : public ExchangeTap {
     // Redraws frame `frame` into the player's layers (redraw_layers()); false when it is
     // not kept. One caller thread at a time, which alone reads redraw_layers().
     bool redraw(uint64_t frame);
-    LayerStore& redraw_layers() { return redraw_player_->layers(); }
+    LayerStore& redraw_layers() { return redraw_layers_; }
     // The data of the frame redraw() drew last, numbered and timed as frame `frame`, for the
     // export module (stored slots carry the settings of the moment).
     void redrawn_frame_data(uint64_t frame, FrameSnapshot& out);
@@ -67,6 +68,11 @@ class ScreenHistory final : public ExchangeTap {
     // (when not null). The history window's redraw is not disturbed. False when the frame
     // is not kept.
     bool redraw_aside(uint64_t frame, RgbSurface picture, StateRecord* state);
+    // The same with a player and scratch exchange of the caller's own, for a viewer of the
+    // past on the history window's thread (the web page) that must not move the moment
+    // redraw_layers() shows, and needs the whole frame. One caller thread per player.
+    bool redraw_into(HistoryPlayer& player, Exchange& buffer, uint64_t frame);
+    void player_frame_data(HistoryPlayer& player, uint64_t frame, FrameSnapshot& out);
     // The start-up screen, before the session's first exchange, into redraw_layers().
     void redraw_start_up();
     // The frame shown at `tick_ms` of the link clock: the last one drawn by then; false
@@ -82,8 +88,8 @@ class ScreenHistory final : public ExchangeTap {
 
     // Frames [first, last] as a capture file that --replay opens. Its first frame is
     // handled as the link handled it: a data frame of a synchronised link is written as a
-    // synchronising one. Empty on success, else one line naming the file.
-    std::string write_capture(uint64_t first, uint64_t last, const std::string& path) const;
+    // synchronising one. A failure's reason is one line naming the file.
+    Outcome write_capture(uint64_t first, uint64_t last, const std::string& path) const;
 
     const ExchangeRing& ring() const { return ring_; }
     const HistoryBudget& budget() const { return budget_; }
@@ -93,16 +99,17 @@ class ScreenHistory final : public ExchangeTap {
 
   private:
     void follow(Clock& clock);
-    const EngineKeyframe* nearest_keyframe(uint64_t frame, uint64_t ring_first) const;
+    const EngineKeyframe* nearest_keyframe(uint64_t frame, uint64_t ring_first) const
+        REQUIRES(keyframe_lock_);
     bool redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_t frame);
 
     const HistoryBudget budget_;
     ExchangeRing ring_;
-    // Keyframe slots in a circle, filled in exchange order; guarded by keyframe_lock_. The
-    // follower holds the lock while it writes one, a redraw while it copies one.
-    mutable std::mutex keyframe_lock_;
-    UntouchedArray<EngineKeyframe> keyframes_;
-    uint64_t keyframes_taken_ = 0;  // guarded by keyframe_lock_
+    // Keyframe slots in a circle, filled in exchange order. The follower holds the lock
+    // while it writes one, a redraw while it copies one.
+    mutable Mutex keyframe_lock_;
+    UntouchedArray<EngineKeyframe> keyframes_ GUARDED_BY(keyframe_lock_);
+    uint64_t keyframes_taken_ GUARDED_BY(keyframe_lock_) = 0;
 
     // Follower thread only (the caller of catch_up).
     std::unique_ptr<HistoryPlayer> follower_;
@@ -110,14 +117,17 @@ class ScreenHistory final : public ExchangeTap {
     std::atomic<uint64_t> followed_{0};  // release by the follower, acquire by readers
 
     // The redrawing thread only.
-    std::mutex redraw_lock_;  // one redraw at a time
-    std::unique_ptr<HistoryPlayer> redraw_player_;
-    std::unique_ptr<Exchange> redraw_buffer_;
+    Mutex redraw_lock_;  // one redraw at a time
+    std::unique_ptr<HistoryPlayer> redraw_player_ PT_GUARDED_BY(redraw_lock_);
+    std::unique_ptr<Exchange> redraw_buffer_ PT_GUARDED_BY(redraw_lock_);
+    // The player's layers, which their own screen lock guards: readers need not wait for
+    // a redraw.
+    LayerStore& redraw_layers_;
 
     // redraw_aside's thread only, one at a time.
-    std::mutex aside_lock_;
-    std::unique_ptr<HistoryPlayer> aside_player_;
-    std::unique_ptr<Exchange> aside_buffer_;
+    Mutex aside_lock_;
+    std::unique_ptr<HistoryPlayer> aside_player_ GUARDED_BY(aside_lock_);  // made at first use
+    std::unique_ptr<Exchange> aside_buffer_ GUARDED_BY(aside_lock_);
 
     std::atomic<int64_t> origin_wall_us_{0};
     std::atomic<uint32_t> origin_tick_{0};

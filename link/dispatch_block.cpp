@@ -111,6 +111,7 @@ void UsbLink::dispatch_frame_block() {
 
 int UsbLink::handle_response() {
     const uint8_t kind = rx_buffer_[0];
+    counters_.exchanges.fetch_add(1, std::memory_order_relaxed);
     if (exchange_tap_ != nullptr) {
         const int len = read_le16(rx_buffer_ + 2);
         exchange_tap_->take_exchange(rx_buffer_, kFramePiece + frame_rest_length(len),
@@ -119,6 +120,7 @@ int UsbLink::handle_response() {
     const bool synchronised = link_mode_value() == kSynchronised;
     if (kind == kKindSynchronising) {
         dispatch_frame_block();
+        if (!synchronised) counters_.synchronisations.fetch_add(1, std::memory_order_relaxed);
         set_link_mode(kSynchronised);
         return kStatePoll;
     }

@@ -13,18 +13,18 @@ KeyPost KeyPosting::append_locked(uint8_t code) {
 }
 
 KeyPost KeyPosting::push(uint8_t code) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return append_locked(code);
 }
 
 KeyPost KeyPosting::push_if_idle(uint8_t code) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (count_ != 0) return KeyPost::busy;
     return append_locked(code);
 }
 
 bool KeyPosting::take(uint8_t& code) {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     if (count_ == 0) return false;
     code = codes_[first_];
     first_ = (first_ + 1) % codes_.size();
@@ -33,17 +33,17 @@ bool KeyPosting::take(uint8_t& code) {
 }
 
 size_t KeyPosting::waiting() const {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return count_;
 }
 
 uint32_t KeyPosting::key_counter() const {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     return key_counter_;
 }
 
 std::vector<uint8_t> KeyPosting::waiting_codes() const {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     std::vector<uint8_t> codes;
     for (size_t i = 0; i < count_; ++i) codes.push_back(codes_[(first_ + i) % codes_.size()]);
     return codes;

@@ -16,8 +16,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <vector>
+
+#include "link/thread_annotations.h"
 
 namespace glintdeck {
 
@@ -48,13 +49,13 @@ class KeyPosting {
     std::vector<uint8_t> waiting_codes() const;
 
   private:
-    KeyPost append_locked(uint8_t code);
+    KeyPost append_locked(uint8_t code) REQUIRES(mutex_);
 
-    mutable std::mutex mutex_;
-    std::array<uint8_t, kKeyQueueLength> codes_{};  // ring; guarded by mutex_
-    size_t first_ = 0;                              // guarded by mutex_
-    size_t count_ = 0;                              // guarded by mutex_
-    uint32_t key_counter_ = 0;                      // guarded by mutex_
+    mutable Mutex mutex_;
+    std::array<uint8_t, kKeyQueueLength> codes_ GUARDED_BY(mutex_){};  // a ring
+    size_t first_ GUARDED_BY(mutex_) = 0;
+    size_t count_ GUARDED_BY(mutex_) = 0;
+    uint32_t key_counter_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace glintdeck

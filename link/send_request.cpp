@@ -19,6 +19,7 @@ int UsbLink::send_request(uint8_t command) {
     const uint32_t took = elapsed_since(start);
 
     if (written == kRequestSize) {
+        if (key_pending_) counters_.keys_sent.fetch_add(1, std::memory_order_relaxed);
         key_pending_ = 0;
         last_sent_sequence_ = sequence_;
         return kStateSent;

@@ -1,9 +1,10 @@
 #pragma once
 // Clang's thread-safety annotations and a mutex that carries them. A member a lock guards
-// says so with GUARDED_BY, a function that expects the lock held with REQUIRES, and the
-// clang build (-Wthread-safety) checks every access; other compilers see nothing. The
-// standard mutex and lock_guard are not annotated, so shared state uses Mutex and
-// MutexLock instead.
+// says so with GUARDED_BY (what a member points at, PT_GUARDED_BY), a function that
+// expects the lock held with REQUIRES, and the clang build (-Wthread-safety) checks every
+// access; other compilers see nothing. The standard mutex and lock_guard are not
+// annotated, so shared state uses Mutex and MutexLock instead; a condition variable waits
+// on a Mutex as std::condition_variable_any.
 
 #include <mutex>
 
@@ -16,6 +17,7 @@
 #define CAPABILITY(name) GLINTDECK_THREAD_ATTRIBUTE(capability(name))
 #define SCOPED_CAPABILITY GLINTDECK_THREAD_ATTRIBUTE(scoped_lockable)
 #define GUARDED_BY(lock) GLINTDECK_THREAD_ATTRIBUTE(guarded_by(lock))
+#define PT_GUARDED_BY(lock) GLINTDECK_THREAD_ATTRIBUTE(pt_guarded_by(lock))
 #define REQUIRES(...) GLINTDECK_THREAD_ATTRIBUTE(requires_capability(__VA_ARGS__))
 #define ACQUIRE(...) GLINTDECK_THREAD_ATTRIBUTE(acquire_capability(__VA_ARGS__))
 #define RELEASE(...) GLINTDECK_THREAD_ATTRIBUTE(release_capability(__VA_ARGS__))

@@ -28,6 +28,14 @@ KeyPost post_key(const std::atomic<int32_t>& link_mode, KeyPosting& keys, uint8_
 // The same for the repeat of a held control, which is skipped while a code still waits.
 KeyPost post_repeat_key(const std::atomic<int32_t>& link_mode, KeyPosting& keys, uint8_t code);
 
+// What the link thread has done, counted for the metrics page; written by the link thread
+// only (relaxed: each is a plain tally), read by any thread.
+struct LinkCounters {
+    std::atomic<uint64_t> exchanges{0};         // frames accepted
+    std::atomic<uint64_t> keys_sent{0};         // request packets that carried a key
+    std::atomic<uint64_t> synchronisations{0};  // times the link became synchronised
+};
+
 class UsbLink {
   public:
     UsbLink(UsbPipes& pipes, Clock& clock, SharedInstrument& shared, KeyPosting& keys);
@@ -64,6 +72,7 @@ class UsbLink {
     // start(); the tap must outlive the thread.
     void set_exchange_tap(ExchangeTap* tap) { exchange_tap_ = tap; }
 
+    const LinkCounters& counters() const { return counters_; }
     uint16_t sequence() const { return sequence_; }
     uint16_t last_sent_sequence() const { return last_sent_sequence_; }
     const uint8_t* rx_buffer() const { return rx_buffer_; }
@@ -91,6 +100,7 @@ class UsbLink {
     std::atomic<std::atomic<int32_t>*> link_mode_{nullptr};
     std::thread thread_;                   // started and joined by the owner's thread
     ExchangeTap* exchange_tap_ = nullptr;  // set before the thread starts
+    LinkCounters counters_;
 
     // Link-thread state: owned by the link thread (by the test's thread when it calls the
     // steps directly); read by others only while the thread is stopped.

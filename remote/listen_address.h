@@ -21,7 +21,9 @@ struct ListenAddress {
 };
 
 // "5025", "127.0.0.1:5025", "0.0.0.0:5025"; nullopt with `error` set for anything else.
-std::optional<ListenAddress> parse_listen_address(std::string_view text, std::string& error);
+// `option` names the option in the message.
+std::optional<ListenAddress> parse_listen_address(std::string_view text, std::string& error,
+                                                  std::string_view option = "--listen");
 
 // True for 127.0.0.0/8.
 bool is_loopback_host(const std::string& host);

@@ -20,8 +20,9 @@ constexpr int kPollPeriodMs = 100;  // how often stalled replies are looked at
 constexpr int kKeyPollMs = 5;       // how often a client waiting for its key looks again
 constexpr int kListenBacklog = 16;
 
-std::string system_reason(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
+Outcome system_failure(const std::string& what) {
+    const int error = errno;
+    return Outcome::failure(what + ": " + std::strerror(error), error);
 }
 
 }  // namespace
@@ -40,28 +41,28 @@ ScpiServer::~ScpiServer() {
     if (wake_fd_ >= 0) ::close(wake_fd_);
 }
 
-std::string ScpiServer::open(const ListenAddress& address) {
+Outcome ScpiServer::open(const ListenAddress& address) {
     if (!address.host_named && !is_loopback_host(address.host))
-        return "refusing to listen on " + address.host +
-               " without the address named explicitly (--listen ADDRESS:PORT)";
+        return Outcome::failure("refusing to listen on " + address.host +
+                                " without the address named explicitly (--listen ADDRESS:PORT)");
     sockaddr_in where{};
     where.sin_family = AF_INET;
     where.sin_port = htons(address.port);
     if (inet_pton(AF_INET, address.host.c_str(), &where.sin_addr) != 1)
-        return "not a numeric IPv4 address: " + address.host;
+        return Outcome::failure("not a numeric IPv4 address: " + address.host);
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listen_fd_ < 0) return system_reason("socket");
+    if (listen_fd_ < 0) return system_failure("socket");
     const int on = 1;
     ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (::bind(listen_fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0)
-        return system_reason(
-            ("cannot listen on " + address.host + ":" + std::to_string(address.port)).c_str());
-    if (::listen(listen_fd_, kListenBacklog) != 0) return system_reason("listen");
+        return system_failure("cannot listen on " + address.host + ":" +
+                              std::to_string(address.port));
+    if (::listen(listen_fd_, kListenBacklog) != 0) return system_failure("listen");
     socklen_t length = sizeof where;
     ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&where), &length);
     port_ = ntohs(where.sin_port);
     wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wake_fd_ < 0) return system_reason("eventfd");
+    if (wake_fd_ < 0) return system_failure("eventfd");
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/outcome.h"
 #include "remote/listen_address.h"
 #include "remote/remote_instrument.h"
 #include "remote/scpi_session.h"
@@ -36,9 +37,9 @@ class ScpiServer {
     ScpiServer(const ScpiServer&) = delete;
     ScpiServer& operator=(const ScpiServer&) = delete;
 
-    // Binds and listens: empty, or the one-line reason it could not. An address other than
-    // loopback is refused unless it was named (ListenAddress::host_named).
-    std::string open(const ListenAddress& address);
+    // Binds and listens; a failure's reason is the one line why it could not. An address
+    // other than loopback is refused unless it was named (ListenAddress::host_named).
+    Outcome open(const ListenAddress& address);
     // The port bound, once open (the free port chosen for port 0).
     uint16_t port() const { return port_; }
 

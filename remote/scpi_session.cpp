@@ -347,10 +347,10 @@ void ScpiSession::export_file(std::string_view path) {
         return push_error(ScpiError::command_protected, "start with --listen-allow-files");
     if (!take_frame()) return;
     const std::string target(path);
-    if (const ExportResult r = check_export_target(target); !r.ok())
-        return push_error(ScpiError::file_name_error, r.detail);
-    const ExportResult r = write_frame_file(target, *frame_, instrument_.export_context());
-    if (!r.ok()) push_error(ScpiError::execution_error, r.detail);
+    if (const Outcome r = check_export_target(target); !r.ok())
+        return push_error(ScpiError::file_name_error, r.reason());
+    const Outcome r = write_frame_file(target, *frame_, instrument_.export_context());
+    if (!r.ok()) push_error(ScpiError::execution_error, r.reason());
 }
 
 }  // namespace glintdeck

@@ -14,7 +14,7 @@
 
 namespace glintdeck {
 
-struct BulkTransferResult {
+struct [[nodiscard]] BulkTransferResult {
     int transferred = 0;
     bool filled = false;       // every byte asked for came (no short packet, no timeout)
     bool device_lost = false;  // unplugged
@@ -36,7 +36,7 @@ class BulkReadStream {
 
     BulkReadStream();
 
-    struct Result {
+    struct [[nodiscard]] Result {
         int count = 0;
         bool device_lost = false;
     };

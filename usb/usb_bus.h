@@ -13,7 +13,7 @@
 
 namespace glintdeck {
 
-struct OpenResult {
+struct [[nodiscard]] OpenResult {
     bool ok = false;
     OpenProblem problem = OpenProblem::other;  // when not ok
     std::string detail;                        // the platform's words for it

@@ -19,18 +19,19 @@ namespace glintdeck {
 
 namespace {
 
-std::string with_reason(const std::string& what, int error_number) {
-    return what + ": " + std::strerror(error_number);
+Outcome with_reason(const std::string& what, int error_number) {
+    return Outcome::failure(what + ": " + std::strerror(error_number), error_number);
 }
 
-std::string write_picture(ScreenHistory& history, uint64_t frame, const std::string& path) {
+Outcome write_picture(ScreenHistory& history, uint64_t frame, const std::string& path) {
     auto pixels = std::make_unique<uint32_t[]>(kScreenWidth * kScreenHeight);
     if (!history.redraw_aside(frame, RgbSurface{pixels.get(), kScreenWidth}, nullptr))
-        return path + ": the history no longer holds the frame";
+        return Outcome::failure(path + ": the history no longer holds the frame");
     const std::vector<uint8_t> png = encode_screen_png(pixels.get(), kScreenWidth, kScreenHeight);
-    if (png.empty()) return path + ": the picture could not be encoded";
-    const FileWriteResult result = write_file_safely(path, png);
-    return result.ok() ? std::string() : path + ": " + result.reason();
+    if (png.empty()) return Outcome::failure(path + ": the picture could not be encoded");
+    const Outcome written = write_file_safely(path, png);
+    if (written.ok()) return {};
+    return Outcome::failure(path + ": " + written.reason(), written.error_number());
 }
 
 void remove_partial(const std::string& partial) {
@@ -46,18 +47,19 @@ void sync_folder(const std::string& folder) {
     ::close(fd);
 }
 
-std::string write_parts(const std::string& partial, const CatchContent& content,
-                        const ExportContext& context) {
-    const ExportResult frame =
-        write_frame_file(partial + "/" + kCatchFrame, *content.frame, context);
-    if (!frame.ok()) return partial + "/" + kCatchFrame + ": " + frame.detail;
-    if (content.history == nullptr) return "no history is kept, so there is no screen or span";
-    std::string problem =
+Outcome write_parts(const std::string& partial, const CatchContent& content,
+                    const ExportContext& context) {
+    const Outcome frame = write_frame_file(partial + "/" + kCatchFrame, *content.frame, context);
+    if (!frame.ok())
+        return Outcome::failure(partial + "/" + kCatchFrame + ": " + frame.reason(),
+                                frame.error_number());
+    if (content.history == nullptr)
+        return Outcome::failure("no history is kept, so there is no screen or span");
+    const Outcome picture =
         write_picture(*content.history, content.history_frame, partial + "/" + kCatchPicture);
-    if (problem.empty())
-        problem = write_span_capture(*content.history, content.span_first, content.span_last,
-                                     partial + "/" + kCatchSpan);
-    return problem;
+    if (!picture.ok()) return picture;
+    return write_span_capture(*content.history, content.span_first, content.span_last,
+                              partial + "/" + kCatchSpan);
 }
 
 }  // namespace
@@ -68,19 +70,19 @@ std::string catch_folder_name(unsigned number) {
     return name;
 }
 
-std::string write_catch_folder(const std::string& folder, unsigned number,
-                               const CatchContent& content, const ExportContext& context) {
+Outcome write_catch_folder(const std::string& folder, unsigned number, const CatchContent& content,
+                           const ExportContext& context) {
     const std::string name = catch_folder_name(number);
     const std::string final_path = folder + "/" + name;
     const std::string partial = folder + "/." + name + ".partial";
     remove_partial(partial);  // left by a run that was killed mid-write
     if (::mkdir(partial.c_str(), 0777) != 0) return with_reason(partial, errno);
-    std::string problem = write_parts(partial, content, context);
-    if (problem.empty() && ::rename(partial.c_str(), final_path.c_str()) != 0)
-        problem = with_reason(final_path, errno);
-    if (!problem.empty()) {
+    Outcome written = write_parts(partial, content, context);
+    if (written.ok() && ::rename(partial.c_str(), final_path.c_str()) != 0)
+        written = with_reason(final_path, errno);
+    if (!written.ok()) {
         remove_partial(partial);
-        return problem;
+        return written;
     }
     sync_folder(folder);
     return {};

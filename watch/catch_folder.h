@@ -9,6 +9,7 @@
 #include <string>
 
 #include "export/frame_snapshot.h"
+#include "link/outcome.h"
 
 namespace glintdeck {
 
@@ -29,9 +30,9 @@ struct CatchContent {
 // "catch-0001".
 std::string catch_folder_name(unsigned number);
 
-// Writes `folder`/catch-NNNN; empty on success, else one line saying what failed (the
+// Writes `folder`/catch-NNNN; a failure's reason is one line saying what failed (the
 // partial folder is removed).
-std::string write_catch_folder(const std::string& folder, unsigned number,
-                               const CatchContent& content, const ExportContext& context);
+Outcome write_catch_folder(const std::string& folder, unsigned number, const CatchContent& content,
+                           const ExportContext& context);
 
 }  // namespace glintdeck

@@ -75,7 +75,7 @@ bool CatchLog::add(const std::string& time, const std::string& rule, const std::
     text_ += csv_field(time) + "," + csv_field(rule) + "," + csv_field(value) + "," +
              csv_field(folder) + "\n";
     const auto* bytes = reinterpret_cast<const uint8_t*>(text_.data());
-    const FileWriteResult result = write_file_safely(path_, std::span(bytes, text_.size()));
+    const Outcome result = write_file_safely(path_, std::span(bytes, text_.size()));
     if (result.ok()) return true;
     error = path_ + ": " + result.reason();
     return false;

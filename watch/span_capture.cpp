@@ -60,11 +60,11 @@ class CaptureBytes {
 
 }  // namespace
 
-std::string write_span_capture(ScreenHistory& history, uint64_t first, uint64_t last,
-                               const std::string& path) {
+Outcome write_span_capture(ScreenHistory& history, uint64_t first, uint64_t last,
+                           const std::string& path) {
     StateRecord settings;
     if (!history.redraw_aside(first, RgbSurface{nullptr, 0}, &settings))
-        return path + ": the history no longer holds that span";
+        return Outcome::failure(path + ": the history no longer holds that span");
     uint8_t record[kStateRecordSize];
     sim::encode_state_record(settings, record);
     std::vector<uint8_t> lead(UsbLink::kRxBufferSize);
@@ -78,12 +78,13 @@ std::string write_span_capture(ScreenHistory& history, uint64_t first, uint64_t 
     auto exchange = std::make_unique<Exchange>();
     for (uint64_t index = first; index <= last; ++index) {
         if (!history.ring().read(index, *exchange))
-            return path + ": the history no longer holds that span";
+            return Outcome::failure(path + ": the history no longer holds that span");
         capture.exchange(kPollCommand, exchange->frame, exchange->length,
                          history.frame_time_us(index));
     }
-    const FileWriteResult result = write_file_safely(path, capture.bytes());
-    return result.ok() ? std::string() : path + ": " + result.reason();
+    const Outcome written = write_file_safely(path, capture.bytes());
+    if (written.ok()) return {};
+    return Outcome::failure(path + ": " + written.reason(), written.error_number());
 }
 
 }  // namespace glintdeck

@@ -9,13 +9,15 @@
 #include <cstdint>
 #include <string>
 
+#include "link/outcome.h"
+
 namespace glintdeck {
 
 class ScreenHistory;
 
-// Exchanges [first, last] of `history`; empty on success, else one line naming the file.
+// Exchanges [first, last] of `history`; a failure's reason is one line naming the file.
 // Redraws aside from the history window (ScreenHistory::redraw_aside).
-std::string write_span_capture(ScreenHistory& history, uint64_t first, uint64_t last,
-                               const std::string& path);
+Outcome write_span_capture(ScreenHistory& history, uint64_t first, uint64_t last,
+                           const std::string& path);
 
 }  // namespace glintdeck

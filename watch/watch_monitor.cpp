@@ -252,7 +252,8 @@ void WatchMonitor::write_catch(PendingCatch& pending) {
         if (!history_->frame_at_tick(pending.due_tick, content.span_last) ||
             content.span_last < record.history_frame)
             content.span_last = kept.last();
-        record.problem = write_catch_folder(settings_.catch_dir, record.number, content, context_);
+        record.problem =
+            write_catch_folder(settings_.catch_dir, record.number, content, context_).reason();
     }
     record.done = true;
     if (record.problem.empty()) record.folder = settings_.catch_dir + "/" + name;

@@ -39,20 +39,7 @@ std::optional<QByteArray> encode(Encoder encoder, const QImage& picture) {
     return bytes;
 }
 
-SaveResult unknown_extension() {
-    return {SaveError::unknown_extension, 0, "no image encoder for this file type"};
-}
-
-SaveResult file_system_failure(const FileWriteResult& written) {
-    return {SaveError::file_system, written.error_number, QString::fromStdString(written.reason())};
-}
-
 }  // namespace
-
-uint32_t SaveResult::code() const {
-    if (error == SaveError::file_system) return static_cast<uint32_t>(error_number);
-    return error == SaveError::none ? 0 : kSaveGeneralFailure;
-}
 
 QString path_with_filter_extension(const QString& chosen, int filter_index) {
     if (filter_index < 1 || filter_index > 4) return chosen;
@@ -66,11 +53,9 @@ bool has_image_extension(const QString& path) {
     return encoder_for_extension(QFileInfo(path).suffix()).has_value();
 }
 
-SaveResult check_image_target(const QString& path) {
-    if (!has_image_extension(path)) return unknown_extension();
-    const FileWriteResult writable = check_writable_target(QFile::encodeName(path).toStdString());
-    if (!writable.ok()) return file_system_failure(writable);
-    return {};
+Outcome check_image_target(const QString& path) {
+    if (!has_image_extension(path)) return Outcome::failure(kNoImageEncoder);
+    return check_writable_target(QFile::encodeName(path).toStdString());
 }
 
 std::optional<QByteArray> encode_screen_image(const QString& extension, const QImage& picture) {
@@ -79,23 +64,24 @@ std::optional<QByteArray> encode_screen_image(const QString& extension, const QI
     return encode(*encoder, picture);
 }
 
-SaveResult save_screen_image(const QString& path, const QImage& picture, FileSystemCalls& calls) {
+Outcome save_screen_image(const QString& path, const QImage& picture, FileSystemCalls& calls) {
     const auto encoder = encoder_for_extension(QFileInfo(path).suffix());
-    if (!encoder) return unknown_extension();
+    if (!encoder) return Outcome::failure(kNoImageEncoder);
     // Encode fully in memory first: nothing touches the disk unless the picture is whole.
     const auto bytes = encode(*encoder, picture);
-    if (!bytes) return {SaveError::encoder_failed, 0, "the image encoder failed"};
+    if (!bytes) return Outcome::failure(kImageEncoderFailed);
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->constData());
-    const FileWriteResult written = write_file_safely(
+    return write_file_safely(
         QFile::encodeName(path).toStdString(),
         std::span<const std::uint8_t>(data, static_cast<size_t>(bytes->size())), calls);
-    if (!written.ok()) return file_system_failure(written);
-    return {};
 }
 
-QString save_failure_message(const SaveResult& result) {
+QString save_failure_message(const Outcome& failure) {
+    const uint32_t code = failure.error_number() != 0
+                              ? static_cast<uint32_t>(failure.error_number())
+                              : kSaveGeneralFailure;
     return QString("Save image failed:\n%1 - %2")
-        .arg(QString::number(result.code(), 16), result.detail);
+        .arg(QString::number(code, 16), QString::fromStdString(failure.reason()));
 }
 
 }  // namespace glintdeck

@@ -19,25 +19,13 @@ inline constexpr const char* kSaveFilterNames[] = {"Bitmap image (*.bmp)", "JPEG
                                                    "GIF image (*.gif)", "PNG image (*.png)"};
 inline constexpr const char* kSaveFilterExtensions[] = {"bmp", "jpg", "gif", "png"};
 
-enum class SaveError : uint32_t {
-    none = 0,
-    unknown_extension,  // no encoder claims the extension
-    encoder_failed,     // the encoder could not make the file's contents
-    file_system,        // a step of writing the file failed: see error_number
-};
-
 // The code shown for failures that are not the file system's (an unknown extension, an
 // encoder that fails): the general failure code E_FAIL, as Windows programs show it.
 inline constexpr uint32_t kSaveGeneralFailure = 0x80004005;
 
-struct SaveResult {
-    SaveError error = SaveError::none;
-    int error_number = 0;  // errno, with SaveError::file_system
-    QString detail;        // the reason in words
-    bool ok() const { return error == SaveError::none; }
-    // The code of the failure message: errno for the file system, else kSaveGeneralFailure.
-    uint32_t code() const;
-};
+// The reasons of the failures that are not the file system's.
+inline constexpr const char* kNoImageEncoder = "no image encoder for this file type";
+inline constexpr const char* kImageEncoderFailed = "the image encoder failed";
 
 // The path as the file dialog returned it, with "." and the selected filter's extension
 // appended when the file name has none. `filter_index` counts from 1; outside 1..4 the
@@ -50,18 +38,20 @@ bool has_image_extension(const QString& path);
 
 // Checks before anything is mirrored that `path` could be saved to: a known extension and
 // a target that check_writable_target accepts.
-SaveResult check_image_target(const QString& path);
+Outcome check_image_target(const QString& path);
 
 // Writes `picture` to `path` in the format of its extension. BMP is 24 bits per pixel,
-// GIF an 8-bit palette. `calls` is the file system's seam for tests.
-SaveResult save_screen_image(const QString& path, const QImage& picture,
-                             FileSystemCalls& calls = system_file_calls());
+// GIF an 8-bit palette. `calls` is the file system's seam for tests. A failure of the
+// file system carries its errno.
+Outcome save_screen_image(const QString& path, const QImage& picture,
+                          FileSystemCalls& calls = system_file_calls());
 
 // `picture` as the contents of a file with this extension (as save_screen_image writes
 // it); nullopt for an unknown extension or a failed encoder.
 std::optional<QByteArray> encode_screen_image(const QString& extension, const QImage& picture);
 
-// The text of the failure message: "Save image failed:\n%x - %s".
-QString save_failure_message(const SaveResult& result);
+// The text of the failure message: "Save image failed:\n%x - %s", the errno in hexadecimal
+// (kSaveGeneralFailure without one) and the reason.
+QString save_failure_message(const Outcome& failure);
 
 }  // namespace glintdeck

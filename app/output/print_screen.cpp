@@ -93,7 +93,7 @@ QString default_print_file(const QString& folder, const QDateTime& now) {
 
 QString print_failure_message(const PrintResult& result) {
     return QString("Print failed:\n%1 - %2")
-        .arg(QString::number(result.file.error_number, 16),
+        .arg(QString::number(result.file.error_number(), 16),
              QString::fromStdString(result.file.reason()));
 }
 

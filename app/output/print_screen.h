@@ -20,9 +20,9 @@ inline constexpr int kPrintResolutionDpi = 600;
 inline constexpr QRect kPrintTargetRect{800, 600, 3200, 2400};
 inline constexpr const char* kPrintDocumentName = "FormFeed";
 
-struct PrintResult {
-    bool started = true;   // false: the printer could not be started (nothing is said then)
-    FileWriteResult file;  // writing the PDF file, when printing to one
+struct [[nodiscard]] PrintResult {
+    bool started = true;  // false: the printer could not be started (nothing is said then)
+    Outcome file;         // writing the PDF file, when printing to one
     bool ok() const { return started && file.ok(); }
 };
 

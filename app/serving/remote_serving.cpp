@@ -4,17 +4,20 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <cstdio>
 
 namespace glintdeck {
 
-std::string start_remote_serving(InstrumentSession& session, const CommandLine& cl,
-                                 RemoteServing& serving) {
+Outcome start_remote_serving(InstrumentSession& session, const CommandLine& cl,
+                             RemoteServing& serving) {
     if (!cl.listen) return {};
     serving.remote = std::make_unique<SessionRemote>(session);
     serving.server = std::make_unique<ScpiServer>(
         *serving.remote, ScpiSettings{GLINTDECK_VERSION, cl.listen_allow_files});
-    if (std::string bad = serving.server->open(*cl.listen); !bad.empty()) return "--listen: " + bad;
+    if (const Outcome opened = serving.server->open(*cl.listen); !opened.ok())
+        return Outcome::failure("--listen: " + opened.reason(), opened.error_number());
     const std::string where = cl.listen->host + ":" + std::to_string(serving.server->port());
     if (!is_loopback_host(cl.listen->host))
         std::fprintf(stderr,
@@ -30,7 +33,20 @@ int run_headless(InstrumentSession& session, int signal_fd) {
     std::atomic<int32_t> link_mode{kOffline};
     session.start_display_engine();
     session.start_link(&link_mode);
-    if (signal_fd >= 0) {
+    if (QCoreApplication* app = QCoreApplication::instance(); app != nullptr) {
+        // An event loop, for the web server; the signals end it.
+        std::unique_ptr<QSocketNotifier> watch;
+        if (signal_fd >= 0) {
+            watch = std::make_unique<QSocketNotifier>(signal_fd, QSocketNotifier::Read);
+            QObject::connect(watch.get(), &QSocketNotifier::activated, app, [signal_fd] {
+                signalfd_siginfo info;
+                while (::read(signal_fd, &info, sizeof info) == sizeof info) {
+                }
+                QCoreApplication::quit();
+            });
+        }
+        QCoreApplication::exec();
+    } else if (signal_fd >= 0) {
         pollfd wait_for{signal_fd, POLLIN, 0};
         while (::poll(&wait_for, 1, -1) <= 0) {
         }

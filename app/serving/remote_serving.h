@@ -19,9 +19,10 @@ struct RemoteServing {
 };
 
 // Starts the server that --listen asks for (nothing without it) and tells on stderr where
-// it listens, warning when that is not loopback. Empty, or the reason it cannot listen.
-std::string start_remote_serving(InstrumentSession& session, const CommandLine& cl,
-                                 RemoteServing& serving);
+// it listens, warning when that is not loopback. A failure's reason says why it cannot
+// listen.
+Outcome start_remote_serving(InstrumentSession& session, const CommandLine& cl,
+                             RemoteServing& serving);
 
 // Runs the engine and the link with no window until `signal_fd` (from
 // block_termination_signals) is readable; returns the exit status.

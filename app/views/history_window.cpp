@@ -263,7 +263,7 @@ QImage HistoryWindow::picture() {
 
 bool HistoryWindow::save_picture_to(const QString& chosen, int filter_index) {
     const QString path = path_with_filter_extension(chosen, filter_index);
-    const SaveResult result = save_screen_image(path, picture());
+    const Outcome result = save_screen_image(path, picture());
     if (result.ok()) return true;
     show_message(save_failure_message(result));
     return false;
@@ -275,10 +275,10 @@ bool HistoryWindow::export_data_to(const QString& chosen, int filter_index) {
     if (filter_index >= 1 && filter_index <= filters)
         path = path_with_extension(path, kExportFilterExtensions[filter_index - 1]);
     const FrameSpan span = history_.frames();
-    ExportResult result;
+    Outcome result;
     const uint64_t frame = live_ && !span.empty() ? span.last() : shown_;
     if (span.empty() || !history_.redraw(frame)) {
-        result.detail = tr("还没有波形").toStdString();  // no waveform kept
+        result = Outcome::failure(tr("还没有波形").toStdString());  // no waveform kept
     } else {
         history_.redrawn_frame_data(frame, *frame_data_);
         result = write_frame_file(path, *frame_data_, context_);
@@ -304,9 +304,9 @@ bool HistoryWindow::save_capture_to(const QString& chosen, bool marked_span) {
         first = mark_first_;
         last = mark_last_;
     }
-    const std::string failure = history_.write_capture(first, last, path);
-    if (failure.empty()) return true;
-    show_message(QString::fromStdString(failure));
+    const Outcome written = history_.write_capture(first, last, path);
+    if (written.ok()) return true;
+    show_message(QString::fromStdString(written.reason()));
     return false;
 }
 

@@ -85,10 +85,10 @@ void DataExport::export_data_to(const QString& chosen, int filter_index) {
     last_export_folder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
     ExportHub* hub = backend_.export_hub();
     auto frame = std::make_unique<FrameSnapshot>();
-    ExportResult result;
+    Outcome result;
     if (hub == nullptr || !hub->latest_frame(*frame)) {
-        result.detail = QCoreApplication::translate("glintdeck::MainWindow", "还没有波形")
-                            .toStdString();  // no waveform mirrored yet
+        result = Outcome::failure(QCoreApplication::translate("glintdeck::MainWindow", "还没有波形")
+                                      .toStdString());  // no waveform mirrored yet
     } else {
         result = write_frame_file(path, *frame, backend_.export_context());
     }
@@ -115,25 +115,25 @@ bool DataExport::start_measurement_log(const QString& chosen) {
     if (!logs_) return false;
     const std::string path = path_with_extension(chosen.toStdString(), kExportFilterExtensions[0]);
     last_export_folder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
-    const std::string failure = logs_->open_measurements(path, backend_.export_context());
+    const Outcome opened = logs_->open_measurements(path, backend_.export_context());
     {
         const QSignalBlocker quiet(log_action_);
-        log_action_->setChecked(failure.empty());
+        log_action_->setChecked(opened.ok());
     }
-    if (failure.empty()) log_path_ = QString::fromStdString(path);
-    if (!failure.empty()) show_message(QString::fromStdString(failure));
-    return failure.empty();
+    if (opened.ok()) log_path_ = QString::fromStdString(path);
+    if (!opened.ok()) show_message(QString::fromStdString(opened.reason()));
+    return opened.ok();
 }
 
 void DataExport::stop_measurement_log() {
     if (!logs_) return;
-    const std::string failure = logs_->close_measurements();
+    const Outcome closed = logs_->close_measurements();
     log_path_.clear();
     {
         const QSignalBlocker quiet(log_action_);
         log_action_->setChecked(false);
     }
-    if (!failure.empty()) show_message(QString::fromStdString(failure));
+    if (!closed.ok()) show_message(QString::fromStdString(closed.reason()));
 }
 
 void DataExport::check_measurement_log() {

@@ -64,7 +64,7 @@ QString ScreenOutput::quick_save() {
 }
 
 bool ScreenOutput::write_picture(const QString& path, int scale) {
-    const SaveResult result = save_screen_image(path, screen_picture(scale));
+    const Outcome result = save_screen_image(path, screen_picture(scale));
     if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
                     save_failure_message(result), QMessageBox::Ok, dialog_parent_());

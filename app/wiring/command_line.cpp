@@ -85,11 +85,12 @@ bool Parser::watch_option(std::string_view name, std::optional<std::string_view>
 bool Parser::option(std::string_view name, std::optional<std::string_view> inline_value) {
     if (bool watch_value = false; is_watch_option(name, watch_value))
         return watch_option(name, inline_value, watch_value);
-    const bool takes_value =
-        name == "--replay" || name == "--record" || name == "--usb" || name == "--snapshot" ||
-        name == "--wait" || name == "--keys" || name == "--replay-speed" || name == "--export" ||
-        name == "--export-frames" || name == "--log-measurements" || name == "--scale" ||
-        name == "--lang" || name == "--history" || name == "--at" || name == "--listen";
+    const bool takes_value = name == "--replay" || name == "--record" || name == "--usb" ||
+                             name == "--snapshot" || name == "--wait" || name == "--keys" ||
+                             name == "--replay-speed" || name == "--export" ||
+                             name == "--export-frames" || name == "--log-measurements" ||
+                             name == "--scale" || name == "--lang" || name == "--history" ||
+                             name == "--at" || name == "--listen" || name == "--http";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
@@ -97,6 +98,7 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
     if (name == "--demo") return set_source(PipeSource::demo, name);
     if (name == "--headless") return headless = true, true;
     if (name == "--listen-allow-files") return out.listen_allow_files = true, true;
+    if (name == "--http-control") return out.http_control = true, true;
     if (!takes_value) return fail("unknown option " + std::string(name) + " (see --help)");
     const auto v = value(name, inline_value);
     if (!v) return false;
@@ -132,6 +134,10 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
         std::string error;
         out.listen = parse_listen_address(*v, error);
         if (!out.listen) return fail(error);
+    } else if (name == "--http") {
+        std::string error;
+        out.http = parse_listen_address(*v, error, "--http");
+        if (!out.http) return fail(error);
     } else if (name == "--wait") {
         const auto seconds = parse_seconds(*v);
         if (!seconds) return fail("--wait wants seconds from 0 to 86400, not " + std::string(*v));
@@ -184,6 +190,9 @@ bool Parser::check_combination() {
         return fail("--listen serves the window or --headless, not a snapshot or export");
     if (out.listen_allow_files && !out.listen)
         return fail("--listen-allow-files applies to --listen only");
+    if (out.http && out.action == CommandLine::Action::snapshot)
+        return fail("--http serves the window or --headless, not a snapshot or export");
+    if (out.http_control && !out.http) return fail("--http-control applies to --http only");
     if (wait_given && out.action != CommandLine::Action::snapshot)
         return fail("--wait applies to --snapshot and --export only");
     if (wait_given && out.session.source == PipeSource::replay)
@@ -316,6 +325,12 @@ std::string usage_text() {
            "                     any other ADDRESS must be given and lets anyone who reaches\n"
            "                     it press the instrument's keys; PORT 0 picks a free port\n"
            "  --listen-allow-files  let :EXPort write files on this computer\n"
+           "  --http [ADDRESS:]PORT  serve the live screen to browsers and /metrics to\n"
+           "                     Prometheus (see docs/web.md); a bare PORT listens on\n"
+           "                     127.0.0.1 only, any other ADDRESS must be given; PORT 0\n"
+           "                     picks a free port\n"
+           "  --http-control     let the page press keys: prints its address with a random\n"
+           "                     token, which every request but /metrics must carry\n"
            "  --headless         no window: mirror (and serve --listen) until SIGINT or\n"
            "                     SIGTERM\n"
            "  --watch RULE       test every new waveform against RULE (repeatable), such as\n"

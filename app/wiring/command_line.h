@@ -34,6 +34,8 @@ struct CommandLine {
     double wait_seconds = kDefaultWaitSeconds;
     std::optional<ListenAddress> listen;  // the SCPI server; off without --listen
     bool listen_allow_files = false;      // :EXPort may write the server's files
+    std::optional<ListenAddress> http;    // the web page and /metrics; off without --http
+    bool http_control = false;            // the page may press keys, with the token
     WatchOptions watch;                   // --watch, --mask and the catch options
     std::string error;                    // with Action::error: one line
 };

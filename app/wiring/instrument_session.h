@@ -114,6 +114,9 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // The state record the link last stored, copied under the lock the engine copies it
     // under; false until the link has synchronised (or a capture has given samples).
     bool remote_state_record(StateRecord& out);
+    // The link thread's tallies, for the metrics page.
+    const LinkCounters& link_counters() const { return link_->counters(); }
+    bool recording() const { return recorder_ != nullptr; }
 
   private:
     InstrumentSession() = default;

@@ -74,8 +74,8 @@ std::string no_answer_message(milliseconds limit, bool has_keys) {
            (has_keys ? "; --keys were not sent" : "") + "; nothing was saved";
 }
 
-std::string mirror_with(Waiter& wait, const MirrorProgress& progress,
-                        const std::atomic<int32_t>& link_mode, double wait_seconds, bool has_keys) {
+Outcome mirror_with(Waiter& wait, const MirrorProgress& progress,
+                    const std::atomic<int32_t>& link_mode, double wait_seconds, bool has_keys) {
     const auto mode = [&] { return link_mode.load(std::memory_order_acquire); };
     if (progress.replaying()) {
         // A capture always ends: used up, every call fails and the link goes offline.
@@ -86,7 +86,7 @@ std::string mirror_with(Waiter& wait, const MirrorProgress& progress,
     const auto start = steady_clock::now();
     const milliseconds sync_limit = synchronise_limit(wait_seconds, has_keys);
     if (!wait.until([&] { return mode() == kSynchronised; }, sync_limit))
-        return no_answer_message(sync_limit, has_keys);
+        return Outcome::failure(no_answer_message(sync_limit, has_keys));
     if (!has_keys) {
         // The traces come a block or two after the settings. An instrument that sends none
         // within the limit is saved as it shows: settings and menus.
@@ -102,25 +102,31 @@ std::string mirror_with(Waiter& wait, const MirrorProgress& progress,
     // One key per exchange, about nine exchanges a second. Keys go out only while
     // synchronised, and the link leaves that only for offline, so offline ends the feed.
     wait.until([&] { return progress.all_keys_sent() || mode() == kOffline; }, std::nullopt);
-    if (!progress.all_keys_sent()) return "the link lost the instrument before every key was sent";
+    if (!progress.all_keys_sent())
+        return Outcome::failure("the link lost the instrument before every key was sent");
     wait.sleep_seconds(wait_seconds);
     return {};
 }
 
 // The picture as PNG on standard output, every write checked (a closed pipe, a full disk
-// behind a redirection); empty when all of it went out, else the reason.
-std::string write_png_to_stdout(const QImage& picture) {
+// behind a redirection).
+Outcome write_png_to_stdout(const QImage& picture) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&buffer, "png").write(picture)) return "the PNG encoder failed";
+    if (!QImageWriter(&buffer, "png").write(picture))
+        return Outcome::failure("the PNG encoder failed");
     std::fflush(stdout);
     const char* data = png.constData();
     size_t left = static_cast<size_t>(png.size());
     while (left > 0) {
         const ssize_t n = ::write(STDOUT_FILENO, data, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return std::string("cannot write to standard output: ") + std::strerror(errno);
+        if (n <= 0) {
+            const int error = errno;
+            return Outcome::failure(
+                std::string("cannot write to standard output: ") + std::strerror(error), error);
+        }
         data += n;
         left -= static_cast<size_t>(n);
     }
@@ -131,12 +137,12 @@ std::string write_png_to_stdout(const QImage& picture) {
 // reporting a failure.
 bool save_picture(const std::string& path, const QImage& picture) {
     if (path == kSnapshotToStdout) {
-        const std::string problem = write_png_to_stdout(picture);
-        if (problem.empty()) return true;
-        std::fprintf(stderr, "glintdeck: %s\n", problem.c_str());
+        const Outcome written = write_png_to_stdout(picture);
+        if (written.ok()) return true;
+        std::fprintf(stderr, "glintdeck: %s\n", written.reason().c_str());
         return false;
     }
-    const SaveResult result = save_screen_image(QString::fromStdString(path), picture);
+    const Outcome result = save_screen_image(QString::fromStdString(path), picture);
     if (!result.ok()) {
         std::fprintf(stderr, "glintdeck: %s\n", qPrintable(save_failure_message(result)));
         return false;
@@ -148,7 +154,7 @@ bool save_picture(const std::string& path, const QImage& picture) {
 // What a snapshot's mirroring ends with: the picture, or why there is none.
 struct MirrorEnd {
     QImage picture;
-    std::string failure;
+    Outcome failure;
     int caught_signal = 0;  // a termination signal ended it: nothing is to be saved
 };
 
@@ -189,7 +195,7 @@ MirrorEnd replay_on_virtual_time(InstrumentSession& session, VirtualTimeline& ti
 // The screen `at` seconds into the replayed capture, redrawn from the history that tapped
 // the replay: the last frame drawn by then, or the start-up picture before the first.
 // Empty, with `failure` set, when the history could not keep that moment of a long capture.
-QImage picture_at(ScreenHistory& history, double at, std::string& failure) {
+QImage picture_at(ScreenHistory& history, double at, Outcome& failure) {
     history.catch_up();
     const uint32_t tick = history.origin_tick() + static_cast<uint32_t>(std::lround(at * 1000.0));
     uint64_t frame = 0;
@@ -204,7 +210,7 @@ QImage picture_at(ScreenHistory& history, double at, std::string& failure) {
                       "--at %g: the capture is longer than the history holds (256 MB); "
                       "moments from %.3f s on can be saved",
                       at, static_cast<int32_t>(first_tick - history.origin_tick()) / 1000.0);
-        failure = line;
+        failure = Outcome::failure(line);
         return {};
     }
     history.redraw_start_up();
@@ -237,23 +243,26 @@ MirrorEnd mirror_on_real_time(InstrumentSession& session, double wait_seconds, b
 
 }  // namespace
 
-std::string snapshot_target_problem(const std::string& path) {
+Outcome check_snapshot_target(const std::string& path) {
     if (path == kSnapshotToStdout) return {};
-    const SaveResult check = check_image_target(QString::fromStdString(path));
-    if (check.error == SaveError::unknown_extension)
-        return "--snapshot wants a .bmp, .jpg, .gif or .png file, not " + path;
+    const QString target = QString::fromStdString(path);
+    if (!has_image_extension(target))
+        return Outcome::failure("--snapshot wants a .bmp, .jpg, .gif or .png file, not " + path);
+    const Outcome check = check_image_target(target);
     if (!check.ok())
-        return "cannot save the snapshot to " + path + ": " + check.detail.toStdString();
+        return Outcome::failure("cannot save the snapshot to " + path + ": " + check.reason(),
+                                check.error_number());
     return {};
 }
 
-std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
-                             double wait_seconds, bool has_keys, int signal_fd,
-                             int* caught_signal) {
+Outcome mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
+                         double wait_seconds, bool has_keys, int signal_fd, int* caught_signal) {
     Waiter wait{signal_fd};
-    std::string failure = mirror_with(wait, progress, link_mode, wait_seconds, has_keys);
+    Outcome mirrored = mirror_with(wait, progress, link_mode, wait_seconds, has_keys);
     if (caught_signal) *caught_signal = wait.caught;
-    return wait.caught != 0 ? "stopped by signal " + std::to_string(wait.caught) : failure;
+    if (wait.caught != 0)
+        return Outcome::failure("stopped by signal " + std::to_string(wait.caught));
+    return mirrored;
 }
 
 // The picture and the waveform of the last mirrored frame; false after reporting a failure.
@@ -264,9 +273,9 @@ bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImag
         ok = false;
     if (!cl.export_path.empty()) {
         auto frame = std::make_unique<FrameSnapshot>();
-        ExportResult result;
+        Outcome result;
         if (!session.export_hub()->latest_frame(*frame)) {
-            result.detail = "no waveform was mirrored";
+            result = Outcome::failure("no waveform was mirrored");
         } else {
             result = write_frame_file(cl.export_path, *frame, session.export_context());
         }
@@ -284,16 +293,16 @@ bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImag
 
 int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_fd) {
     SessionLogs logs(*session.export_hub());
-    if (const std::string bad = open_session_logs(logs, cl, session.export_context());
-        !bad.empty()) {
-        std::fprintf(stderr, "glintdeck: %s\n", bad.c_str());
+    if (const Outcome opened = open_session_logs(logs, cl, session.export_context());
+        !opened.ok()) {
+        std::fprintf(stderr, "glintdeck: %s\n", opened.reason().c_str());
         return 2;
     }
     VirtualTimeline* timeline = session.timeline();
     MirrorEnd end = timeline != nullptr ? replay_on_virtual_time(session, *timeline, signal_fd)
                                         : mirror_on_real_time(session, cl.wait_seconds,
                                                               !cl.session.keys.empty(), signal_fd);
-    if (cl.session.at_seconds && session.history() != nullptr && end.failure.empty() &&
+    if (cl.session.at_seconds && session.history() != nullptr && end.failure.ok() &&
         end.caught_signal == 0)
         end.picture = picture_at(*session.history(), *cl.session.at_seconds, end.failure);
     // The logs and the capture are closed first, whole, whatever comes after.
@@ -305,41 +314,42 @@ int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_f
     // A recording that stopped short was said when it did.
     const bool recording_whole = session.finish_recording();
     if (end.caught_signal != 0) return 128 + end.caught_signal;
-    if (!end.failure.empty()) {
-        std::fprintf(stderr, "glintdeck: %s\n", end.failure.c_str());
+    if (!end.failure.ok()) {
+        std::fprintf(stderr, "glintdeck: %s\n", end.failure.reason().c_str());
         return 1;
     }
     if (!save_outputs(session, cl, end.picture)) ok = false;
     return ok && recording_whole ? 0 : 1;
 }
 
-std::string open_session_logs(SessionLogs& logs, const CommandLine& cl,
-                              const ExportContext& context) {
+Outcome open_session_logs(SessionLogs& logs, const CommandLine& cl, const ExportContext& context) {
     if (!cl.export_frames_path.empty()) {
-        if (std::string bad = logs.open_frames(cl.export_frames_path, context); !bad.empty())
-            return bad;
+        if (Outcome opened = logs.open_frames(cl.export_frames_path, context); !opened.ok())
+            return opened;
     }
     if (!cl.log_measurements_path.empty())
         return logs.open_measurements(cl.log_measurements_path, context);
     return {};
 }
 
-std::string check_output_files(const CommandLine& cl) {
+Outcome check_output_files(const CommandLine& cl) {
     if (!cl.snapshot_path.empty()) {
-        if (std::string problem = snapshot_target_problem(cl.snapshot_path); !problem.empty())
-            return problem;
+        if (Outcome checked = check_snapshot_target(cl.snapshot_path); !checked.ok())
+            return checked;
     }
     if (!cl.export_path.empty()) {
-        if (const ExportResult r = check_export_target(cl.export_path); !r.ok())
-            return "--export " + cl.export_path + ": " + r.detail;
+        if (const Outcome r = check_export_target(cl.export_path); !r.ok())
+            return Outcome::failure("--export " + cl.export_path + ": " + r.reason(),
+                                    r.error_number());
     }
     const std::pair<const char*, const std::string*> logs[] = {
         {"--export-frames", &cl.export_frames_path},
         {"--log-measurements", &cl.log_measurements_path}};
     for (const auto& [option, path] : logs) {
         if (path->empty()) continue;
-        if (const ExportResult r = check_export_target(*path, true); !r.ok())
-            return std::string(option) + " " + *path + ": " + r.detail;
+        if (const Outcome r = check_export_target(*path, true); !r.ok())
+            return Outcome::failure(std::string(option) + " " + *path + ": " + r.reason(),
+                                    r.error_number());
     }
     return {};
 }

@@ -21,18 +21,19 @@ inline constexpr int kReplaySettleMs = 200;
 
 // Mirrors until the snapshot is due: the replay used up and the link offline; or, live,
 // synchronised and `wait_seconds` passed since the start (since the last key of
-// `has_keys`). An empty answer means "save now", else the reason why the snapshot cannot
-// be taken ("no KR-730 answered" within the limit, the link lost before the last key).
-// A termination signal on `signal_fd` (from block_termination_signals) ends the wait at
+// `has_keys`). Success means "save now", a failure's reason why the snapshot cannot be
+// taken ("no KR-730 answered" within the limit, the link lost before the last key). A
+// termination signal on `signal_fd` (from block_termination_signals) ends the wait at
 // once; its number goes to `caught_signal`.
-std::string mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
-                             double wait_seconds, bool has_keys, int signal_fd = -1,
-                             int* caught_signal = nullptr);
+Outcome mirror_until_due(const MirrorProgress& progress, const std::atomic<int32_t>& link_mode,
+                         double wait_seconds, bool has_keys, int signal_fd = -1,
+                         int* caught_signal = nullptr);
 
-// Why `path` cannot take the snapshot, in one line, or empty when it can: checked before
-// the link starts, so that a typo costs no mirroring (an unknown extension, a folder that
-// is missing or not writable, a target that is a directory or a device).
-std::string snapshot_target_problem(const std::string& path);
+// Whether `path` can take the snapshot; a failure's reason says why not, in one line.
+// Checked before the link starts, so that a typo costs no mirroring (an unknown
+// extension, a folder that is missing or not writable, a target that is a directory or a
+// device).
+Outcome check_snapshot_target(const std::string& path);
 
 // Saves the picture (enlarged --scale times; "-": PNG on standard output) and the data the
 // command line asks for. Prints each path written on stdout (not "-") and answers 0, or
@@ -41,12 +42,12 @@ std::string snapshot_target_problem(const std::string& path);
 // answers 128 + the signal's number.
 int run_snapshot(InstrumentSession& session, const CommandLine& cl, int signal_fd = -1);
 
-// Opens the logs the command line asks for: empty, or the message to refuse with.
-std::string open_session_logs(SessionLogs& logs, const CommandLine& cl,
-                              const ExportContext& context);
+// Opens the logs the command line asks for; a failure's reason is the message to refuse
+// with.
+Outcome open_session_logs(SessionLogs& logs, const CommandLine& cl, const ExportContext& context);
 
-// Checks every output file of the command line before anything is mirrored: an empty
-// answer, or the one-line reason to refuse with.
-std::string check_output_files(const CommandLine& cl);
+// Checks every output file of the command line before anything is mirrored; a failure's
+// reason is the one line to refuse with.
+Outcome check_output_files(const CommandLine& cl);
 
 }  // namespace glintdeck

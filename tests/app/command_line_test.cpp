@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/param_name.h"
+
 namespace glintdeck {
 namespace {
 
@@ -142,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         Args{"--replay", "c", "--at", "1", "--snapshot", "s.png", "--export", "e.csv"},
         Args{"--listen", "70000"}, Args{"--listen", "host:5025"}, Args{"--listen-allow-files"},
         Args{"--listen=5025", "--snapshot", "s.png"}, Args{"--headless", "--export", "e.csv"},
-        Args{"--headless=1"}));
+        Args{"--headless=1"}),
+    [](const auto& info) { return test::param_name(info.index, test::joined(info.param)); });
 
 struct KeyListCase {
     const char* text;
@@ -163,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyListCase{"1,,2", std::nullopt}, KeyListCase{"1,", std::nullopt},
                       KeyListCase{" 1", std::nullopt}, KeyListCase{"-1", std::nullopt},
                       KeyListCase{"0x10", std::nullopt},
-                      KeyListCase{"99999999999999999999", std::nullopt}));
+                      KeyListCase{"99999999999999999999", std::nullopt}),
+    [](const auto& info) { return test::param_name(info.index, info.param.text); });
 
 }  // namespace
 }  // namespace glintdeck

@@ -9,6 +9,7 @@
 
 #include "link/link_protocol.h"
 #include "program_runner.h"
+#include "tests/support/param_name.h"
 #include "usb/capture_format.h"
 
 namespace glintdeck::test {
@@ -242,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{{"--demo", "--export", "@/w.csv", "--log-measurements", "@/no/dir/m.csv"},
                     "--log-measurements"},
         RefusedCase{{"--demo", "--export", "@/w.csv", "--snapshot", "@/w.csv"}, "same file"},
-        RefusedCase{{"--demo", "--wait", "1", "--log-measurements", "@/m.csv"}, "--wait applies"}));
+        RefusedCase{{"--demo", "--wait", "1", "--log-measurements", "@/m.csv"}, "--wait applies"}),
+    [](const auto& info) { return test::param_name(info.index, test::joined(info.param.args)); });
 
 }  // namespace
 }  // namespace glintdeck::test

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/wiring/command_line.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck {
 namespace {
@@ -32,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ActionCase{{"--demo", "--export", "a.csv", "--log-measurements", "a.csv"},
                                A::error},
                     ActionCase{{"--replay", "c.pcap", "--export", "c.pcap"}, A::error},
-                    ActionCase{{"--demo", "--export"}, A::error}));
+                    ActionCase{{"--demo", "--export"}, A::error}),
+    [](const auto& info) { return test::param_name(info.index, test::joined(info.param.args)); });
 
 TEST(ExportOptions, KeepTheirPaths) {
     const std::vector<std::string_view> args = {

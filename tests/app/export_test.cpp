@@ -18,6 +18,7 @@
 #include "app/output/screen_picture.h"
 #include "display/frame_buffer.h"
 #include "full_tmpfs.h"
+#include "tests/support/param_name.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -165,8 +166,8 @@ TEST(SaveScreenImage, GifOfManyColoursFailsRatherThanDithering) {
     QImage many(32, 32, QImage::Format_RGB32);
     for (int i = 0; i < 32 * 32; ++i) many.setPixel(i % 32, i / 32, qRgb(i % 256, i / 256, 7));
     QTemporaryDir dir;
-    const SaveResult r = save_screen_image(dir.filePath("many.gif"), many);
-    EXPECT_EQ(r.error, SaveError::encoder_failed);
+    const Outcome r = save_screen_image(dir.filePath("many.gif"), many);
+    EXPECT_EQ(r.reason(), kImageEncoderFailed);
     EXPECT_FALSE(QFile::exists(dir.filePath("many.gif")));
 }
 
@@ -195,13 +196,17 @@ INSTANTIATE_TEST_SUITE_P(Table, FilterExtensionTest,
                                            ExtensionCase{"/tmp/shot.bmp", 2, "/tmp/shot.bmp"},
                                            ExtensionCase{"/tmp/shot.", 3, "/tmp/shot.gif"},
                                            ExtensionCase{"/tmp/v1.2/shot", 4, "/tmp/v1.2/shot.png"},
-                                           ExtensionCase{"/tmp/shot", 0, "/tmp/shot"}));
+                                           ExtensionCase{"/tmp/shot", 0, "/tmp/shot"}),
+                         [](const auto& info) {
+                             return test::param_name(info.index, info.param.chosen, "filter",
+                                                     info.param.filter_index);
+                         });
 
 TEST(SaveFailureMessage, CodeInHexThenTheReason) {
-    EXPECT_EQ(save_failure_message({SaveError::file_system, ENOSPC, "No space left on device"}),
+    EXPECT_EQ(save_failure_message(Outcome::from_errno(ENOSPC)),
               "Save image failed:\n1c - No space left on device");
-    EXPECT_EQ(save_failure_message({SaveError::unknown_extension, 0, "no image encoder"}),
-              "Save image failed:\n80004005 - no image encoder");
+    EXPECT_EQ(save_failure_message(Outcome::failure(kNoImageEncoder)),
+              "Save image failed:\n80004005 - no image encoder for this file type");
 }
 
 // Fails the n-th write of the file with ENOSPC, as a full disk does after a partial write.
@@ -234,7 +239,7 @@ TEST(SaveScreenImage, FullDiskKeepsTheOldPictureAndSaysWhy) {
         old.write("old picture");
         old.close();
         DiskFullAfter full(100);
-        const SaveResult r = save_screen_image(path, picture, full);
+        const Outcome r = save_screen_image(path, picture, full);
         EXPECT_EQ(save_failure_message(r), "Save image failed:\n1c - No space left on device")
             << name;
         EXPECT_EQ(file_head(path, 100), "old picture") << name;
@@ -312,7 +317,7 @@ TEST(SaveScreenImage, ReadOnlyFolderKeepsTheOldPicture) {
     old.close();
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
     LayerStore store;
-    const SaveResult r = save_screen_image(
+    const Outcome r = save_screen_image(
         path, composite_screen_picture(store, ColourColumn::screen, qRgb(0, 0, 0)));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(save_failure_message(r), "Save image failed:\nd - Permission denied");

@@ -9,6 +9,7 @@
 #include "app/window/knob_widget.h"
 #include "app/window/repeat_key_button.h"
 #include "app/window/spin_widget.h"
+#include "tests/support/param_name.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -102,8 +103,12 @@ INSTANTIATE_TEST_SUITE_P(Arrows, SpinArrowTest,
                                            SpinArrowCase{1031, false, 143, -1},  // level, down
                                            SpinArrowCase{1033, false, 241, 1},   // time/div, right
                                            SpinArrowCase{1033, true, 239, -1},   // left
-                                           SpinArrowCase{1032, false, 113,
-                                                         1}));  // horizontal position
+                                           SpinArrowCase{1032, false, 113, 1}),
+                         [](const auto& info) {
+                             return test::param_name(
+                                 "spin", info.param.spin_id,
+                                 info.param.first_half ? "first_half" : "second_half");
+                         });  // horizontal position
 
 TEST_F(WindowTest, SpinDeltasGiveTheClampedStepCodes) {
     window->on_knob_delta(1, -40);  // CH1 volts/div

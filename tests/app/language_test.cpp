@@ -21,6 +21,7 @@
 #include "app/window/glintdeck_app.h"
 #include "app/window/knob_widget.h"
 #include "app/window/spin_widget.h"
+#include "tests/support/param_name.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -56,7 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The first language decides, as the desktop ranks them.
         LanguageCase{{"de-DE", "zh-CN"}, {}, en}, LanguageCase{{"zh-CN", "en-US"}, {}, zh},
         LanguageCase{{}, {}, en}, LanguageCase{{"C"}, {}, en}, LanguageCase{{"zh-CN"}, en, en},
-        LanguageCase{{"en-US"}, zh, zh}));
+        LanguageCase{{"en-US"}, zh, zh}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        const std::string desktop = c.desktop.isEmpty() ? "none" : c.desktop.first().toStdString();
+        return test::param_name(info.index, desktop,
+                                c.override_language
+                                    ? (*c.override_language == UiLanguage::chinese ? "zh" : "en")
+                                    : "no_override");
+    });
 
 TEST(StartLanguage, CommandLineBeatsTheRememberedChoiceWhichBeatsTheDesktop) {
     EXPECT_EQ(start_language(en, zh, {"zh-CN"}), en);

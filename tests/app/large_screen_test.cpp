@@ -11,6 +11,7 @@
 #include "app/output/screen_picture.h"
 #include "app/views/large_screen_window.h"
 #include "display/frame_buffer.h"
+#include "tests/support/param_name.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {
@@ -42,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{{960, 702}, 1, 3}, ScaleCase{{960, 702}, 1.5, 4},
                       ScaleCase{{960, 702}, 2, 6}, ScaleCase{{427, 312}, 1.5, 2},  // 641 x 468
                       ScaleCase{{426, 312}, 1.5, 1},                               // 639 x 468
-                      ScaleCase{{1280, 720}, 1.5, 4}, ScaleCase{{1280, 720}, 2, 6}));
+                      ScaleCase{{1280, 720}, 1.5, 4}, ScaleCase{{1280, 720}, 2, 6}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name(c.logical.width(), "x", c.logical.height(), "ratio", c.ratio);
+    });
 
 // A screen with marks in the corners and a diagonal in two colours.
 QImage sample_picture(LayerStore& store) {

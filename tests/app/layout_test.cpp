@@ -8,6 +8,7 @@
 #include "app/output/screen_rect.h"
 #include "app/window/front_panel_keys.h"
 #include "app/window/knob_geometry.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck {
 namespace {
@@ -23,12 +24,15 @@ TEST_P(MulDivTest, RoundsHalfAwayFromZero) {
     EXPECT_EQ(mul_div(c.n, c.numerator, c.denominator), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MulDivTest,
-                         ::testing::Values(MulDivCase{18, 6, 4, 27}, MulDivCase{1, 6, 4, 2},
-                                           MulDivCase{3, 6, 4, 5}, MulDivCase{-1, 6, 4, -2},
-                                           MulDivCase{337, 12, 8, 506}, MulDivCase{5, 7, 4, 9},
-                                           MulDivCase{0, 6, 4, 0},
-                                           MulDivCase{INT_MAX, 2, 2, INT_MAX}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, MulDivTest,
+    ::testing::Values(MulDivCase{18, 6, 4, 27}, MulDivCase{1, 6, 4, 2}, MulDivCase{3, 6, 4, 5},
+                      MulDivCase{-1, 6, 4, -2}, MulDivCase{337, 12, 8, 506}, MulDivCase{5, 7, 4, 9},
+                      MulDivCase{0, 6, 4, 0}, MulDivCase{INT_MAX, 2, 2, INT_MAX}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name(c.n, "times", c.numerator, "over", c.denominator);
+    });
 
 TEST(DialogUnits, BaseWidthIsTheRoundedAverageOfTheLetters) {
     EXPECT_EQ(base_units_from(52 * 6 + 25, 12), (BaseUnits{6, 12}));
@@ -68,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
                       KnobStepCase{5, 1, -1, 175}, KnobStepCase{7, 0, 0, 240},  // time/div
                       KnobStepCase{1, 20, -15, 33}, KnobStepCase{3, -1, 1, 113},
                       KnobStepCase{7, -15, 15, 255}, KnobStepCase{7, INT_MIN, 15, 255},
-                      KnobStepCase{1, INT_MAX, -15, 33}));
+                      KnobStepCase{1, INT_MAX, -15, 33}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name("knob", c.knob_number, "delta", c.delta, "step", c.step);
+    });
 
 TEST(KnobTable, PicturesInIdOrderAndCentreCodesInTheirBands) {
     const auto knobs = front_panel_knobs();

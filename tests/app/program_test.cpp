@@ -16,6 +16,7 @@
 #include "full_tmpfs.h"
 #include "link/link_protocol.h"
 #include "program_runner.h"
+#include "tests/support/param_name.h"
 #include "usb/capture_format.h"
 
 namespace glintdeck::test {
@@ -80,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"--demo", "--snapshot", "@/no/such/dir/s.png"}, 2, "cannot save the snapshot to"},
         OptionCase{{"--demo", "--snapshot", "@/s.txt"}, 2, "wants a .bmp, .jpg, .gif or .png"},
         OptionCase{{"--replay", "@/c.pcap", "--keys", "5"}, 2, "--keys does not apply"},
-        OptionCase{{"--demo", "--snapshot", "@/s.png", "--wait", "0x10"}, 2, "--wait wants"}));
+        OptionCase{{"--demo", "--snapshot", "@/s.png", "--wait", "0x10"}, 2, "--wait wants"}),
+    [](const auto& info) { return test::param_name(info.index, test::joined(info.param.args)); });
 
 TEST_F(ProgramTest, SnapshotTargetIsCheckedBeforeAnyMirroring) {
     const ProgramRun run = run_glintdeck({"--demo", "--snapshot", path("missing/s.png")});
@@ -261,12 +263,15 @@ TEST_P(DamagedCaptureTest, IsRefusedWithOneLineNamingTheFile) {
     EXPECT_FALSE(QFile::exists(path("r.png")));
 }
 
+constexpr const char* kDamageNames[] = {"cut_short", "magic", "junk", "empty"};
+
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedCaptureTest,
     ::testing::Values([](QByteArray b) { return b.left(b.size() - 7); },              // cut short
                       [](QByteArray b) { return b.replace(0, 4, "\0\0\0\0"); },       // magic
                       [](QByteArray) { return QByteArray("not a capture at all"); },  // junk
-                      [](QByteArray) { return QByteArray(); }));                      // empty
+                      [](QByteArray) { return QByteArray(); }),                       // empty
+    [](const auto& info) { return std::string(kDamageNames[info.index]); });
 
 // Each page key opens its own menu page: the menu column differs from page to page.
 TEST_F(ProgramTest, EachPageKeyShowsItsOwnMenuColumn) {

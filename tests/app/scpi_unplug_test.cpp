@@ -11,7 +11,7 @@
 #include "link/usb_link.h"
 #include "remote/scpi_session.h"
 #include "sim/simulated_instrument.h"
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

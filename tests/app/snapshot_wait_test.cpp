@@ -30,7 +30,7 @@ std::pair<std::string, Clock::duration> mirror_with(FakeProgress& progress, Scri
     std::atomic<int32_t> link_mode{kOffline};
     std::thread mover([&] { script(link_mode); });
     const auto start = Clock::now();
-    const std::string said = mirror_until_due(progress, link_mode, wait_seconds, has_keys);
+    const std::string said = mirror_until_due(progress, link_mode, wait_seconds, has_keys).reason();
     const auto took = Clock::now() - start;
     mover.join();
     return {said, took};

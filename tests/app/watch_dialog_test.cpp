@@ -20,7 +20,7 @@
 #include "app/wiring/instrument_session.h"
 #include "app/wiring/session_watch.h"
 #include "fake_backend.h"
-#include "watch/watch_session.h"
+#include "tests/watch/watch_session.h"
 
 namespace glintdeck {
 namespace {

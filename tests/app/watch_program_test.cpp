@@ -17,7 +17,7 @@
 
 #include "full_tmpfs.h"
 #include "program_runner.h"
-#include "watch/watch_session.h"
+#include "tests/watch/watch_session.h"
 
 namespace glintdeck {
 namespace {
@@ -33,7 +33,8 @@ void demo_capture(const QString& path, std::initializer_list<uint32_t> at_s) {
     live.run_for(40'000);
     live.history().catch_up();
     const FrameSpan kept = live.history().frames();
-    ASSERT_EQ(live.history().write_capture(kept.first, kept.last(), path.toStdString()), "");
+    ASSERT_EQ(live.history().write_capture(kept.first, kept.last(), path.toStdString()).reason(),
+              "");
 }
 
 std::string text_of(const QString& path) {

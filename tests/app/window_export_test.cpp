@@ -21,8 +21,8 @@
 
 #include "app/output/print_screen.h"
 #include "app/window/main_window.h"
-#include "export/small_tmpfs.h"
 #include "fake_backend.h"
+#include "tests/support/small_tmpfs.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {

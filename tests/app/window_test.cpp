@@ -16,7 +16,7 @@
 #include "app/views/dialog_template.h"
 #include "app/window/front_panel_keys.h"
 #include "display/frame_buffer.h"
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "window_fixture.h"
 
 namespace glintdeck::test {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "support/golden.h"
+#include "tests/support/golden.h"
 
 namespace glintdeck {
 namespace {

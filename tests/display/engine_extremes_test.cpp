@@ -9,7 +9,7 @@
 #include <cstring>
 #include <random>
 
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {

@@ -9,7 +9,8 @@
 #include "display/engine/engine_sync.h"
 #include "display/engine/view_mapping.h"
 #include "display/engine/xy_display.h"
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
+#include "tests/support/param_name.h"
 #include "wave/math_points.h"
 
 namespace glintdeck {
@@ -46,7 +47,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MathPoint,
                                            MathCase{2, 30, 200, 250},  // b - a + 256 = 426
                                            MathCase{0x41, 100, 100,
                                                     129},  // bit 6 does not change the operation
-                                           MathCase{0x42, 90, 100, 139}));
+                                           MathCase{0x42, 90, 100, 139}),
+                         [](const auto& info) {
+                             return test::param_name("mode", info.param.math_mode, info.param.a,
+                                                     info.param.b);
+                         });
 
 TEST(MathPoint, NoMathTraceForSpectrumOrBit7) {
     for (uint8_t mode : {3, 4, 0x43, 0x80, 0x81, 0xC0, 0xFF}) {
@@ -118,7 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HposCase{0, 1, 255, 0, -127.5f}, HposCase{0, 0, 0, 1, 0.0f},
                       // the coarse count is unsigned: no wrap to -1
                       HposCase{0xFFFFFFFFu, 1, 0, 1, 4294967296.0f * 20},
-                      HposCase{0xFFFFFFFFu, 0, 0, 1, -4294967296.0f * 20}));
+                      HposCase{0xFFFFFFFFu, 0, 0, 1, -4294967296.0f * 20}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name(c.coarse, c.positive ? "plus" : "minus", c.fine,
+                                c.fine_positive ? "plus" : "minus");
+    });
 
 EngineState snapshot_of(const StateRecord& state, float mv1, float mv2, float factor) {
     EngineState engine;

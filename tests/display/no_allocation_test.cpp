@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "display/compositor.h"
-#include "support/allocation_counter.h"
-#include "support/engine_fixture.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {

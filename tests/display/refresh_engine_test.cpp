@@ -7,8 +7,8 @@
 #include <cstring>
 #include <set>
 
-#include "support/ascii_picture.h"
-#include "support/engine_fixture.h"
+#include "tests/support/ascii_picture.h"
+#include "tests/support/engine_fixture.h"
 #include "wave/trace_plot.h"
 
 namespace glintdeck {

@@ -12,7 +12,7 @@
 
 #include "display/refresh_engine.h"
 #include "link/dispatch_block.h"
-#include "support/golden.h"
+#include "tests/support/golden.h"
 
 namespace glintdeck {
 namespace {

@@ -13,7 +13,7 @@
 #include "link/clock.h"
 #include "link/usb_link.h"
 #include "sim/simulated_instrument.h"
-#include "support/wait_for.h"
+#include "tests/support/wait_for.h"
 
 namespace glintdeck {
 namespace {

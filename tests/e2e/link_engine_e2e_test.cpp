@@ -19,8 +19,8 @@
 #include "link/link_protocol.h"
 #include "link/usb_link.h"
 #include "link/wire_bytes.h"
-#include "support/golden.h"
-#include "support/wait_for.h"
+#include "tests/support/golden.h"
+#include "tests/support/wait_for.h"
 
 namespace glintdeck {
 namespace {

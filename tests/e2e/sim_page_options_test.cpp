@@ -17,8 +17,8 @@
 #include "link/usb_link.h"
 #include "sim/front_panel_codes.h"
 #include "sim/simulated_instrument.h"
-#include "support/fake_clock.h"
-#include "text/menu_cells.h"
+#include "tests/support/fake_clock.h"
+#include "tests/text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {

@@ -14,7 +14,7 @@
 #include "link/usb_link.h"
 #include "sim/front_panel_codes.h"
 #include "sim/simulated_instrument.h"
-#include "support/wait_for.h"
+#include "tests/support/wait_for.h"
 
 namespace glintdeck {
 namespace {

@@ -10,12 +10,12 @@
 
 #include "display/refresh_engine.h"
 #include "export/export_hub.h"
-#include "export/scratch_folder.h"
 #include "history/screen_history.h"
 #include "link/clock.h"
 #include "link/usb_link.h"
 #include "sim/simulated_instrument.h"
-#include "support/wait_for.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/wait_for.h"
 #include "watch/watch_monitor.h"
 
 namespace glintdeck {

@@ -7,8 +7,8 @@
 
 #include "export/export_hub.h"
 #include "export/frame_queue.h"
-#include "support/allocation_counter.h"
-#include "support/engine_fixture.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {

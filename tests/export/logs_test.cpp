@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "export/csv_reading.h"
 #include "export/frames_log.h"
 #include "export/measurement_log.h"
-#include "export/scratch_folder.h"
 #include "export/session_logs.h"
-#include "export/small_tmpfs.h"
 #include "export/waveform_table.h"
+#include "tests/export/csv_reading.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/small_tmpfs.h"
 
 namespace glintdeck {
 namespace {
@@ -29,9 +29,9 @@ std::unique_ptr<FrameSnapshot> square_frame(int high) {
 }
 
 std::unique_ptr<MeasurementLog> open_measurement_log(const std::string& path) {
-    ExportResult failure;
+    Outcome failure;
     auto file = RowFile::create(path, failure);
-    EXPECT_TRUE(file) << failure.detail;
+    EXPECT_TRUE(file) << failure.reason();
     return std::make_unique<MeasurementLog>(std::move(file), kContext);
 }
 
@@ -87,7 +87,7 @@ TEST(MeasurementLog, EachRowHoldsTheFramesMeasurementsInSiUnits) {
 
 TEST(FramesLog, OneBlockOfRowsPerFrameWithItsNumberAndTime) {
     test::ScratchFolder folder;
-    ExportResult failure;
+    Outcome failure;
     FramesLog log(RowFile::create(folder / "f.csv", failure), kContext);
     auto frame = square_frame(25);
     frame->frame_number = 3;
@@ -118,7 +118,7 @@ void fill_the_disk(const char* what, size_t rows_per_frame) {
     test::SmallTmpfs disk;
     if (!disk.ready()) GTEST_SKIP() << disk.why_not;
     const std::string path = disk / "log.csv";
-    ExportResult failure;
+    Outcome failure;
     Log log(RowFile::create(path, failure), kContext);
     auto frame = square_frame(20);
     int frames = 0;
@@ -153,12 +153,12 @@ TEST(SessionLogs, OpenRefusesBadPathsAndCloseReportsAFailure) {
     ExportHub hub;
     SessionLogs logs(hub);
     test::ScratchFolder folder;
-    EXPECT_NE(logs.open_measurements(folder / "m.txt", kContext).find("must end in .csv"),
+    EXPECT_NE(logs.open_measurements(folder / "m.txt", kContext).reason().find("must end in .csv"),
               std::string::npos);
     EXPECT_FALSE(logs.measurements_open());
-    EXPECT_NE(logs.open_frames(folder / "no/dir/f.csv", kContext).find("No such file"),
+    EXPECT_NE(logs.open_frames(folder / "no/dir/f.csv", kContext).reason().find("No such file"),
               std::string::npos);
-    EXPECT_EQ(logs.open_measurements(folder / "m.csv", kContext), "");
+    EXPECT_EQ(logs.open_measurements(folder / "m.csv", kContext).reason(), "");
     auto frame = square_frame(20);
     hub.process_one(*frame);
     EXPECT_TRUE(logs.close_all().empty());
@@ -171,8 +171,8 @@ TEST(SessionLogs, CloseReportsWaveformsThatNeverReachedTheLog) {
     ExportHub hub;
     SessionLogs logs(hub);
     test::ScratchFolder folder;
-    ASSERT_EQ(logs.open_frames(folder / "f.csv", kContext), "");
-    ASSERT_EQ(logs.open_measurements(folder / "m.csv", kContext), "");
+    ASSERT_EQ(logs.open_frames(folder / "f.csv", kContext).reason(), "");
+    ASSERT_EQ(logs.open_measurements(folder / "m.csv", kContext).reason(), "");
     auto frame = square_frame(20);
     for (uint64_t n : {5, 6, 9, 10, 12}) {
         frame->frame_number = n;

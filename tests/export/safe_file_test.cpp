@@ -5,54 +5,25 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/scratch_folder.h"
+#include "tests/support/small_tmpfs.h"
 
 namespace glintdeck::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "glintdeck-safe-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-    std::vector<std::string> names() const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(path_))
-            found.push_back(entry.path().filename().string());
-        std::sort(found.begin(), found.end());
-        return found;
-    }
-
-  private:
-    std::string path_;
-};
-
 void put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
@@ -60,24 +31,24 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 }
 
 TEST(WriteFileSafely, ReplacesTheFileAndKeepsItsPermissions) {
-    TempFolder dir;
+    ScratchFolder dir;
     put(dir / "shot.png", "old picture, longer than the new one");
     ::chmod((dir / "shot.png").c_str(), 0640);
     const auto result = write_file_safely(dir / "shot.png", bytes_of("new"));
     ASSERT_TRUE(result.ok()) << result.reason();
-    EXPECT_EQ(contents(dir / "shot.png"), "new");
+    EXPECT_EQ(file_text(dir / "shot.png"), "new");
     EXPECT_EQ(fs::status(dir / "shot.png").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"shot.png"});
 }
 
 TEST(WriteFileSafely, NewFileGetsTheUmasksPermissions) {
-    TempFolder dir;
+    ScratchFolder dir;
     const mode_t old_mask = ::umask(027);
     const auto result = write_file_safely(dir / "new.bin", bytes_of(""));
     ::umask(old_mask);
     ASSERT_TRUE(result.ok()) << result.reason();
-    EXPECT_EQ(contents(dir / "new.bin"), "");
+    EXPECT_EQ(file_text(dir / "new.bin"), "");
     struct stat st;
     ASSERT_EQ(::stat((dir / "new.bin").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -139,12 +110,12 @@ class StepFailureTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(StepFailureTest, ReportsTheFirstFailureAndLeavesNoTemporary) {
     const FaultCase c = GetParam();
-    TempFolder dir;
+    ScratchFolder dir;
     put(dir / "shot.gif", "old picture");
     FailingCalls calls(c.step, c.error);
     const auto result = write_file_safely(dir / "shot.gif", bytes_of("new picture bytes"), calls);
-    EXPECT_EQ(result.error_number, c.error);
-    EXPECT_EQ(contents(dir / "shot.gif"), c.old_file_kept ? "old picture" : "new picture bytes");
+    EXPECT_EQ(result.error_number(), c.error);
+    EXPECT_EQ(file_text(dir / "shot.gif"), c.old_file_kept ? "old picture" : "new picture bytes");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"shot.gif"});
 }
 
@@ -160,40 +131,40 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteFileSafely, FolderThatCannotSyncIsNoFailure) {
-    TempFolder dir;
+    ScratchFolder dir;
     FailingCalls calls(Step::folder_fsync, EINVAL);
     EXPECT_TRUE(write_file_safely(dir / "a.bmp", bytes_of("BM"), calls).ok());
-    EXPECT_EQ(contents(dir / "a.bmp"), "BM");
+    EXPECT_EQ(file_text(dir / "a.bmp"), "BM");
 }
 
 TEST(WriteFileSafely, ReasonIsTheSystemsText) {
-    EXPECT_EQ(FileWriteResult{ENOSPC}.reason(), "No space left on device");
-    EXPECT_EQ(FileWriteResult{EISDIR}.reason(), "Is a directory");
+    EXPECT_EQ(Outcome::from_errno(ENOSPC).reason(), "No space left on device");
+    EXPECT_EQ(Outcome::from_errno(EISDIR).reason(), "Is a directory");
 }
 
 TEST(WriteFileSafely, OddTargetsAreRefusedAndLeftAlone) {
-    TempFolder dir;
+    ScratchFolder dir;
     fs::create_directory(dir / "folder.png");
     put(dir / "folder.png/inside", "x");
     ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
-    EXPECT_EQ(write_file_safely(dir / "folder.png", bytes_of("new")).error_number, EISDIR);
-    EXPECT_EQ(write_file_safely(dir / "pipe.png", bytes_of("new")).error_number,
+    EXPECT_EQ(write_file_safely(dir / "folder.png", bytes_of("new")).error_number(), EISDIR);
+    EXPECT_EQ(write_file_safely(dir / "pipe.png", bytes_of("new")).error_number(),
               kNotRegularFileError);
-    EXPECT_EQ(write_file_safely(dir.path() + "/", bytes_of("new")).error_number, EISDIR);
+    EXPECT_EQ(write_file_safely(dir.path() + "/", bytes_of("new")).error_number(), EISDIR);
     EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
-    EXPECT_EQ(contents(dir / "folder.png/inside"), "x");
+    EXPECT_EQ(file_text(dir / "folder.png/inside"), "x");
     EXPECT_TRUE(fs::is_fifo(dir / "pipe.png"));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder.png", "pipe.png"}));
     if (::geteuid() == 0) {  // a device node of our own, never a real one in /dev
         ASSERT_EQ(::mknod((dir / "null.png").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
-        EXPECT_EQ(write_file_safely(dir / "null.png", bytes_of("new")).error_number,
+        EXPECT_EQ(write_file_safely(dir / "null.png", bytes_of("new")).error_number(),
                   kNotRegularFileError);
         EXPECT_TRUE(fs::is_character_file(dir / "null.png"));
     }
 }
 
 TEST(WriteFileSafely, SymbolicLinksStayLinksAndTheirFileIsReplaced) {
-    TempFolder dir;
+    ScratchFolder dir;
     fs::create_directory(dir / "real");
     put(dir / "real/shot.png", "old");
     fs::create_symlink("real/shot.png", dir / "hop");          // relative, from the link's folder
@@ -204,16 +175,16 @@ TEST(WriteFileSafely, SymbolicLinksStayLinksAndTheirFileIsReplaced) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
     EXPECT_TRUE(fs::is_symlink(dir / "hop"));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.png"));
-    EXPECT_EQ(contents(dir / "real/shot.png"), "new");
-    EXPECT_EQ(contents(dir / "real/new.png"), "made");
+    EXPECT_EQ(file_text(dir / "real/shot.png"), "new");
+    EXPECT_EQ(file_text(dir / "real/new.png"), "made");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"dangling.png", "hop", "link.png", "real"}));
 
     fs::create_symlink("loop.png", dir / "loop.png");
-    EXPECT_EQ(write_file_safely(dir / "loop.png", bytes_of("x")).error_number, ELOOP);
+    EXPECT_EQ(write_file_safely(dir / "loop.png", bytes_of("x")).error_number(), ELOOP);
 }
 
 TEST(WriteFileSafely, TemporaryNameFitsForTheLongestNames) {
-    TempFolder dir;
+    ScratchFolder dir;
     const std::string ascii = std::string(251, 'a') + ".png";
     // 83 three-byte characters and ".png": 253 bytes, cut for the temporary name mid-way.
     std::string chinese;
@@ -223,7 +194,7 @@ TEST(WriteFileSafely, TemporaryNameFitsForTheLongestNames) {
         put(dir / name, "old");
         const auto result = write_file_safely(dir / name, bytes_of("new"));
         ASSERT_TRUE(result.ok()) << name.size() << " bytes: " << result.reason();
-        EXPECT_EQ(contents(dir / name), "new");
+        EXPECT_EQ(file_text(dir / name), "new");
     }
     EXPECT_EQ(dir.names().size(), 2u);
 }
@@ -238,14 +209,14 @@ class CheckWritableTargetTest : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckWritableTargetTest, AnswersAsTheWriterWould) {
     const CheckCase c = GetParam();
-    TempFolder dir;
+    ScratchFolder dir;
     put(dir / "old.png", "old");
     put(dir / "plain", "file");
     fs::create_directory(dir / "folder");
     ::mkfifo((dir / "pipe.png").c_str(), 0600);
     fs::create_symlink("old.png", dir / "link.png");
-    EXPECT_EQ(check_writable_target(dir / c.target).error_number, c.error);
-    EXPECT_EQ(contents(dir / "old.png"), "old");
+    EXPECT_EQ(check_writable_target(dir / c.target).error_number(), c.error);
+    EXPECT_EQ(file_text(dir / "old.png"), "old");
     EXPECT_FALSE(fs::exists(dir / "new.png"));
 }
 
@@ -261,33 +232,24 @@ INSTANTIATE_TEST_SUITE_P(Targets, CheckWritableTargetTest,
 
 TEST(CheckWritableTarget, ReadOnlyFolderIsRefused) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    TempFolder dir;
+    ScratchFolder dir;
     ::chmod(dir.path().c_str(), 0500);
-    EXPECT_EQ(check_writable_target(dir / "new.png").error_number, EACCES);
+    EXPECT_EQ(check_writable_target(dir / "new.png").error_number(), EACCES);
 }
 
 // The real thing: a 64 KiB tmpfs filled up, then a file replaced on it.
 TEST(WriteFileSafely, FullTmpfsKeepsTheOldFileByteForByte) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root; the seam tests cover it";
-    TempFolder mount_point;
-    if (::mount("tmpfs", mount_point.path().c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << FileWriteResult{errno}.reason();
+    SmallTmpfs disk;
+    if (!disk.ready()) GTEST_SKIP() << disk.why_not;
     const std::string old_picture(5000, 'o');
-    put(mount_point / "shot.png", old_picture);
-    {
-        std::ofstream filler(mount_point / "filler", std::ios::binary);
-        const std::string block(4096, 'f');
-        for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
-    }
+    put(disk / "shot.png", old_picture);
+    disk.fill();
     const std::string picture(20000, 'n');
-    const auto result = write_file_safely(mount_point / "shot.png", bytes_of(picture));
-    const std::string kept = contents(mount_point / "shot.png");
-    const auto names = mount_point.names();
-    ::umount(mount_point.path().c_str());
-    EXPECT_EQ(result.error_number, ENOSPC);
+    const Outcome result = write_file_safely(disk / "shot.png", bytes_of(picture));
+    EXPECT_EQ(result.error_number(), ENOSPC);
     EXPECT_EQ(result.reason(), "No space left on device");
-    EXPECT_EQ(kept, old_picture);
-    EXPECT_EQ(names, (std::vector<std::string>{"filler", "shot.png"}));
+    EXPECT_EQ(file_text(disk / "shot.png"), old_picture);
+    EXPECT_EQ(disk.names(), (std::vector<std::string>{"filler", "shot.png"}));
 }
 
 }  // namespace

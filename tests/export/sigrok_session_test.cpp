@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "export/csv_reading.h"
 #include "export/export_file.h"
-#include "export/scratch_folder.h"
 #include "export/waveform_table.h"
+#include "tests/export/csv_reading.h"
+#include "tests/support/scratch_folder.h"
 
 namespace glintdeck {
 namespace {

@@ -8,9 +8,9 @@
 #include <locale>
 
 #include "export/csv_export.h"
-#include "export/csv_reading.h"
 #include "export/fixed_decimal.h"
 #include "export/frame_snapshot.h"
+#include "tests/export/csv_reading.h"
 
 namespace glintdeck {
 namespace {

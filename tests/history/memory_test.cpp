@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "history/screen_history.h"
-#include "support/allocation_counter.h"
 #include "tests/history/demo_session.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

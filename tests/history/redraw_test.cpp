@@ -10,6 +10,7 @@
 
 #include "history/screen_history.h"
 #include "tests/history/demo_session.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck {
 namespace {
@@ -60,7 +61,11 @@ TEST_P(EveryFrameTest, EqualsTheLivePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, EveryFrameTest,
-                         ::testing::Values(&test::demo_keys(), &test::spectrum_keys()));
+                         ::testing::Values(&test::demo_keys(), &test::spectrum_keys()),
+                         [](const auto& info) {
+                             return std::string(info.param == &test::demo_keys() ? "demo_keys"
+                                                                                 : "spectrum_keys");
+                         });
 
 TEST(HistoryRedraw, AFullRingKeepsItsNewestFramesExact) {
     constexpr uint32_t kSlots = 70;

@@ -12,6 +12,7 @@
 
 #include "history/screen_history.h"
 #include "tests/history/demo_session.h"
+#include "tests/support/scratch_folder.h"
 #include "usb/capture_format.h"
 #include "usb/capture_replay.h"
 
@@ -24,20 +25,14 @@ using test::picture_checksum;
 class SavedSpanTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char folder[] = "/tmp/glintdeck-history-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        folder_ = folder;
+        ASSERT_FALSE(folder_.path().empty());
         for (int i = 0; i < 160; ++i) {
             demo_.next_exchange();
             live_.push_back(picture_checksum(demo_.layers()));
         }
         history_.catch_up();
     }
-    void TearDown() override {
-        std::remove(file().c_str());
-        rmdir(folder_.c_str());
-    }
-    std::string file() const { return folder_ + "/span.pcap"; }
+    std::string file() const { return folder_ / "span.pcap"; }
 
     // Replays the saved file with a history of its own; the pictures after each exchange.
     std::vector<uint64_t> replay(ScreenHistory& copy) {
@@ -56,11 +51,11 @@ class SavedSpanTest : public ::testing::Test {
     ScreenHistory history_{history_budget_for_exchanges(400)};
     DemoSession demo_{history_};
     std::vector<uint64_t> live_;
-    std::string folder_;
+    test::ScratchFolder folder_;
 };
 
 TEST_F(SavedSpanTest, TheRingFromTheStartReplaysToTheSamePictures) {
-    ASSERT_EQ(history_.write_capture(0, 119, file()), "");
+    ASSERT_EQ(history_.write_capture(0, 119, file()).reason(), "");
     std::ifstream in(file(), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     std::vector<CaptureRecord> records;
@@ -75,7 +70,7 @@ TEST_F(SavedSpanTest, TheRingFromTheStartReplaysToTheSamePictures) {
 }
 
 TEST_F(SavedSpanTest, ASpanFromTheMiddleOpensSynchronisedWithEveryExchange) {
-    ASSERT_EQ(history_.write_capture(70, 159, file()), "");
+    ASSERT_EQ(history_.write_capture(70, 159, file()).reason(), "");
     ScreenHistory copy(history_budget_for_exchanges(400));
     EXPECT_EQ(replay(copy).size(), 90u);
     // The frames are the ones kept, byte for byte (aside from the first one's kind and the
@@ -93,10 +88,10 @@ TEST_F(SavedSpanTest, ASpanFromTheMiddleOpensSynchronisedWithEveryExchange) {
 }
 
 TEST_F(SavedSpanTest, AFailedWriteNamesTheFileAndAGoneSpanIsRefused) {
-    const std::string missing = folder_ + "/no/such/folder/span.pcap";
-    const std::string said = history_.write_capture(0, 10, missing);
+    const std::string missing = folder_ / "no/such/folder/span.pcap";
+    const std::string said = history_.write_capture(0, 10, missing).reason();
     EXPECT_NE(said.find(missing), std::string::npos) << said;
-    EXPECT_NE(history_.write_capture(150, 170, file()), "");  // beyond the newest frame
+    EXPECT_NE(history_.write_capture(150, 170, file()).reason(), "");  // beyond the newest frame
 }
 
 }  // namespace

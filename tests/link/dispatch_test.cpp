@@ -9,6 +9,7 @@
 
 #include "link/dispatch_block.h"
 #include "link_fixture.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck::test {
 namespace {
@@ -152,7 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewCase{{6, 9, 7}, 0xF1, 0xF1, 0xF1},
                       ViewCase{{6, 9, 7, 9}, 0xF1, 0xF1, 0xF1}, ViewCase{{7, 6}, 0, 0, 0xF0},
                       ViewCase{{8, 9}, 0xF1, 0xF1, 1}, ViewCase{{8, 9, 7}, 0xF1, 0xF1, 1},
-                      ViewCase{{6, 10, 20, 9}, 1, 1, 0xF1}));
+                      ViewCase{{6, 10, 20, 9}, 1, 1, 0xF1}),
+    [](const auto& info) {
+        std::string name = "blocks";
+        for (const uint8_t block : info.param.blocks) name += "_" + std::to_string(block);
+        return name;
+    });
 
 TEST_F(Dispatch, OnlySampleBlocksAreCountedAsSamples) {
     const auto payload = nonzero_payload();

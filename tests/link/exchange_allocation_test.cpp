@@ -12,7 +12,7 @@
 #include "link/link_protocol.h"
 #include "link/usb_link.h"
 #include "link/wire_bytes.h"
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 namespace glintdeck {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "link/link_protocol.h"
 #include "link/usb_link.h"
-#include "support/fake_clock.h"
-#include "support/scripted_pipes.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/scripted_pipes.h"
 
 namespace glintdeck::test {
 

@@ -154,16 +154,19 @@ TEST_F(SendRequest, PostKeyQueuesTheCodeAndCountsOnline) {
     EXPECT_EQ(keys.key_counter(), 2u);
 }
 
+// Sixteen codes, under two seconds of exchanges: the number itself, so that a changed
+// bound fails here rather than passing with it.
 TEST_F(SendRequest, AFullQueueRefusesTheNewestCodeAndTakesOneAgainOnceDrained) {
     mode = kOnline;
-    for (size_t i = 0; i < kKeyQueueLength; ++i)
-        ASSERT_EQ(post_key(mode, keys, uint8_t(100 + i)), KeyPost::queued);
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(post_key(mode, keys, uint8_t(100 + i)), KeyPost::queued) << i;
     EXPECT_EQ(post_key(mode, keys, 99), KeyPost::full);
-    EXPECT_EQ(keys.key_counter(), kKeyQueueLength);
+    EXPECT_EQ(keys.waiting(), 16u);
+    EXPECT_EQ(keys.key_counter(), 16u);
     EXPECT_EQ(send(kPollCommand)[1], 100);
     EXPECT_EQ(post_key(mode, keys, 99), KeyPost::queued);
     std::vector<uint8_t> rest;
-    for (size_t i = 0; i < kKeyQueueLength; ++i) rest.push_back(send(kPollCommand)[1]);
+    for (int i = 0; i < 16; ++i) rest.push_back(send(kPollCommand)[1]);
     EXPECT_EQ(rest.front(), 101);
     EXPECT_EQ(rest.back(), 99) << "the refused code never went out; the later one did";
 }

@@ -12,6 +12,7 @@
 #include "measure/sample_lengths.h"
 #include "measure_bench.h"
 #include "readout_text.h"
+#include "tests/support/param_name.h"
 #include "wave_records.h"
 
 namespace glintdeck::test {
@@ -124,12 +125,14 @@ TEST_P(ZeroLineSign, MaximumMinimumAndMeanAreSignedAgainstTheZeroLine) {
     for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(text(1, slot), c.text) << "slot " << slot;
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ZeroLineSign,
-                         ::testing::Values(SignCase{128, 128, "_ P0 0 0 0 V _"},
-                                           SignCase{128, 129, "- P0 0 0 1 V _"},
-                                           SignCase{128, 127, "_ P0 0 0 1 V _"},
-                                           SignCase{0, 255, "- P0 2 5 5 V _"},
-                                           SignCase{255, 0, "_ P0 2 5 5 V _"}));
+INSTANTIATE_TEST_SUITE_P(
+    Levels, ZeroLineSign,
+    ::testing::Values(SignCase{128, 128, "_ P0 0 0 0 V _"}, SignCase{128, 129, "- P0 0 0 1 V _"},
+                      SignCase{128, 127, "_ P0 0 0 1 V _"}, SignCase{0, 255, "- P0 2 5 5 V _"},
+                      SignCase{255, 0, "_ P0 2 5 5 V _"}),
+    [](const auto& info) {
+        return test::param_name("zero", info.param.zero, "level", info.param.level);
+    });
 
 TEST_F(Measurements, FlatRecordPutsUpTheNoValueMarkOnceForEveryTimeKind) {
     set_slots({{MeasKind::frequency, kCh1},
@@ -165,12 +168,15 @@ TEST_P(AmplitudeGate, TimeKindsNeedMoreThan10AndCyclesMoreThan30) {
     EXPECT_NE(text(1, 2).find("V"), std::string::npos);  // voltages are never gated
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Amplitudes, AmplitudeGate,
-    ::testing::Values(GateCase{10, kNoValue, kNoValue}, GateCase{11, "~ L2 P0 5 n s _", kNoValue},
-                      GateCase{20, "~ L2 P0 5 n s _", kNoValue},
-                      GateCase{30, "~ L2 P0 5 n s _", kNoValue},
-                      GateCase{31, "~ L2 P0 5 n s _", "~ L2 P0 0 0 {M} {Hz}"}));
+INSTANTIATE_TEST_SUITE_P(Amplitudes, AmplitudeGate,
+                         ::testing::Values(GateCase{10, kNoValue, kNoValue},
+                                           GateCase{11, "~ L2 P0 5 n s _", kNoValue},
+                                           GateCase{20, "~ L2 P0 5 n s _", kNoValue},
+                                           GateCase{30, "~ L2 P0 5 n s _", kNoValue},
+                                           GateCase{31, "~ L2 P0 5 n s _", "~ L2 P0 0 0 {M} {Hz}"}),
+                         [](const auto& info) {
+                             return test::param_name("amplitude", info.param.amplitude);
+                         });
 
 TEST_F(Measurements, EdgeAndWidthReadoutsOfASquareWave) {
     bench->data.state.timebase = 10;  // 400 ns a sample

@@ -7,7 +7,7 @@
 
 #include "measure/measurements.h"
 #include "measure_bench.h"
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "wave_records.h"
 
 namespace glintdeck::test {

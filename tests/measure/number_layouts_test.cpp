@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "readout_text.h"
+#include "tests/support/param_name.h"
 #include "text/glyphs.h"
 
 namespace glintdeck::test {
@@ -45,8 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{k31, 0, "~ P0 0 ~ ~ ~ ~", 36},
         // Out of range: the digit that does not fit shows the no-value mark
         // instead of another glyph or a read past the digit fonts.
-        LayoutCase{k13, 12345, "~ ? 3 4 5 ~ ~", 38},
-        LayoutCase{k31, 65535, "~ ? L5 P3 5 ~ ~", 38}));
+        LayoutCase{k13, 12345, "~ ? 3 4 5 ~ ~", 38}, LayoutCase{k31, 65535, "~ ? L5 P3 5 ~ ~", 38}),
+    [](const auto& info) {
+        return test::param_name("layout", info.param.layout, "value", info.param.value);
+    });
 
 TEST(SignedLayoutTest, PutsTheSignInColumn33BeforeTheNumber) {
     ReadoutBuffers readouts;

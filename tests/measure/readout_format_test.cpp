@@ -5,6 +5,7 @@
 
 #include "measure/timebase_constants.h"
 #include "readout_text.h"
+#include "tests/support/param_name.h"
 #include "text/glyphs.h"
 
 namespace glintdeck::test {
@@ -76,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(
         VoltageCase{7, 200, 0, 0, 0, kBlank, "_ P0 0 0 0 V _"},
         // A volts/div value beyond every real range makes X five digits: unknown, unsigned.
         VoltageCase{11, 1000, 0, 0, 255, kMinus, "_ ? ? ? _ _ _"},
-        VoltageCase{11, 980, 0, 0, 255, kMinus, "- L9 P9 9 6 V _"}));
+        VoltageCase{11, 980, 0, 0, 255, kMinus, "- L9 P9 9 6 V _"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name("range", c.range, "vdiv", c.vdiv_value, "alt", c.alt, "probe",
+                                c.probe, "level", c.level);
+    });
 
 TEST_F(ReadoutFormat, UnknownRangeOrProbeWritesNothing) {
     for (uint8_t range : {0, 12, 255}) {
@@ -136,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         // ... and beyond that (V 100000 would be 1000.0 MHz) it is unknown, not wrong.
         FrequencyCase{0, 40, 200, "~ ? ? ? _ _ _"}, FrequencyCase{0, 496, 988, "~ ? ? ? _ _ _"},
         // Sums that the measurements never hand over still never divide by zero.
-        FrequencyCase{10, 16, 0, "~ ? ? ? _ _ _"}));
+        FrequencyCase{10, 16, 0, "~ ? ? ? _ _ _"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name("timebase", c.timebase, "cycles", c.cycles, "span", c.span);
+    });
 
 TEST_F(ReadoutFormat, RollTimebasesHaveNoFrequencyOrTimeReadout) {
     for (uint8_t timebase : {22, 30, 255}) {
@@ -175,7 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{16, 990, 4, "~ P9 9 0 0 m s"},    // the largest: 9.900 ms
                       TimeCase{21, 122, 4, "~ L6 P1 0 m s _"},   // 61.0 ms
                       TimeCase{10, 990, 0, "~ ? ? ? _ _ _"},
-                      TimeCase{10, 65535, 1, "~ ? ? ? _ _ _"}));
+                      TimeCase{10, 65535, 1, "~ ? ? ? _ _ _"}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name("timebase", c.timebase, c.numerator, "over", c.denominator);
+    });
 
 // ---- every readout -------------------------------------------------------------------
 

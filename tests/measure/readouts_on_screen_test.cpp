@@ -8,7 +8,8 @@
 #include "display/engine/layer_blanking.h"
 #include "measure/meas_kind.h"
 #include "readout_text.h"
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/param_name.h"
 #include "wave_records.h"
 
 namespace glintdeck::test {
@@ -102,7 +103,8 @@ TEST_P(MeasurePages, FourthRedrawShowsTheValueInItsChannelsLayerOnly) {
     EXPECT_TRUE(readout_columns_clear_except(kCh2TraceLayer, 0, -1));
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuIds, MeasurePages, ::testing::Values(116, 216));
+INSTANTIATE_TEST_SUITE_P(MenuIds, MeasurePages, ::testing::Values(116, 216),
+                         [](const auto& info) { return test::param_name("menu", info.param); });
 
 TEST_F(ReadoutsOnScreen, MovingASlotToTheOtherChannelClearsItInBothLayers) {
     show_page(kMeasureTypesPage,

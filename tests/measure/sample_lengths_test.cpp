@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/param_name.h"
 #include "wave_records.h"
 
 namespace glintdeck::test {
@@ -112,7 +113,11 @@ TEST_P(CycleBand, OnlyASampleOutsideTheBandChangesTheState) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, CycleBand,
                          ::testing::Values(GlitchCase{30, 128, 4}, GlitchCase{30, 127, 5},
-                                           GlitchCase{60, 133, 4}, GlitchCase{60, 134, 5}));
+                                           GlitchCase{60, 133, 4}, GlitchCase{60, 134, 5}),
+                         [](const auto& info) {
+                             return test::param_name("index", info.param.index, "value",
+                                                     info.param.value);
+                         });
 
 TEST(SampleLengths, CycleCounterNeedsItsFirstCrossingEarlyInTheRecord) {
     // Index 0 is never looked at; the first state must appear by index 100 and the first

@@ -4,6 +4,7 @@
 
 #include "measure/readout_format.h"
 #include "readout_text.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck::test {
 namespace {
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         TimebaseCase{19, "400 us", "L5 P0 0 H z _", "L5 L0 P0 0 H z", "L2 P0 0 0 m s"},
         // 20.0 Hz, 200.0 Hz, 50.0 ms
         TimebaseCase{20, "1 ms", "L2 P0 0 H z _", "L2 L0 P0 0 H z", "L5 P0 0 m s _"},
-        TimebaseCase{21, "2 ms", "L1 P0 0 H z _", "L1 L0 P0 0 H z", "L1 L0 P0 0 m s"}));
+        TimebaseCase{21, "2 ms", "L1 P0 0 H z _", "L1 L0 P0 0 H z", "L1 L0 P0 0 m s"}),
+    [](const auto& info) { return test::param_name("timebase", info.param.timebase); });
 
 }  // namespace
 }  // namespace glintdeck::test

@@ -31,7 +31,7 @@ TEST(BashCompletion, OffersExactlyTheOptionsOfHelp) {
     const std::string unoffered = missing_from(offered, help);
     EXPECT_TRUE(unoffered.empty())
         << "glintdeck --help lists options that packaging/glintdeck.bash-completion does not "
-           "offer; add each to one of its four lists (packaging/README.md, \"Adding an "
+           "offer; add each to one of its lists (packaging/README.md, \"Adding an "
            "option\"):\n"
         << unoffered;
     const std::string stale = missing_from(help, offered);
@@ -43,8 +43,8 @@ TEST(BashCompletion, OffersExactlyTheOptionsOfHelp) {
 }
 
 // After an option the value is completed by what --help calls it: files for FILE (or
-// FILE.csv), folders for DIR or FOLDER, nothing (not the options) for anything else, and
-// after an option without a value the next option.
+// FILE.csv), folders for DIR or FOLDER, the words of a choice ("zh|en"), nothing (not the
+// options) for anything else, and after an option without a value the next option.
 TEST(BashCompletion, CompletesAfterEachOptionByItsValue) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -68,6 +68,17 @@ TEST(BashCompletion, CompletesAfterEachOptionByItsValue) {
         }
         std::set<std::string> expected;
         const char* list = "value_options";
+        if (kind == ValueKind::kChoice) {
+            const QStringList words = QString::fromStdString(option.value).split('|');
+            for (const QString& word : words) expected.insert(word.toStdString());
+            EXPECT_EQ(complete({"glintdeck", name, ""}), expected) << where << "choice_options";
+            EXPECT_EQ(complete({"glintdeck", name, "=", ""}), expected)
+                << option.name << "=" << option.value;
+            EXPECT_EQ(complete({"glintdeck", name, words[0].left(1)}),
+                      std::set<std::string>{words[0].toStdString()})
+                << where << "choice_options";
+            continue;
+        }
         if (kind == ValueKind::kFile) {
             expected = {file.toStdString(), folder};
             list = "file_options";
@@ -79,9 +90,9 @@ TEST(BashCompletion, CompletesAfterEachOptionByItsValue) {
         EXPECT_EQ(complete({"glintdeck", name, "=", prefix}), expected)
             << option.name << "=" << option.value;
     }
-    // The options of today exercise files, other values and plain options.
-    EXPECT_TRUE(kinds.contains(ValueKind::kFile) && kinds.contains(ValueKind::kOther) &&
-                kinds.contains(ValueKind::kNone));
+    // The options of today exercise files, choices, other values and plain options.
+    EXPECT_TRUE(kinds.contains(ValueKind::kFile) && kinds.contains(ValueKind::kChoice) &&
+                kinds.contains(ValueKind::kOther) && kinds.contains(ValueKind::kNone));
 }
 
 }  // namespace

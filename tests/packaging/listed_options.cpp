@@ -29,10 +29,12 @@ std::vector<ListedOption> options_of_help(const std::string& help) {
 }
 
 ValueKind value_kind(const std::string& value) {
-    static const std::regex file("FILE(\\.[A-Za-z0-9]+)?"), folder("DIR|FOLDER");
+    static const std::regex file("FILE(\\.[A-Za-z0-9]+)?"), folder("DIR|FOLDER"),
+        choice("[a-z0-9]+(\\|[a-z0-9]+)+");
     if (value.empty()) return ValueKind::kNone;
     if (std::regex_match(value, file)) return ValueKind::kFile;
     if (std::regex_match(value, folder)) return ValueKind::kFolder;
+    if (std::regex_match(value, choice)) return ValueKind::kChoice;
     return ValueKind::kOther;
 }
 

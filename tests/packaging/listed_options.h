@@ -20,7 +20,8 @@ struct ListedOption {
 
 // What the shell should complete after an option, by the name --help gives its value:
 // "FILE" or "FILE.csv" a file, "DIR" or "FOLDER" a folder, anything else nothing.
-enum class ValueKind { kNone, kFile, kFolder, kOther };
+// A value --help spells as words between bars ("zh|en") is one of those words.
+enum class ValueKind { kNone, kFile, kFolder, kChoice, kOther };
 ValueKind value_kind(const std::string& value);
 
 // The option lines of a --help text: an indented "--name" or "--name VALUE" (also

@@ -49,6 +49,9 @@ TEST(ListedOptions, KindOfValueFollowsItsName) {
         {"FOLDER", ValueKind::kFolder},
         {"SECONDS", ValueKind::kOther},
         {"[ADDR:]PORT", ValueKind::kOther},
+        {"zh|en", ValueKind::kChoice},
+        {"ZH|EN", ValueKind::kOther},
+        {"zh|", ValueKind::kOther},
     };
     for (const auto& c : cases) EXPECT_EQ(value_kind(c.value), c.kind) << c.value;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/param_name.h"
+
 namespace glintdeck {
 namespace {
 
@@ -97,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{":DISP:DATA? png, color", ScpiHeader::display_data, true, ok},
         LineCase{":DISP:DATA? PNG, SEPIA", ScpiHeader::none, false,
                  ScpiError::illegal_parameter_value},
-        LineCase{":DISP:DATA? PNG,", ScpiHeader::none, false, ScpiError::illegal_parameter_value}));
+        LineCase{":DISP:DATA? PNG,", ScpiHeader::none, false, ScpiError::illegal_parameter_value}),
+    [](const auto& info) { return test::param_name(info.index, info.param.line); });
 
 TEST(ScpiUnits, SplitAtSemicolonsOutsideQuotesAndBlocks) {
     std::string_view rest = ":A 'x;y';B #15ab;de;;C";
@@ -163,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"255", 255}, KeyCase{"CH1POS:CW", 49}, KeyCase{"ch1pos:ccw", 47},
                     KeyCase{"TIMEDIV:CW", 241}, KeyCase{"TIMEDIV:CCW", 239},
                     KeyCase{"LEVEL:CW", 145}, KeyCase{"TIMEDIV", -1}, KeyCase{"TIMEDIV:UP", -1},
-                    KeyCase{"F6", -1}, KeyCase{"-1", -1}, KeyCase{"1x", -1}, KeyCase{"", -1}));
+                    KeyCase{"F6", -1}, KeyCase{"-1", -1}, KeyCase{"1x", -1}, KeyCase{"", -1}),
+    [](const auto& info) { return test::param_name(info.index, info.param.text); });
 
 }  // namespace
 }  // namespace glintdeck

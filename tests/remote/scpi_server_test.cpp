@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "remote/fake_instrument.h"
-#include "remote/socket_client.h"
+#include "tests/remote/fake_instrument.h"
+#include "tests/remote/socket_client.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck {
 namespace {
@@ -24,7 +25,7 @@ class Server : public testing::Test {
     void start(ServerLimits limits = {}) {
         server = std::make_unique<ScpiServer>(instrument, ScpiSettings{"1.0", false}, limits);
         ListenAddress loopback;
-        ASSERT_EQ(server->open(loopback), "");
+        ASSERT_EQ(server->open(loopback).reason(), "");
         ASSERT_NE(server->port(), 0);
         server->start();
     }
@@ -174,11 +175,11 @@ TEST_F(Server, AClientThatEndsItsInputStillGetsItsReplies) {
 TEST(ServerAddress, ANonLoopbackAddressMustBeNamed) {
     FakeInstrument instrument;
     ScpiServer unnamed(instrument, {});
-    EXPECT_NE(unnamed.open({"0.0.0.0", 0, false}).find("refusing"), std::string::npos);
+    EXPECT_NE(unnamed.open({"0.0.0.0", 0, false}).reason().find("refusing"), std::string::npos);
     ScpiServer named(instrument, {});
-    EXPECT_EQ(named.open({"0.0.0.0", 0, true}), "");
+    EXPECT_EQ(named.open({"0.0.0.0", 0, true}).reason(), "");
     ScpiServer loopback(instrument, {});
-    EXPECT_EQ(loopback.open({"127.0.0.2", 0, false}), "");
+    EXPECT_EQ(loopback.open({"127.0.0.2", 0, false}).reason(), "");
 }
 
 struct AddressCase {
@@ -211,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{"65536", false, {}}, AddressCase{"", false, {}},
                     AddressCase{":5025", false, {}}, AddressCase{"localhost:5025", false, {}},
                     AddressCase{"1.2.3.4:", false, {}}, AddressCase{"50x", false, {}},
-                    AddressCase{"-1", false, {}}));
+                    AddressCase{"-1", false, {}}),
+    [](const auto& info) { return test::param_name(info.index, info.param.text); });
 
 }  // namespace
 }  // namespace glintdeck

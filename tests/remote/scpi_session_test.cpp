@@ -11,11 +11,11 @@
 #include <sstream>
 
 #include "export/csv_export.h"
-#include "export/csv_reading.h"
 #include "export/measurement_log.h"
-#include "export/scratch_folder.h"
 #include "export/waveform_table.h"
-#include "remote/fake_instrument.h"
+#include "tests/export/csv_reading.h"
+#include "tests/remote/fake_instrument.h"
+#include "tests/support/scratch_folder.h"
 
 namespace glintdeck {
 namespace {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "remote/model_instrument.h"
 #include "remote/scpi_session.h"
+#include "tests/remote/model_instrument.h"
 
 namespace glintdeck {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "remote/scpi_server.h"
 #include "socket_client.h"
+#include "tests/watch/watch_session.h"
 #include "watch/watch_monitor.h"
 #include "watch/watch_remote.h"
-#include "watch/watch_session.h"
 
 namespace glintdeck {
 namespace {
@@ -35,7 +35,7 @@ class ScpiWatch : public testing::Test {
         instrument = std::make_unique<WatchedInstrument>(watch);
         server = std::make_unique<ScpiServer>(*instrument, ScpiSettings{"1.0", false});
         ListenAddress loopback;
-        ASSERT_EQ(server->open(loopback), "");
+        ASSERT_EQ(server->open(loopback).reason(), "");
         server->start();
         client = std::make_unique<test::SocketClient>(server->port());
     }

@@ -9,7 +9,7 @@
 
 #include "sim/simulated_instrument.h"
 #include "sim_wire.h"
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

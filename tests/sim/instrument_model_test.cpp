@@ -6,6 +6,7 @@
 
 #include "sim/front_panel_codes.h"
 #include "sim/scales.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck::sim {
 namespace {
@@ -28,14 +29,14 @@ TEST_P(VoltsPerDivSteps, FollowOneTwoFive) {
     EXPECT_EQ(v.microvolts, c.microvolts);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllRanges, VoltsPerDivSteps,
-                         ::testing::Values(RangeCase{1, 200, 2'000}, RangeCase{2, 500, 5'000},
-                                           RangeCase{3, 100, 10'000}, RangeCase{4, 200, 20'000},
-                                           RangeCase{5, 500, 50'000}, RangeCase{6, 100, 100'000},
-                                           RangeCase{7, 200, 200'000}, RangeCase{8, 500, 500'000},
-                                           RangeCase{9, 100, 1'000'000},
-                                           RangeCase{10, 200, 2'000'000},
-                                           RangeCase{11, 500, 5'000'000}));
+INSTANTIATE_TEST_SUITE_P(
+    AllRanges, VoltsPerDivSteps,
+    ::testing::Values(RangeCase{1, 200, 2'000}, RangeCase{2, 500, 5'000}, RangeCase{3, 100, 10'000},
+                      RangeCase{4, 200, 20'000}, RangeCase{5, 500, 50'000},
+                      RangeCase{6, 100, 100'000}, RangeCase{7, 200, 200'000},
+                      RangeCase{8, 500, 500'000}, RangeCase{9, 100, 1'000'000},
+                      RangeCase{10, 200, 2'000'000}, RangeCase{11, 500, 5'000'000}),
+    [](const auto& info) { return test::param_name("range", info.param.range); });
 
 TEST(KnobCodes, DecodeKnobAndStep) {
     EXPECT_EQ(decode_knob(48).knob, kKnobCh1Position);
@@ -171,7 +172,11 @@ INSTANTIATE_TEST_SUITE_P(AllPages, MenuKeys,
                          ::testing::Values(PageCase{kKeyMathMenu, 6}, PageCase{kKeyCh2Menu, 7},
                                            PageCase{kKeyDisplay, 15}, PageCase{kKeyAcquire, 17},
                                            PageCase{kKeyWaveform, 21}, PageCase{kKeySetup, 22},
-                                           PageCase{kKeyTrigMenu, 13}, PageCase{kKeyMeasure, 116}));
+                                           PageCase{kKeyTrigMenu, 13}, PageCase{kKeyMeasure, 116}),
+                         [](const auto& info) {
+                             return test::param_name("key", info.param.key, "menu",
+                                                     info.param.menu_id);
+                         });
 
 TEST(MenuKeys, MeasureTogglesBetweenTypesAndSourcesAndChannelMenuSwitchesOff) {
     InstrumentModel m;

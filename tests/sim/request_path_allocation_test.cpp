@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "sim/front_panel_codes.h"
-#include "sim/sim_wire.h"
 #include "sim/simulated_instrument.h"
-#include "support/allocation_counter.h"
-#include "support/fake_clock.h"
+#include "tests/sim/sim_wire.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

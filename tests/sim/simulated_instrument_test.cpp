@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "sim/front_panel_codes.h"
-#include "sim/sim_wire.h"
-#include "support/fake_clock.h"
+#include "tests/sim/sim_wire.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

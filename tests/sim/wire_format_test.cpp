@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "sim/sim_wire.h"
+#include "tests/sim/sim_wire.h"
+#include "tests/support/param_name.h"
 
 namespace glintdeck::sim {
 namespace {
@@ -63,8 +64,10 @@ TEST_P(FrameLayout, MagicAndPaddingWhereTheLinkLooks) {
 
 INSTANTIATE_TEST_SUITE_P(Blocks, FrameLayout,
                          ::testing::Values(LayoutCase{96, 104, 128}, LayoutCase{512, 520, 640},
-                                           LayoutCase{498, 508, 512},
-                                           LayoutCase{1024, 1032, 1152}));
+                                           LayoutCase{498, 508, 512}, LayoutCase{1024, 1032, 1152}),
+                         [](const auto& info) {
+                             return test::param_name("length", info.param.length);
+                         });
 
 TEST(FrameLayoutLimits, RefusesWhatDoesNotFit) {
     uint8_t payload[1024] = {};

@@ -1,6 +1,6 @@
 // The picture helper must fail a region or a drawing that leaves the frame buffer instead
 // of reading or writing another row's bytes or past the storage.
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

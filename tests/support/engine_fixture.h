@@ -16,8 +16,8 @@
 
 #include "display/refresh_engine.h"
 #include "link/dispatch_block.h"
-#include "support/fake_clock.h"
-#include "support/golden.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/golden.h"
 
 namespace glintdeck::test {
 

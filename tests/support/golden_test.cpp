@@ -1,6 +1,6 @@
 // The golden-picture helper every whole-screen test relies on: a fault here would let
 // wrong pictures pass everywhere, so its comparison and its update switch are pinned down.
-#include "support/golden.h"
+#include "tests/support/golden.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

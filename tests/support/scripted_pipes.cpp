@@ -1,4 +1,4 @@
-#include "support/scripted_pipes.h"
+#include "tests/support/scripted_pipes.h"
 
 #include <algorithm>
 #include <cstring>

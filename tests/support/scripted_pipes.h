@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "link/usb_pipes.h"
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck::test {
 

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
+#include "tests/support/param_name.h"
 #include "text/glyphs.h"
 #include "text/texts.h"
 
@@ -163,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{{54, 54, 3, 3, 3, 3, 3, 3, 3, 3}, 2},  // 8, W = 9
                       PackCase{{0, 0, 0, 0, 0, 54, 54, 3, 3, 3}, 6},  // 48 pixels: cut
                       PackCase{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 6},    // 80 pixels: cut
-                      PackCase{{0, 0, 0, 0, 0, 4, 3, 3, 3, 3}, 6}));  // 43, W = 44
+                      PackCase{{0, 0, 0, 0, 0, 4, 3, 3, 3, 3}, 6}),
+    [](const auto& info) {
+        return test::param_name("case", info.index, "bytes", info.param.bytes);
+    });  // 43, W = 44
 
 TEST(DrawPropText, StartsOnePixelRightOfTheColumnAndPacksWithoutGaps) {
     FrameBuffer fb;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "display/engine/menu_pass.h"
-#include "support/golden.h"
+#include "tests/support/golden.h"
 
 namespace glintdeck {
 namespace {

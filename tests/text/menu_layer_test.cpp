@@ -9,8 +9,9 @@
 #include <random>
 
 #include "display/engine/menu_pass.h"
+#include "tests/support/param_name.h"
+#include "tests/text/menu_cells.h"
 #include "text/menu/page_grid.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {
@@ -60,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectionCase{4, PageKind::trigger}, SelectionCase{8, PageKind::trigger},
                       SelectionCase{16, PageKind::trigger}, SelectionCase{20, PageKind::trigger},
                       SelectionCase{115, PageKind::trigger}, SelectionCase{117, PageKind::trigger},
-                      SelectionCase{217, PageKind::trigger},
-                      SelectionCase{255, PageKind::trigger}));
+                      SelectionCase{217, PageKind::trigger}, SelectionCase{255, PageKind::trigger}),
+    [](const auto& info) { return test::param_name("menu", info.param.menu_id); });
 
 TEST(PageKindTable, HoldsOnlyTheListedPagesBesidesTrigger) {
     int non_trigger = 0;

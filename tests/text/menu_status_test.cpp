@@ -2,6 +2,7 @@
 // indicator, marker placement), position marker sprites, spectrum scale, trigger status.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -9,13 +10,14 @@
 #include <vector>
 
 #include "display/engine/engine_state.h"
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
+#include "tests/support/param_name.h"
+#include "tests/text/menu_cells.h"
 #include "text/glyphs.h"
 #include "text/menu/position_marker.h"
 #include "text/menu/spectrum_scale.h"
 #include "text/menu/top_line.h"
 #include "text/menu/trigger_status.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {
@@ -235,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
             16, {point(1, 3, 25), small(0, 3, 26), small(0, 3, 27), small(kMilli, 3, 28)}, 2e5f},
         TimeCase{24, {small(5, 3, 25), small(0, 3, 26), small(kMilli, 3, 28)}, 1e8f},
         TimeCase{26, {point(2, 3, 25), small(5, 3, 26), small(0, 3, 27), small(0, 3, 28)}, 5e8f},
-        TimeCase{30, {lead(5, 3, 25), point(0, 3, 26), small(0, 3, 27), small(0, 3, 28)}, 1e10f}));
+        TimeCase{30, {lead(5, 3, 25), point(0, 3, 26), small(0, 3, 27), small(0, 3, 28)}, 1e10f}),
+    [](const auto& info) { return test::param_name("timebase", info.param.timebase); });
 
 TEST(TimePerDivision, AboveThirtyDrawsNothingAndKeepsTheFactor) {
     Fixture f;
@@ -407,74 +410,89 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{16, 1, {point(1, 205, 4), small(2, 205, 5), small(5, 205, 6)}, 21},
                       ScaleCase{17, 1, {small(5, 205, 4), small(0, 205, 5), small(0, 205, 6)}, 0},
                       ScaleCase{
-                          255, 255, {point(5, 205, 4), small(0, 205, 5), small(0, 205, 6)}, 0}));
+                          255, 255, {point(5, 205, 4), small(0, 205, 5), small(0, 205, 6)}, 0}),
+    [](const auto& info) {
+        return test::param_name("timebase", info.param.fft_timebase, "zoom", info.param.zoom);
+    });
 
 // ---- trigger status ------------------------------------------------------------------
 
-TEST(TriggerStatus, EdgeOnChannelOne) {
-    Fixture f;  // trig_type 0, source 0, acquire_mode 128
-    draw_trigger_status(*f.fb, f.state);
-    EXPECT_TRUE(holds(*f.fb, {big(60, 220, 37), small(13, 222, 34), small(18, 222, 35),
-                              small(1, 222, 36), big(63, 217, 31)}));
-}
+struct TriggerCase {
+    const char* name;
+    uint8_t trig_type;
+    std::vector<std::array<int, 3>> params;  // {type, index, value} of trig_params
+    uint8_t acquire_mode;
+    std::vector<Cell> cells;
+    std::vector<std::array<int, 2>> blank_columns;  // first and last, on rows 222..230
+};
 
-TEST(TriggerStatus, EdgeFallingFromAcLineLeavesTheSpaceBlank) {
+class TriggerStatus : public ::testing::TestWithParam<TriggerCase> {};
+
+TEST_P(TriggerStatus, DrawsTheTypeSourceAndIconOfTheGroupInForce) {
+    const TriggerCase& c = GetParam();
     Fixture f;
-    f.state.trig_params[0][0] = 4;
-    f.state.trig_params[0][1] = 1;
-    f.state.acquire_mode = 0x40;
+    f.state.trig_type = c.trig_type;
+    for (const auto& [type, index, value] : c.params)
+        f.state.trig_params[type][index] = static_cast<uint8_t>(value);
+    f.state.acquire_mode = c.acquire_mode;
     draw_trigger_status(*f.fb, f.state);
-    EXPECT_TRUE(holds(
-        *f.fb, {big(83, 220, 37), small(11, 222, 30), small(13, 222, 31), small(22, 222, 33),
-                small(54, 222, 34), small(59, 222, 35), small(50, 222, 36), big(119, 217, 27)}));
-    EXPECT_TRUE(blank(*f.fb, 222, 230, 32, 32));
+    for (const Cell& cell : c.cells) EXPECT_TRUE(holds(*f.fb, {cell})) << c.name;
+    for (const auto& [first, last] : c.blank_columns)
+        EXPECT_TRUE(blank(*f.fb, 222, 230, first, last)) << first << ".." << last;
 }
 
-TEST(TriggerStatus, VideoFromExtSitsLeftOfThePicture) {
-    Fixture f;
-    f.state.trig_type = 2;
-    f.state.trig_params[2][0] = 2;
-    f.state.acquire_mode = 0;
-    draw_trigger_status(*f.fb, f.state);
-    EXPECT_TRUE(holds(*f.fb, {big(77, 220, 35), big(78, 220, 37), small(15, 222, 32),
-                              small(69, 222, 33), small(65, 222, 34), big(64, 217, 29)}));
-    EXPECT_TRUE(blank(*f.fb, 222, 230, 31, 31));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerStatus,
+    ::testing::Values(
+        TriggerCase{"edge_on_channel_one",
+                    0,
+                    {},
+                    128,
+                    {big(60, 220, 37), small(13, 222, 34), small(18, 222, 35), small(1, 222, 36),
+                     big(63, 217, 31)},
+                    {}},
+        // Falling, from the AC line: the space between type and source stays blank.
+        TriggerCase{"edge_falling_from_ac_line",
+                    0,
+                    {{0, 0, 4}, {0, 1, 1}},
+                    0x40,
+                    {big(83, 220, 37), small(11, 222, 30), small(13, 222, 31), small(22, 222, 33),
+                     small(54, 222, 34), small(59, 222, 35), small(50, 222, 36), big(119, 217, 27)},
+                    {{32, 32}}},
+        // From EXT: the source sits left of the picture.
+        TriggerCase{"video_from_ext",
+                    2,
+                    {{2, 0, 2}},
+                    0,
+                    {big(77, 220, 35), big(78, 220, 37), small(15, 222, 32), small(69, 222, 33),
+                     small(65, 222, 34), big(64, 217, 29)},
+                    {{31, 31}}},
+        TriggerCase{"pulse_from_ext_divided_by_five",
+                    1,
+                    {{1, 0, 3}, {1, 1, 1}},
+                    0,
+                    {small(91, 222, 37), small(15, 222, 32), small(69, 222, 33), small(65, 222, 34),
+                     small(37, 222, 35), small(5, 222, 36), big(64, 217, 29)},
+                    {}},
+        // The picture takes two glyphs and moves the source left; the edge group, not in
+        // force, changes nothing.
+        TriggerCase{"video_picture_of_two_glyphs",
+                    2,
+                    {{2, 0, 1}, {2, 3, 1}, {0, 0, 4}},
+                    128,
+                    {big(79, 220, 35), big(80, 220, 37), small(13, 222, 32), small(18, 222, 33),
+                     small(2, 222, 34), big(63, 217, 29)},
+                    {}},
+        // AC line exists for the edge type only: no name, the icon three columns left.
+        TriggerCase{"unknown_source",
+                    1,
+                    {{1, 0, 4}},
+                    128,
+                    {small(90, 222, 37), big(63, 217, 33)},
+                    {{30, 32}, {35, 36}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TriggerStatus, PulseFromExtDividedByFive) {
-    Fixture f;
-    f.state.trig_type = 1;
-    f.state.trig_params[1][0] = 3;
-    f.state.trig_params[1][1] = 1;
-    f.state.acquire_mode = 0;
-    draw_trigger_status(*f.fb, f.state);
-    EXPECT_TRUE(holds(
-        *f.fb, {small(91, 222, 37), small(15, 222, 32), small(69, 222, 33), small(65, 222, 34),
-                small(37, 222, 35), small(5, 222, 36), big(64, 217, 29)}));
-}
-
-TEST(TriggerStatus, VideoPictureTakesTwoGlyphsAndMovesTheSourceLeft) {
-    Fixture f;
-    f.state.trig_type = 2;
-    f.state.trig_params[2][0] = 1;
-    f.state.trig_params[2][3] = 1;
-    f.state.trig_params[0][0] = 4;  // the edge group is not the one in force
-    draw_trigger_status(*f.fb, f.state);
-    EXPECT_TRUE(holds(*f.fb, {big(79, 220, 35), big(80, 220, 37), small(13, 222, 32),
-                              small(18, 222, 33), small(2, 222, 34), big(63, 217, 29)}));
-}
-
-TEST(TriggerStatus, UnknownSourceDrawsNoNameAndTheIconThreeColumnsLeft) {
-    Fixture f;
-    f.state.trig_type = 1;
-    f.state.trig_params[1][0] = 4;  // AC line exists for the edge type only
-    draw_trigger_status(*f.fb, f.state);
-    EXPECT_TRUE(blank(*f.fb, 222, 230, 30, 32));
-    EXPECT_TRUE(blank(*f.fb, 222, 230, 35, 36));
-    EXPECT_TRUE(holds(*f.fb, {small(90, 222, 37), big(63, 217, 33)}));
-}
-
-TEST(TriggerStatus, TypeAboveTwoDrawsNothing) {
+TEST(TriggerStatusTest, TypeAboveTwoDrawsNothing) {
     Fixture f;
     f.state.trig_type = 3;
     draw_trigger_status(*f.fb, f.state);
@@ -483,7 +501,7 @@ TEST(TriggerStatus, TypeAboveTwoDrawsNothing) {
 
 // The 16 x 16 pictures on row 220 end in rows 234 and 235, which the frame buffer stores
 // but never shows; nothing goes further.
-TEST(TriggerStatus, StaysInsideTheStoredRows) {
+TEST(TriggerStatusTest, StaysInsideTheStoredRows) {
     Fixture f;
     std::memset(f.fb->bytes, 0xAA, sizeof f.fb->bytes);
     draw_trigger_status(*f.fb, f.state);

@@ -3,9 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/param_name.h"
+#include "tests/text/menu_cells.h"
 #include "text/menu/page_drawers.h"
 #include "text/menu/page_grid.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {
@@ -79,7 +80,11 @@ const BandwidthCase kBandwidthCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(BothChannels, ChannelBandwidth,
                          ::testing::Combine(::testing::ValuesIn(kBandwidthCases),
-                                            ::testing::Values(uint8_t(1), uint8_t(2))));
+                                            ::testing::Values(uint8_t(1), uint8_t(2))),
+                         [](const auto& info) {
+                             return test::param_name(std::get<0>(info.param).name, "ch",
+                                                     std::get<1>(info.param));
+                         });
 
 TEST(ChannelPage, ProbeFactorOnRow164) {
     const struct {

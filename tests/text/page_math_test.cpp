@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "link/instrument_data.h"
+#include "tests/text/menu_cells.h"
 #include "text/menu/page_drawers.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 #include "wave/spectrum.h"
 #include "wave/trace_plot.h"

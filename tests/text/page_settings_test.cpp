@@ -4,8 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "tests/support/param_name.h"
+#include "tests/text/menu_cells.h"
 #include "text/menu/page_drawers.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {
@@ -146,7 +147,11 @@ INSTANTIATE_TEST_SUITE_P(
                                          AcquireCase{0x03, false, true, false, {1, 2, 8}},
                                          AcquireCase{0x04, false, false, false, {4}},
                                          AcquireCase{0x80, true, false, false, {4}}),
-                       ::testing::Values(uint8_t(0), uint8_t(1))));
+                       ::testing::Values(uint8_t(0), uint8_t(1))),
+    [](const auto& info) {
+        return test::param_name("mode", std::get<0>(info.param).mode, "text_set",
+                                std::get<1>(info.param));
+    });
 
 // ---- measure page ------------------------------------------------------------------------
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "tests/text/menu_cells.h"
 #include "text/menu/page_drawers.h"
 #include "text/menu/page_grid.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "tests/text/menu_cells.h"
 #include "text/menu/page_drawers.h"
 #include "text/menu/page_grid.h"
-#include "text/menu_cells.h"
 #include "text/texts.h"
 
 namespace glintdeck {

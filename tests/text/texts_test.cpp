@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
 #include "text/glyphs.h"
 
 namespace glintdeck {

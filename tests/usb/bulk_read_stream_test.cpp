@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

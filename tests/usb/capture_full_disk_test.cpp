@@ -4,7 +4,6 @@
 // tmpfs filled up (root only).
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "capture_test_support.h"
+#include "tests/support/small_tmpfs.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
 
@@ -160,32 +160,10 @@ TEST(RecorderOnAFullDisk, AFinalFlushThatFailsStillLeavesAValidCapture) {
     std::remove(path.c_str());
 }
 
-// A tmpfs of 64 KiB, mounted for the test and gone afterwards.
-class TinyTmpfs {
-  public:
-    TinyTmpfs() {
-        char pattern[] = "/tmp/glintdeck_tmpfs_XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        dir_ = pattern;
-        mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~TinyTmpfs() {
-        if (mounted_) umount(dir_.c_str());
-        if (!dir_.empty()) rmdir(dir_.c_str());
-    }
-    bool mounted() const { return mounted_; }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-  private:
-    std::string dir_;
-    bool mounted_ = false;
-};
-
 TEST(RecorderOnARealFullDisk, ATinyTmpfsFilledUpLeavesACaptureThatReplays) {
-    if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root; the seam tests cover this";
-    TinyTmpfs disk;
-    if (!disk.mounted()) GTEST_SKIP() << "this system does not let root mount a tmpfs here";
-    const std::string path = disk.path("session.pcap");
+    test::SmallTmpfs disk;
+    if (!disk.ready()) GTEST_SKIP() << disk.why_not;
+    const std::string path = disk / "session.pcap";
     FakeClock clock;
     ScriptedTestPipes device(clock);
     TempText diagnostics;

@@ -12,7 +12,7 @@
 #include "link/usb_link.h"
 #include "sim/front_panel_codes.h"
 #include "sim/simulated_instrument.h"
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "link/usb_pipes.h"
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 #include "usb/capture_format.h"
 
 namespace glintdeck::usbtest {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/param_name.h"
+
 namespace glintdeck {
 namespace {
 
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IdText{":3c4d", std::nullopt}, IdText{"12345:1", std::nullopt},
                     IdText{"0x12:34", std::nullopt}, IdText{"-1:2", std::nullopt},
                     IdText{" 1:2", std::nullopt}, IdText{"1:2:3", std::nullopt},
-                    IdText{"1g:2", std::nullopt}));
+                    IdText{"1g:2", std::nullopt}),
+    [](const auto& info) { return test::param_name(info.index, info.param.text); });
 
 TEST(UsbIdFormatting, PrintsAsLsusbDoesAndParsesBack) {
     const UsbId id{0x04b4, 0x00f3};

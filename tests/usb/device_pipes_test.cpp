@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 
 namespace glintdeck {
 namespace {

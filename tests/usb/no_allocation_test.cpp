@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "capture_test_support.h"
-#include "support/allocation_counter.h"
-#include "support/fake_clock.h"
+#include "tests/support/allocation_counter.h"
+#include "tests/support/fake_clock.h"
 #include "usb/bulk_read_stream.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
@@ -88,8 +88,8 @@ TEST(NoAllocationPerCall, RecorderReplayAndReadStream) {
     BulkReadStream stream;
     before = allocations();
     for (int i = 0; i < 100; ++i) {
-        stream.read(source, clock, 512, buffer.data(), 128, 1000);
-        stream.read(source, clock, 512, buffer.data(), 8192, 1000);
+        (void)stream.read(source, clock, 512, buffer.data(), 128, 1000);
+        (void)stream.read(source, clock, 512, buffer.data(), 8192, 1000);
     }
     EXPECT_EQ(allocations(), before) << "read stream";
 }

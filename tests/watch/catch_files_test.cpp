@@ -10,8 +10,8 @@
 #include <fstream>
 #include <vector>
 
-#include "export/scratch_folder.h"
-#include "export/small_tmpfs.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/small_tmpfs.h"
 #include "watch/watch_monitor.h"
 #include "watch_session.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "export/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace glintdeck {
 namespace {

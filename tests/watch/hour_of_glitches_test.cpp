@@ -11,7 +11,7 @@
 
 #include "export/csv_export.h"
 #include "export/safe_file.h"
-#include "export/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "watch/watch_monitor.h"
 #include "watch_session.h"
 

@@ -9,8 +9,8 @@
 
 #include "export/csv_export.h"
 #include "export/safe_file.h"
-#include "export/scratch_folder.h"
 #include "export/waveform_scales.h"
+#include "tests/support/scratch_folder.h"
 #include "watch/waveform_mask.h"
 #include "watch_session.h"
 

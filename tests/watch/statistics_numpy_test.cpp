@@ -12,7 +12,7 @@
 
 #include "export/measurement_log.h"
 #include "export/row_file.h"
-#include "export/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 #include "watch/measure_names.h"
 #include "watch/watch_monitor.h"
 #include "watch_session.h"
@@ -72,13 +72,13 @@ TEST(StatisticsNumpy, ReplayStatisticsEqualNumpysFromItsMeasurementLog) {
         live.run_for(60'000);
         live.history().catch_up();
         const FrameSpan kept = live.history().frames();
-        ASSERT_EQ(live.history().write_capture(kept.first, kept.last(), capture), "");
+        ASSERT_EQ(live.history().write_capture(kept.first, kept.last(), capture).reason(), "");
     }
     test::WatchSession replay(2.0, capture);
     ASSERT_TRUE(replay.ready()) << replay.replay_error;
-    ExportResult failure;
+    Outcome failure;
     auto file = RowFile::create(folder / "log.csv", failure);
-    ASSERT_TRUE(file) << failure.detail;
+    ASSERT_TRUE(file) << failure.reason();
     MeasurementLog log(std::move(file), {"glintdeck test", "replay", ""});
     WatchMonitor monitor({}, nullptr, {});
     replay.hub().add_sink(&log);

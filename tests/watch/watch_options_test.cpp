@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "export/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace glintdeck {
 namespace {

@@ -15,7 +15,7 @@
 #include "history/screen_history.h"
 #include "link/usb_link.h"
 #include "sim/simulated_instrument.h"
-#include "support/fake_clock.h"
+#include "tests/support/fake_clock.h"
 #include "usb/capture_replay.h"
 
 namespace glintdeck::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/engine/layer_passes.h"
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
 #include "text/glyphs.h"
 #include "text/texts.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
 #include "wave/math_points.h"
 #include "wave/trace_plot.h"
 

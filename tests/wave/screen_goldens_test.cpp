@@ -9,7 +9,7 @@
 #include <cmath>
 #include <functional>
 
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {

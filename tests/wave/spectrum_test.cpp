@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "link/instrument_data.h"
+#include "tests/support/param_name.h"
 #include "wave/trace_plot.h"
 
 namespace glintdeck {
@@ -254,7 +255,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // Zoom 0 has no step of its own: it shows the whole spectrum.
                       WindowCase{0, 0, 0, 512, 0}, WindowCase{0, 0, 5, 410, 0},
                       // Positions near the ends of int16 saturate instead of wrapping.
-                      WindowCase{1, 32767, 0, 512, 32767}, WindowCase{4, -32768, 0, 128, -32576}));
+                      WindowCase{1, 32767, 0, 512, 32767}, WindowCase{4, -32768, 0, 128, -32576}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name("zoom", c.zoom, "hpos", c.hpos, "timebase", c.timebase);
+    });
 
 TEST(Spectrum, ColumnsFollowTheBinWindow) {
     // Zoom 2: columns 0, 125 and 250 show bins 128, 256 and 384.
@@ -300,7 +305,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpectrumScale,
                                            ScaleCase{2, -100, 100}, ScaleCase{3, 0, 100},
                                            ScaleCase{4, 50, 100}, ScaleCase{200, 50, 100},
                                            ScaleCase{3, 200, 254}, ScaleCase{3, -200, 1},
-                                           ScaleCase{4, 32767, 254}, ScaleCase{4, -32768, 1}));
+                                           ScaleCase{4, 32767, 254}, ScaleCase{4, -32768, 1}),
+                         [](const auto& info) {
+                             return test::param_name("vscale", info.param.vscale, "vpos",
+                                                     info.param.vpos);
+                         });
 
 struct CorrectionCase {
     const char* name;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "display/engine/layer_passes.h"
-#include "support/engine_fixture.h"
-#include "support/golden.h"
+#include "tests/support/engine_fixture.h"
+#include "tests/support/golden.h"
 
 namespace glintdeck {
 namespace {

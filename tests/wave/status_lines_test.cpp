@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "display/engine/layer_passes.h"
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
+#include "tests/support/param_name.h"
 #include "text/glyphs.h"
 #include "text/texts.h"
 
@@ -180,7 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VdivCase{11, 0, 500, Cells::n1_2, Unit::volt, 5000.0f},
                       VdivCase{0, 0, 500, Cells::none, Unit::none, 7.5f},
                       VdivCase{12, 0, 500, Cells::none, Unit::none, 7.5f},
-                      VdivCase{255, 1, 500, Cells::none, Unit::none, 7.5f}));
+                      VdivCase{255, 1, 500, Cells::none, Unit::none, 7.5f}),
+    [](const auto& info) {
+        const auto& c = info.param;
+        return test::param_name("range", c.range, "alt", c.alt, "value", c.value);
+    });
 
 struct MarkerCase {
     int position;
@@ -212,7 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MarkerCase{0, 19, 76, 77, 78}, MarkerCase{31, 19, 76, 77, 78},
                       MarkerCase{32, 19, 74, 75, 73}, MarkerCase{127, 114, 74, 75, 73},
                       MarkerCase{222, 209, 74, 75, 73}, MarkerCase{223, 209, 79, 80, 81},
-                      MarkerCase{255, 209, 79, 80, 81}));
+                      MarkerCase{255, 209, 79, 80, 81}),
+    [](const auto& info) { return test::param_name("position", info.param.position); });
 
 TEST(ZeroMarker, NotDrawnForAChannelThatIsOff) {
     StatusFixture f;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "support/engine_fixture.h"
+#include "tests/support/engine_fixture.h"
 
 namespace glintdeck {
 namespace {

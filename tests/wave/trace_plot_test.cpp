@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "support/ascii_picture.h"
+#include "tests/support/ascii_picture.h"
 
 namespace glintdeck {
 namespace {
@@ -46,69 +47,58 @@ TEST(PairDrawer, ConstantRecordIsOneLineAcrossTheDrawnColumns) {
     EXPECT_TRUE(runs_in_column(fb, 264).empty());
 }
 
-TEST(PairDrawer, StepIsSplitAtTheMidpointBetweenTheTwoColumns) {
+struct Samples {
+    int first, last;  // record columns; column 0 is drawn at x 263, column 247 at x 16
+    uint8_t a, b;     // the two values of each column; 0 is a missing one
+};
+
+struct PairCase {
+    const char* name;
+    std::vector<Samples> samples;
+    std::vector<std::pair<int, Runs>> columns;  // screen column x and its runs (none: empty)
+};
+
+class PairDrawerJoins : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairDrawerJoins, SplitEachStepAtTheMidpointBetweenItsColumns) {
+    const PairCase& c = GetParam();
     SampleRecord r;
-    r.set(0, 60, 60);
-    r.set(1, 120, 120);
+    for (const Samples& s : c.samples)
+        for (int column = s.first; column <= s.last; ++column) r.set(column, s.a, s.b);
     FrameBuffer fb;
     draw_trace(fb, r.bytes, kSampleRowSize);
-    EXPECT_EQ(runs_in_column(fb, 263), (Runs{{51, 81}}));   // values 60..90
-    EXPECT_EQ(runs_in_column(fb, 262), (Runs{{81, 111}}));  // values 90..120
-    EXPECT_TRUE(runs_in_column(fb, 261).empty());
+    for (const auto& [x, runs] : c.columns) EXPECT_EQ(runs_in_column(fb, x), runs) << "x " << x;
 }
 
-TEST(PairDrawer, StepAcrossAByteColumnBoundaryIsSplitTheSameWay) {
-    SampleRecord r;
-    for (int i = 0; i < 8; ++i) r.set(i, 60, 60);     // x 263..256, byte column 32
-    for (int i = 8; i < 16; ++i) r.set(i, 120, 120);  // x 255..248, byte column 31
-    FrameBuffer fb;
-    draw_trace(fb, r.bytes, kSampleRowSize);
-    EXPECT_EQ(runs_in_column(fb, 257), (Runs{{51, 51}}));
-    EXPECT_EQ(runs_in_column(fb, 256), (Runs{{51, 81}}));
-    EXPECT_EQ(runs_in_column(fb, 255), (Runs{{81, 111}}));
-    EXPECT_EQ(runs_in_column(fb, 254), (Runs{{111, 111}}));
-}
-
-TEST(PairDrawer, FallingStepIsSplitTheSameWay) {
-    SampleRecord r;
-    r.set(0, 120, 120);
-    r.set(1, 60, 60);
-    FrameBuffer fb;
-    draw_trace(fb, r.bytes, kSampleRowSize);
-    EXPECT_EQ(runs_in_column(fb, 263), (Runs{{81, 111}}));
-    EXPECT_EQ(runs_in_column(fb, 262), (Runs{{51, 81}}));
-}
-
-// A column takes part in two joins and keeps what the first did to it: the spike's low
-// end is first pulled down to 90 by its left neighbour, then halfway from 90 (not from
-// 120) towards its right neighbour.
-TEST(PairDrawer, ColumnKeepsItsFirstJoinForItsSecond) {
-    SampleRecord r;
-    r.set(0, 60, 60);
-    r.set(1, 120, 120);
-    r.set(2, 60, 60);
-    FrameBuffer fb;
-    draw_trace(fb, r.bytes, kSampleRowSize);
-    EXPECT_EQ(runs_in_column(fb, 263), (Runs{{51, 81}}));   // values 60..90
-    EXPECT_EQ(runs_in_column(fb, 262), (Runs{{66, 111}}));  // values 75..120
-    EXPECT_EQ(runs_in_column(fb, 261), (Runs{{51, 66}}));   // values 60..75
-}
-
-TEST(PairDrawer, ColumnWithAMissingValueIsNeitherDrawnNorBridged) {
-    SampleRecord r;
-    r.set(0, 60, 60);
-    r.set(1, 0, 100);
-    r.set(2, 120, 120);
-    r.set(3, 100, 0);
-    r.set(4, 70, 70);
-    FrameBuffer fb;
-    draw_trace(fb, r.bytes, kSampleRowSize);
-    EXPECT_EQ(runs_in_column(fb, 263), (Runs{{51, 51}}));
-    EXPECT_TRUE(runs_in_column(fb, 262).empty());
-    EXPECT_EQ(runs_in_column(fb, 261), (Runs{{111, 111}}));
-    EXPECT_TRUE(runs_in_column(fb, 260).empty());
-    EXPECT_EQ(runs_in_column(fb, 259), (Runs{{61, 61}}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PairDrawerJoins,
+    ::testing::Values(
+        PairCase{"rising_step",
+                 {{0, 0, 60, 60}, {1, 1, 120, 120}},
+                 {{263, {{51, 81}}},   // values 60..90
+                  {262, {{81, 111}}},  // values 90..120
+                  {261, {}}}},
+        PairCase{"step_across_a_byte_column",
+                 {{0, 7, 60, 60},      // x 263..256, byte column 32
+                  {8, 15, 120, 120}},  // x 255..248, byte column 31
+                 {{257, {{51, 51}}}, {256, {{51, 81}}}, {255, {{81, 111}}}, {254, {{111, 111}}}}},
+        PairCase{"falling_step",
+                 {{0, 0, 120, 120}, {1, 1, 60, 60}},
+                 {{263, {{81, 111}}}, {262, {{51, 81}}}}},
+        // A column takes part in two joins and keeps what the first did to it: the spike's
+        // low end is first pulled down to 90 by its left neighbour, then halfway from 90
+        // (not from 120) towards its right neighbour.
+        PairCase{"column_keeps_its_first_join_for_its_second",
+                 {{0, 0, 60, 60}, {1, 1, 120, 120}, {2, 2, 60, 60}},
+                 {{263, {{51, 81}}},    // values 60..90
+                  {262, {{66, 111}}},   // values 75..120
+                  {261, {{51, 66}}}}},  // values 60..75
+        // A column with a missing value is neither drawn nor bridged.
+        PairCase{
+            "missing_values",
+            {{0, 0, 60, 60}, {1, 1, 0, 100}, {2, 2, 120, 120}, {3, 3, 100, 0}, {4, 4, 70, 70}},
+            {{263, {{51, 51}}}, {262, {}}, {261, {{111, 111}}}, {260, {}}, {259, {{61, 61}}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PairDrawer, OrsIntoTheFrameBufferAndClipsToTheGrid) {
     SampleRecord r;

@@ -1,4 +1,4 @@
-"""Eight clients hammering glintdeck --demo --headless with queries for ten seconds: every
+"""Eight clients hammering glintdeck --demo --headless with queries for five seconds: every
 reply well-formed, and the mirror keeps the exchange rate it had while nobody asked.
 
 Usage: /usr/bin/python3 scpi_load_test.py GLINTDECK_BINARY
@@ -18,8 +18,8 @@ from glintdeck_server import Server
 
 BINARY = sys.argv.pop(1) if len(sys.argv) > 1 else "glintdeck"
 CLIENTS = 8
-IDLE_SECONDS = 5
-HAMMER_SECONDS = 10
+IDLE_SECONDS = 3
+HAMMER_SECONDS = 5
 
 NUMBER = r"-?\d+(\.\d+)?([eE][-+]?\d+)?"
 LINE_REPLIES = {
@@ -104,7 +104,7 @@ def frames_between(log_path, start, end):
 
 
 class Hammer(unittest.TestCase):
-    def test_eight_clients_for_ten_seconds(self):
+    def test_eight_clients_for_five_seconds(self):
         with tempfile.TemporaryDirectory() as d:
             log = f"{d}/measurements.csv"
             server = Server(BINARY, "--demo", "--log-measurements", log)

@@ -1,6 +1,6 @@
 // The replaced allocation functions live in a file of their own, so the compiler never sees
 // a replaced new and its delete together (and never warns about malloc and free behind them).
-#include "support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 
 #include <atomic>
 #include <cstddef>
