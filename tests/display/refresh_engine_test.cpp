@@ -516,12 +516,6 @@ TEST(EngineReadouts, ChangedSlotIsErasedWhenTheRecordIsHandled) {
     EXPECT_EQ(f.ctx().data.meas_changed.flags[1], 0);
 }
 
-}  // namespace
-}  // namespace glintdeck
-
-namespace glintdeck {
-namespace {
-
 // A stopped picture is redrawn through the view mapping by the turn that takes the settings;
 // the turns after it would commit the very same layers, so they do no work at all, until
 // the link stores something again.
