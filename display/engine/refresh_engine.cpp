@@ -98,6 +98,7 @@ void RefreshEngine::wait_for_new_data(uint32_t last_turn_end) {
 
 void RefreshEngine::start_up() {
     TurnContext& ctx = *ctx_;
+    last_draw_ = LastDraw{};
     {
         MutexLock hold(shared_.lock);
         clear_shared_stores(shared_.data);
