@@ -1,8 +1,12 @@
 #pragma once
-// A file that grows by whole rows, for logs that run for hours. Each append lands whole or
-// not at all: after a failed or short write (a full disk) the file is cut back to the end
-// of the last whole append, closed, and the failure kept with the system's reason. The
-// rows already written stay intact; nothing further is written.
+// A file that grows by whole rows, for logs that run for hours. The rows go to a temporary
+// file beside the target, which replaces the target only when the log ends: an existing
+// file is kept until a whole new one takes its place, even when the disk fills at the
+// start. Each append lands whole or not at all: after a failed or short write (a full
+// disk) the temporary file is cut back to the end of the last whole append and put in
+// place, and the failure kept with the system's reason; nothing further is written. A
+// file deleted while it grows (its folder removed) is noticed at the next append and
+// reported as a failure.
 
 #include <memory>
 #include <string>
@@ -14,8 +18,8 @@ namespace glintdeck {
 
 class RowFile {
   public:
-    // Creates `path` afresh (an existing regular file is replaced by the new log). nullptr
-    // with `failure` set when it cannot be created.
+    // Starts a new log for `path` (the target is replaced when the log ends). nullptr with
+    // `failure` set when it cannot be started.
     static std::unique_ptr<RowFile> create(const std::string& path, Outcome& failure);
     ~RowFile();
     RowFile(const RowFile&) = delete;
@@ -23,7 +27,8 @@ class RowFile {
 
     // False once the file has failed (this append or an earlier one).
     bool append(std::string_view rows);
-    // Flushes to the disk and closes; a failure here is kept like an append's.
+    // Flushes to the disk, closes and puts the file in place; a failure here is kept like
+    // an append's.
     void finish();
 
     bool failed() const { return !failure_.ok(); }
@@ -31,13 +36,26 @@ class RowFile {
     const std::string& path() const { return path_; }
 
   private:
-    RowFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    void fail(int error_number);
+    RowFile(int fd, std::string path, std::string temporary, std::string final_path)
+        : fd_(fd),
+          path_(std::move(path)),
+          temporary_(std::move(temporary)),
+          final_path_(std::move(final_path)) {}
+    void fail(int error_number, std::string detail = {});
+    bool deleted() const;
+    // Makes the whole appends durable and renames them over the target; errno or 0.
+    int put_in_place();
 
     int fd_;
-    std::string path_;
-    long long size_ = 0;  // bytes of whole appends
+    std::string path_;        // as the user named it
+    std::string temporary_;   // where the rows grow
+    std::string final_path_;  // what the rename replaces (the end of the target's links)
+    long long size_ = 0;      // bytes of whole appends
     Outcome failure_;
 };
+
+// The failure of a log whose file was deleted while it grew.
+inline constexpr const char* kLogFileDeleted =
+    "the file was deleted while it was written (its folder removed?)";
 
 }  // namespace glintdeck

@@ -183,6 +183,17 @@ Outcome write_file_safely(const std::string& target, std::span<const std::uint8_
     return Outcome::from_errno(sync_folder(folder_of(resolved.path), calls));
 }
 
+int open_temporary_beside(const std::string& target, std::string& temporary,
+                          std::string& final_path) {
+    const ResolvedTarget resolved = resolve_links(target);
+    if (const int refusal = refusal_of(resolved)) {
+        errno = refusal;
+        return -1;
+    }
+    final_path = resolved.path;
+    return create_temporary(resolved, system_file_calls(), temporary);
+}
+
 Outcome check_writable_target(const std::string& target) {
     const ResolvedTarget resolved = resolve_links(target);
     if (const int refusal = refusal_of(resolved)) return Outcome::from_errno(refusal);

@@ -42,6 +42,14 @@ Outcome write_file_safely(const std::string& target, std::span<const std::uint8_
 Outcome write_file_safely(const std::string& target, std::span<const std::uint8_t> bytes,
                           FileSystemCalls& calls);
 
+// For a file that grows and replaces `target` only when it is complete (the logs): a new
+// temporary file beside the file that writing `target` would replace (the end of its chain
+// of symbolic links, whose path goes to `final_path`), with the old file's permission bits
+// or 0666 less the umask. The descriptor, or -1 with errno set (the refusals of
+// write_file_safely included).
+int open_temporary_beside(const std::string& target, std::string& temporary,
+                          std::string& final_path);
+
 // Checks up front that `target` could be written: its folder exists and is writable, and
 // the target is absent or a regular file (through symbolic links).
 Outcome check_writable_target(const std::string& target);

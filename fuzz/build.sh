@@ -17,9 +17,10 @@ mkdir -p "$objects"
 jobs=${JOBS:-$(nproc)}
 running=0
 for src in "${core_sources[@]}" usb/capture_format.cpp remote/scpi_parser.cpp remote/scpi_command_tables.cpp \
-           remote/scpi_basic_commands.cpp remote/scpi_setting_commands.cpp fuzz/*.cpp; do
+           remote/scpi_basic_commands.cpp remote/scpi_setting_commands.cpp remote/scpi_marker_commands.cpp \
+           remote/marker_parameters.cpp sim/sim_fault.cpp fuzz/*.cpp; do
     obj=$objects/$(echo "$src" | tr / _).o
-    if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find link display wave text measure usb remote planner -name '*.h' -newer "$obj" -print -quit)" ]; then
+    if [ ! -f "$obj" ] || [ "$src" -nt "$obj" ] || [ -n "$(find link display wave text measure usb remote planner sim -name '*.h' -newer "$obj" -print -quit)" ]; then
         if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
         clang++-14 "${flags[@]}" -c "$src" -o "$obj" &
         running=$((running + 1))
@@ -38,4 +39,5 @@ link_target fuzz_state_record fuzz/fuzz_state_record.cpp link/state_record.cpp
 link_target fuzz_capture_file fuzz/fuzz_capture_file.cpp usb/capture_format.cpp
 link_target fuzz_screen fuzz/fuzz_screen.cpp "${core_sources[@]}"
 link_target fuzz_scpi_line fuzz/fuzz_scpi_line.cpp remote/scpi_parser.cpp remote/scpi_command_tables.cpp \
-    remote/scpi_basic_commands.cpp remote/scpi_setting_commands.cpp
+    remote/scpi_basic_commands.cpp remote/scpi_setting_commands.cpp remote/scpi_marker_commands.cpp \
+    remote/marker_parameters.cpp sim/sim_fault.cpp

@@ -59,6 +59,12 @@ class ScreenHistory final : public ExchangeTap {
     // not kept. One caller thread at a time, which alone reads redraw_layers().
     bool redraw(uint64_t frame);
     LayerStore& redraw_layers() { return redraw_layers_; }
+    // The same redraw in a player and exchange buffer of the caller's, which the caller's
+    // thread alone uses: a reader that walks frame after frame (the large screen's
+    // persistence) leaves the history window's redraw alone.
+    bool redraw_in(HistoryPlayer& player, Exchange& buffer, uint64_t frame) {
+        return redraw_with(player, buffer, frame);
+    }
     // The data of the frame redraw() drew last, numbered and timed as frame `frame`, for the
     // export module (stored slots carry the settings of the moment).
     void redrawn_frame_data(uint64_t frame, FrameSnapshot& out);

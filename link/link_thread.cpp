@@ -34,7 +34,18 @@ void UsbLink::run() {
 }
 
 void UsbLink::link_step() {
+    if (!answer_clock_started_) {
+        answer_clock_started_ = true;
+        last_answer_ms_ = clock_.tick_ms();
+    }
     link_state_ = next_state(link_state_);
+    const uint32_t now = clock_.tick_ms();
+    if (link_state_ != kStateResponseReceived) {
+        ms_without_answer_.store(now - last_answer_ms_, std::memory_order_relaxed);
+    } else {
+        last_answer_ms_ = now;
+        ms_without_answer_.store(0, std::memory_order_relaxed);
+    }
 }
 
 int UsbLink::next_state(int state) {

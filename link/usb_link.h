@@ -21,6 +21,14 @@ inline constexpr int32_t kOffline = 0;
 inline constexpr int32_t kOnline = 1;
 inline constexpr int32_t kSynchronised = 2;
 
+// Beside the modes: a link that is not offline but has had no valid answer for this long
+// is stalled (a hung or noisy instrument keeps the mode it had, though nothing is
+// mirrored).
+inline constexpr uint32_t kNoAnswerStallMs = 3000;
+inline bool link_stalled(int32_t link_mode, uint32_t ms_without_answer) {
+    return link_mode != kOffline && ms_without_answer >= kNoAnswerStallMs;
+}
+
 // The posting rule of every key and knob: while link_mode is not offline, queue the code
 // for a later request; offline, discard it. Called on the window thread, and with --keys
 // on the link thread (see link/key_posting.h).
@@ -72,6 +80,12 @@ class UsbLink {
     // start(); the tap must outlive the thread.
     void set_exchange_tap(ExchangeTap* tap) { exchange_tap_ = tap; }
 
+    // Any thread: milliseconds of the link's clock since the last valid answer (since the
+    // link started, before the first), as of the link thread's latest step.
+    uint32_t ms_without_answer() const {
+        return ms_without_answer_.load(std::memory_order_relaxed);
+    }
+
     const LinkCounters& counters() const { return counters_; }
     uint16_t sequence() const { return sequence_; }
     uint16_t last_sent_sequence() const { return last_sent_sequence_; }
@@ -110,7 +124,10 @@ class UsbLink {
     uint8_t key_code_ = 0;     // the code taken last, carried in every packet
     uint8_t key_pending_ = 0;  // the next packet is to act on key_code_
     uint8_t packet_[128] = {};
-    uint8_t rx_buffer_[kRxBufferSize] = {};  // reused for every frame, never cleared
+    uint8_t rx_buffer_[kRxBufferSize] = {};       // reused for every frame, never cleared
+    bool answer_clock_started_ = false;           // last_answer_ms_ holds a tick
+    uint32_t last_answer_ms_ = 0;                 // the clock's tick at the last valid answer
+    std::atomic<uint32_t> ms_without_answer_{0};  // written by the link thread only
 };
 
 }  // namespace glintdeck

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "export/frame_snapshot.h"
+#include "remote/marker_state.h"
 #include "remote/remote_watch.h"
 #include "remote/scpi_parser.h"
+#include "sim/sim_fault.h"
 
 namespace glintdeck {
 
@@ -43,6 +45,22 @@ class RemoteInstrument {
     }
     // The header lines of an exported file name the program, the source and the time.
     virtual ExportContext export_context() const = 0;
+    // Milliseconds of the link's clock since the instrument last answered (link/usb_link.h:
+    // link_stalled); 0 where nobody measures it.
+    virtual uint32_t ms_without_answer() const { return 0; }
+    // Makes a fault of the simulated instrument (--demo); false when there is none, or it
+    // cannot make this one.
+    virtual bool make_fault(SimFault /*fault*/) { return false; }
+    // The large screen's cursors; false where the program keeps none.
+    virtual bool markers(MarkerState& out) {
+        (void)out;
+        return false;
+    }
+    // Replaces the cursors with `state`; false where the program keeps none.
+    virtual bool set_markers(const MarkerState& state) {
+        (void)state;
+        return false;
+    }
     // The session's watch rules and statistics; null when it has none.
     virtual RemoteWatch* watch() { return nullptr; }
 };

@@ -40,6 +40,7 @@ constexpr HeaderEntry kBasicCommands[] = {
     {{"MEASure", "VMAX"}, ScpiHeader::measure, query_form, kind(MeasKind::maximum)},
     {{"MEASure", "VMIN"}, ScpiHeader::measure, query_form, kind(MeasKind::minimum)},
     {{"EXPort"}, ScpiHeader::export_file, command_form},
+    {{"SYSTem", "FAULt"}, ScpiHeader::system_fault, command_form},
 };
 
 }  // namespace

@@ -26,6 +26,7 @@ struct HeaderEntry {
 
 std::span<const HeaderEntry> basic_commands();
 std::span<const HeaderEntry> setting_commands();
+std::span<const HeaderEntry> marker_commands();
 
 // Every table, in the order they are searched.
 std::span<const std::span<const HeaderEntry>> command_tables();

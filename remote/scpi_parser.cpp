@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "planner/setting.h"
+#include "remote/marker_parameters.h"
 #include "remote/scpi_commands.h"
 
 namespace glintdeck {
@@ -126,6 +127,16 @@ bool parse_path(std::string_view text, std::string_view& path) {
     return !path.empty();
 }
 
+// A trailing ",OVERwrite" (any case, short form "OVER"), which lets :EXPort replace a file:
+// removed from `text`, true when it was there.
+bool take_overwrite(std::string_view& text) {
+    const size_t comma = text.rfind(',');
+    if (comma == std::string_view::npos || !mnemonic_is(trim(text.substr(comma + 1)), "OVERwrite"))
+        return false;
+    text = trim(text.substr(0, comma));
+    return true;
+}
+
 // ":DISPlay:DATA? [PNG|BMP][, COLor|GRAYscale]": the format and the palette, both
 // optional.
 bool parse_image_options(std::string_view text, ScpiCommand& command) {
@@ -192,8 +203,17 @@ ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
             break;
         case ScpiHeader::export_file:
             takes_parameter = true;
+            command.overwrite = take_overwrite(text);
             if ((error = need(!text.empty())) == ScpiError::none && !parse_path(text, command.path))
                 error = ScpiError::file_name_error;
+            break;
+        case ScpiHeader::system_fault:
+            takes_parameter = true;
+            if ((error = need(!text.empty())) == ScpiError::none) {
+                const auto fault = parse_sim_fault(text);
+                if (fault) command.fault = *fault;
+                if (!fault) error = ScpiError::illegal_parameter_value;
+            }
             break;
         case ScpiHeader::waveform_points:
         case ScpiHeader::waveform_points_mode:
@@ -214,6 +234,10 @@ ScpiCommand with_parameters(ScpiCommand command, std::string_view text) {
             command.argument = text;
             break;
         default:
+            if (is_marker_header(command.header)) {
+                takes_parameter = true;
+                error = parse_marker_parameters(command, text);
+            }
             break;
     }
     if (!takes_parameter && !text.empty()) error = ScpiError::parameter_not_allowed;

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "measure/meas_kind.h"
+#include "remote/marker_state.h"
+#include "sim/sim_fault.h"
 
 namespace glintdeck {
 
@@ -47,6 +49,17 @@ enum class ScpiHeader : uint8_t {
     operation_condition,
     system_setup,
     system_preset,
+    system_fault,  // the simulated instrument's faults (--demo)
+    // The large screen's cursors (remote/marker_parameters.h), in this order.
+    marker_mode,
+    marker_x1,
+    marker_x2,
+    marker_y1,
+    marker_y2,
+    marker_x_delta,
+    marker_y_delta,
+    marker_x1y1_source,
+    marker_x2y2_source,
 };
 
 inline constexpr size_t kMaxMnemonics = 4;
@@ -96,6 +109,11 @@ struct ScpiCommand {
     WaveformFormat format = WaveformFormat::ascii;  // waveform_format
     uint8_t key_code = 0;                           // key
     std::string_view path;                          // export_file: points into the line
+    bool overwrite = false;                         // export_file: ",OVERwrite" given
+    SimFault fault = SimFault::plug;                // system_fault
+    MarkerMode marker_mode = MarkerMode::off;       // marker_mode
+    double number = 0;                              // marker_x1 .. marker_y2
+    int marker_channel = 1;                         // marker_x1y1_source, marker_x2y2_source
 };
 
 // `line` without its "\n" or "\r\n", holding one program unit (a ";" in it is a syntax

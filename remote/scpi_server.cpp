@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace glintdeck {
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kPollPeriodMs = 100;  // how often stalled replies are looked at
 constexpr int kKeyPollMs = 5;       // how often a client waiting for its key looks again
-constexpr int kListenBacklog = 16;
 
 Outcome system_failure(const std::string& what) {
     const int error = errno;
@@ -26,6 +26,16 @@ Outcome system_failure(const std::string& what) {
 }
 
 }  // namespace
+
+int listen_backlog() {
+    int backlog = SOMAXCONN;
+    if (std::FILE* f = std::fopen("/proc/sys/net/core/somaxconn", "re")) {
+        int value = 0;
+        if (std::fscanf(f, "%d", &value) == 1 && value > backlog) backlog = value;
+        std::fclose(f);
+    }
+    return backlog;
+}
 
 ScpiServer::ScpiServer(RemoteInstrument& instrument, ScpiSettings settings, ServerLimits limits)
     : instrument_(instrument),
@@ -57,7 +67,7 @@ Outcome ScpiServer::open(const ListenAddress& address) {
     if (::bind(listen_fd_, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0)
         return system_failure("cannot listen on " + address.host + ":" +
                               std::to_string(address.port));
-    if (::listen(listen_fd_, kListenBacklog) != 0) return system_failure("listen");
+    if (::listen(listen_fd_, listen_backlog()) != 0) return system_failure("listen");
     socklen_t length = sizeof where;
     ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&where), &length);
     port_ = ntohs(where.sin_port);
@@ -96,6 +106,7 @@ void ScpiServer::run() {
                                  : c.input_closed || c.key_wait ? 0
                                                                 : POLLIN;
             fds[2 + i] = {c.fd, events, 0};  // a negative fd is skipped by poll
+            clients_[i].accepted_since_poll = false;
             if (c.fd >= 0 && c.key_wait) waiting = true;
         }
         if (::poll(fds.data(), fds.size(), waiting ? kKeyPollMs : kPollPeriodMs) < 0 &&
@@ -106,7 +117,9 @@ void ScpiServer::run() {
         for (size_t i = 0; i < clients_.size(); ++i) {
             Client& c = clients_[i];
             const short revents = fds[2 + i].revents;
-            if (c.fd < 0 || fds[2 + i].fd != c.fd) continue;  // the slot was just filled
+            // A slot filled since the poll (perhaps with the number of the connection it
+            // replaced) has no events of its own yet.
+            if (c.fd < 0 || c.accepted_since_poll) continue;
             if (revents & (POLLERR | POLLNVAL)) {
                 drop(c);
                 continue;
@@ -117,6 +130,10 @@ void ScpiServer::run() {
             if (c.fd >= 0 && c.reply_sent < c.reply.size() &&
                 now - c.last_progress > std::chrono::milliseconds(limits_.stall_limit_ms))
                 drop(c);
+            if (c.fd >= 0 && idle_too_long(c, now)) {
+                idle_closed_.fetch_add(1, std::memory_order_relaxed);
+                drop(c);
+            }
         }
     }
 }
@@ -125,9 +142,9 @@ void ScpiServer::accept_clients() {
     while (true) {
         const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        const auto free_slot = std::find_if(clients_.begin(), clients_.end(),
-                                            [](const Client& c) { return c.fd < 0; });
-        if (free_slot == clients_.end()) {
+        const TimePoint now = std::chrono::steady_clock::now();
+        Client* slot = slot_for_newcomer(now);
+        if (slot == nullptr) {
             // Counted before the close, which the refused client may see at once.
             refused_.fetch_add(1, std::memory_order_relaxed);
             ::close(fd);
@@ -135,8 +152,10 @@ void ScpiServer::accept_clients() {
         }
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        Client& c = *free_slot;
+        Client& c = *slot;
         c.fd = fd;
+        c.accepted_since_poll = true;
+        c.last_line = now;
         c.input_used = 0;
         c.input_closed = false;
         c.key_wait = false;
@@ -145,6 +164,27 @@ void ScpiServer::accept_clients() {
         c.session = std::make_unique<ScpiSession>(instrument_, settings_);
         clients_open_.fetch_add(1, std::memory_order_relaxed);
     }
+}
+
+// A free slot, else the slot of the client that has completed no line for the longest
+// (closed to make room), else none: every client is busy with a reply or a key.
+ScpiServer::Client* ScpiServer::slot_for_newcomer(TimePoint now) {
+    Client* longest_idle = nullptr;
+    for (Client& c : clients_) {
+        if (c.fd < 0) return &c;
+        const bool busy = c.key_wait || c.reply_sent < c.reply.size();
+        if (!busy && (longest_idle == nullptr || c.last_line < longest_idle->last_line))
+            longest_idle = &c;
+    }
+    if (longest_idle == nullptr || longest_idle->last_line >= now) return nullptr;
+    idle_closed_.fetch_add(1, std::memory_order_relaxed);
+    drop(*longest_idle);
+    return longest_idle;
+}
+
+bool ScpiServer::idle_too_long(const Client& c, TimePoint now) const {
+    if (c.key_wait || c.reply_sent < c.reply.size()) return false;
+    return now - c.last_line > std::chrono::milliseconds(limits_.idle_limit_ms);
 }
 
 void ScpiServer::read_client(Client& c) {
@@ -187,6 +227,7 @@ void ScpiServer::serve(Client& c) {
         if (c.key_wait) return;
         std::memmove(c.input.data(), c.input.data() + consumed, c.input_used - consumed);
         c.input_used -= consumed;
+        c.last_line = now;
         c.reply_sent = 0;
         c.last_progress = std::chrono::steady_clock::now();
         if (!c.reply.empty()) send_reply(c);

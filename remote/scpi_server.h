@@ -28,7 +28,14 @@ struct ServerLimits {
     int stall_limit_ms = 10000;
     // The longest a command waits for the answer to a key the same client pressed.
     int key_wait_limit_ms = 2000;
+    // A connection that completes no line for this long (silent, or trickling a line byte
+    // by byte) is closed. Its waiting for a reply or a key does not count as idle.
+    int idle_limit_ms = 60000;
 };
+
+// The listen backlog: the system's maximum (net.core.somaxconn), at least SOMAXCONN, so
+// that a burst of connects is not dropped by the kernel before the server takes them.
+int listen_backlog();
 
 class ScpiServer {
   public:
@@ -51,6 +58,10 @@ class ScpiServer {
     size_t clients() const { return clients_open_.load(std::memory_order_relaxed); }
     uint64_t connections_refused() const { return refused_.load(std::memory_order_relaxed); }
     uint64_t connections_dropped() const { return dropped_.load(std::memory_order_relaxed); }
+    // Connections closed for idling, or to make room for a newcomer.
+    uint64_t connections_idle_closed() const {
+        return idle_closed_.load(std::memory_order_relaxed);
+    }
 
   private:
     using TimePoint = std::chrono::steady_clock::time_point;
@@ -62,13 +73,17 @@ class ScpiServer {
         std::string reply;          // the pending reply; its capacity stays
         size_t reply_sent = 0;
         TimePoint last_progress{};
+        TimePoint last_line{};  // the connect, or the last whole line read
         bool key_wait = false;  // its next line waits for the key it pressed
+        bool accepted_since_poll = false;
         TimePoint key_wait_since{};
         std::unique_ptr<ScpiSession> session;
     };
 
     void run();
     void accept_clients();
+    Client* slot_for_newcomer(TimePoint now);
+    bool idle_too_long(const Client& client, TimePoint now) const;
     void read_client(Client& client);
     void serve(Client& client);
     void flush(Client& client);
@@ -88,6 +103,7 @@ class ScpiServer {
     std::atomic<size_t> clients_open_{0};
     std::atomic<uint64_t> refused_{0};
     std::atomic<uint64_t> dropped_{0};
+    std::atomic<uint64_t> idle_closed_{0};
 };
 
 }  // namespace glintdeck

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "export/export_file.h"
+#include "export/folder_export.h"
 #include "export/measurement_log.h"
 #include "export/waveform_table.h"
 #include "link/usb_link.h"
@@ -201,7 +202,7 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
         case ScpiHeader::measure:
             return measure(c.kind, c.source, reply);
         case ScpiHeader::export_file:
-            return export_file(c.path);
+            return export_file(c.path, c.overwrite);
         case ScpiHeader::setting:
         case ScpiHeader::channel_label:
         case ScpiHeader::channel_units:
@@ -221,6 +222,20 @@ void ScpiSession::run(const ScpiCommand& c, std::string& reply) {
         case ScpiHeader::system_preset:
             // The instrument has no default-setup key.
             return push_error(ScpiError::settings_conflict, "no default setup key");
+        case ScpiHeader::system_fault:
+            if (!instrument_.make_fault(c.fault))
+                push_error(ScpiError::settings_conflict, "faults need --demo");
+            return;
+        case ScpiHeader::marker_mode:
+        case ScpiHeader::marker_x1:
+        case ScpiHeader::marker_x2:
+        case ScpiHeader::marker_y1:
+        case ScpiHeader::marker_y2:
+        case ScpiHeader::marker_x_delta:
+        case ScpiHeader::marker_y_delta:
+        case ScpiHeader::marker_x1y1_source:
+        case ScpiHeader::marker_x2y2_source:
+            return marker(c, reply);
     }
 }
 
@@ -245,6 +260,10 @@ void ScpiSession::next_error(std::string& reply) {
 
 void ScpiSession::link(std::string& reply) const {
     const int32_t mode = instrument_.link_mode();
+    if (link_stalled(mode, instrument_.ms_without_answer())) {
+        reply.append("STALL");
+        return;
+    }
     reply.append(mode == kSynchronised ? "SYNC" : mode == kOnline ? "ONLINE" : "OFFLINE");
 }
 
@@ -342,15 +361,18 @@ void ScpiSession::measure(MeasKind kind, WaveformSource source, std::string& rep
     reply.append(cell.empty() ? kScpiNotANumber : cell);
 }
 
-void ScpiSession::export_file(std::string_view path) {
-    if (!settings_.allow_files)
-        return push_error(ScpiError::command_protected, "start with --listen-allow-files");
+void ScpiSession::export_file(std::string_view path, bool overwrite) {
+    if (!settings_.allow_files || settings_.files_folder.empty())
+        return push_error(ScpiError::command_protected, "start with --listen-allow-files DIR");
+    if (const std::string problem = folder_name_problem(path); !problem.empty())
+        return push_error(ScpiError::file_name_error, problem);
     if (!take_frame()) return;
-    const std::string target(path);
-    if (const Outcome r = check_export_target(target); !r.ok())
-        return push_error(ScpiError::file_name_error, r.reason());
-    const Outcome r = write_frame_file(target, *frame_, instrument_.export_context());
-    if (!r.ok()) push_error(ScpiError::execution_error, r.reason());
+    const Outcome r = write_frame_in_folder(settings_.files_folder, path,
+                                            overwrite ? ExistingFile::replace : ExistingFile::keep,
+                                            *frame_, instrument_.export_context());
+    if (!r.ok())
+        push_error(r.error_number() != 0 ? ScpiError::execution_error : ScpiError::file_name_error,
+                   r.reason());
 }
 
 }  // namespace glintdeck

@@ -28,8 +28,9 @@ inline constexpr std::string_view kScpiNotANumber = "9.9E37";
 inline constexpr size_t kErrorQueueLength = 10;
 
 struct ScpiSettings {
-    std::string version;       // the program's, for *IDN?
-    bool allow_files = false;  // :EXPort writes files on the server's own file system
+    std::string version;         // the program's, for *IDN?
+    bool allow_files = false;    // :EXPort writes files on the server's own file system,
+    std::string files_folder{};  // inside this folder only
     // A setting's path: the longest one key may take to be mirrored, and the whole path.
     int plan_key_limit_ms = 2000;
     int plan_time_limit_ms = 60000;
@@ -93,7 +94,8 @@ class ScpiSession {
     void waveform_preamble(std::string& reply);
     void waveform_data(std::string& reply);
     void measure(MeasKind kind, WaveformSource source, std::string& reply);
-    void export_file(std::string_view path);
+    void export_file(std::string_view path, bool overwrite);
+    void marker(const ScpiCommand& command, std::string& reply);  // remote/scpi_marker.cpp
 
     struct QueuedError {
         ScpiError error = ScpiError::none;

@@ -1,12 +1,16 @@
 #include "usb/capture_recorder.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <random>
 
 namespace glintdeck {
 namespace {
@@ -43,19 +47,85 @@ std::pair<uint64_t, size_t> whole_records(const uint8_t* buffer, size_t size, si
     return {count, at};
 }
 
+constexpr const char* kDeleted = "the file was deleted while it was written (its folder removed?)";
+
+std::string folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where the capture lands: the file at the end of the target's links when it exists, else
+// the target itself. Empty, with errno set, for a target that is not a regular file.
+std::string final_target(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? path : std::string();
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno = EOPNOTSUPP;
+        return {};
+    }
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// A new file ".<name>.<6 letters>" beside `final_path`, with its permission bits when it
+// exists (0666 less the umask otherwise).
+int create_temporary(const std::string& final_path, std::string& temporary) {
+    struct stat st;
+    const mode_t mode = ::stat(final_path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0666;
+    const size_t slash = final_path.rfind('/');
+    const std::string name = final_path.substr(slash == std::string::npos ? 0 : slash + 1);
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder_of(final_path) + "/." + name.substr(0, 200) + ".";
+        for (int i = 0; i < 6; ++i) temporary += kLetters[pick(random)];
+        const int fd =
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            if (::fchmod(fd, mode) != 0) {
+                // The umask's bits stay; the capture is still whole.
+            }
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 std::unique_ptr<CaptureRecorder> CaptureRecorder::open(const std::string& path, UsbPipes& inner,
                                                        Clock& clock, std::string& error,
                                                        std::FILE* diagnostics,
                                                        CaptureWriteCall write_call) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const bool in_place = path == "-";
+    std::string final_path;
+    std::string temporary;
+    int fd = -1;
+    if (in_place) {
+        fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    } else if (final_path = final_target(path); final_path.empty()) {
+        error = path + ": cannot record into it: " + std::strerror(errno) +
+                (errno == EOPNOTSUPP ? " (not a regular file; --record - writes to standard output)"
+                                     : "");
+        return nullptr;
+    } else {
+        fd = create_temporary(final_path, temporary);
+    }
     if (fd < 0) {
         error = path + ": cannot create the capture: " + std::strerror(errno);
         return nullptr;
     }
     std::unique_ptr<CaptureRecorder> recorder(
         new CaptureRecorder(fd, path, inner, clock, diagnostics, write_call));
+    recorder->temporary_ = std::move(temporary);
+    recorder->final_path_ = std::move(final_path);
     std::array<uint8_t, kPcapFileHeaderSize> header{};
     encode_file_header(header);
     recorder->append(header.data(), header.size());
@@ -138,6 +208,11 @@ void CaptureRecorder::append(const uint8_t* data, size_t size) {
 // last record that went in whole and the recording ends there.
 bool CaptureRecorder::flush() {
     if (fd_ < 0) return false;
+    if (file_deleted()) {
+        fail(ENOENT, kDeleted);
+        errno = ENOENT;
+        return false;
+    }
     size_t done = 0;
     int error_number = 0;
     while (done < buffered_) {
@@ -167,6 +242,23 @@ bool CaptureRecorder::flush() {
     return false;
 }
 
+bool CaptureRecorder::file_deleted() const {
+    struct stat st;
+    return !temporary_.empty() && ::fstat(fd_, &st) == 0 && st.st_nlink == 0;
+}
+
+int CaptureRecorder::close_file(bool keep) {
+    ::close(fd_);
+    fd_ = -1;
+    if (temporary_.empty()) return 0;
+    int error = 0;
+    if (keep && file_size_ > 0 && ::rename(temporary_.c_str(), final_path_.c_str()) != 0)
+        error = errno;
+    if (!keep || file_size_ == 0 || error != 0) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return error;
+}
+
 bool CaptureRecorder::finish() {
     if (fd_ < 0) return !failed();
     if (!flush()) return false;
@@ -175,20 +267,25 @@ bool CaptureRecorder::finish() {
         fail(errno, "cannot write the capture");
         return false;
     }
-    ::close(fd_);
-    fd_ = -1;
+    if (const int error = close_file(true); error != 0) {
+        fail(error, error == ENOENT ? kDeleted : "cannot put the capture in place");
+        return false;
+    }
     return true;
 }
 
 void CaptureRecorder::fail(int error_number, const char* what) {
-    recording_error_ = path_ + ": " + what + ": " + std::strerror(error_number) +
-                       "; the recording stopped after " + std::to_string(records_written_) +
-                       " whole records";
-    ::close(fd_);
-    fd_ = -1;
+    recording_error_ = path_ + ": " + what;
+    if (error_number != ENOENT || std::strcmp(what, kDeleted) != 0)
+        recording_error_ += std::string(": ") + std::strerror(error_number);
+    recording_error_ +=
+        "; the recording stopped after " + std::to_string(records_written_) + " whole records";
+    const bool had_capture = file_size_ > 0;
+    // What is whole takes the target's place, unless the file is gone with its folder.
+    if (fd_ >= 0) close_file(std::strcmp(what, kDeleted) != 0);
     buffered_ = 0;
     // Said once, here, whoever finds out later.
-    if (diagnostics_ && file_size_ > 0)
+    if (diagnostics_ && had_capture)
         std::fprintf(diagnostics_, "glintdeck: %s\n", recording_error_.c_str());
     failed_.store(true, std::memory_order_release);
 }

@@ -4,9 +4,17 @@
 // pipes; nothing is allocated per call. Records gather in a buffer of whole records that
 // goes to the file at least once a second.
 //
+// The records go to a temporary file beside the target, which replaces the target when the
+// recording ends: an existing capture is kept until a whole new one takes its place. The
+// path "-" writes to standard output as the records come, for a reader that follows them
+// (a pipe); a target that exists but is not a regular file (a FIFO, a device) is refused at
+// open, so that nothing blocks on a reader that never comes.
+//
 // A failure to write the file (a full disk) ends the recording, never the session: the
-// file is cut back to its last whole record, so that it stays a valid capture that
-// replays, the reason is said once on `diagnostics`, and the calls keep passing through.
+// file is cut back to its last whole record and put in place, so that it stays a valid
+// capture that replays, the reason is said once on `diagnostics`, and the calls keep
+// passing through. A file deleted while it grows (its folder removed) is noticed at the
+// next write and ends the recording the same way, with nothing left to put in place.
 
 #include <sys/types.h>
 
@@ -53,6 +61,10 @@ class CaptureRecorder final : public UsbPipes {
   private:
     CaptureRecorder(int fd, std::string path, UsbPipes& inner, Clock& clock, std::FILE* diagnostics,
                     CaptureWriteCall write_call);
+    // Closes the file; a temporary one is renamed over the target when it holds a
+    // capture and `keep`, else removed. errno of the rename, or 0.
+    int close_file(bool keep);
+    bool file_deleted() const;
     void write_record(uint8_t type, uint8_t endpoint, int32_t status, int length,
                       const uint8_t* data, int captured, uint32_t tick);
     void append(const uint8_t* data, size_t size);
@@ -63,6 +75,8 @@ class CaptureRecorder final : public UsbPipes {
     // failed_.
     int fd_;
     const std::string path_;
+    std::string temporary_;   // where the records grow; empty when written in place
+    std::string final_path_;  // what the temporary file replaces
     UsbPipes& inner_;
     Clock& clock_;
     std::FILE* diagnostics_;

@@ -67,6 +67,7 @@ std::string WatchMonitor::add_rule(const std::string& text) {
     state.rule.text = text;
     state.rule.limit = limit;
     rules_.push_back(std::move(state));
+    rules_changed();
     return {};
 }
 
@@ -76,6 +77,7 @@ void WatchMonitor::add_mask(const std::string& text, std::shared_ptr<const Wavef
     state.rule.text = text;
     state.rule.mask = std::move(mask);
     rules_.push_back(std::move(state));
+    rules_changed();
 }
 
 void WatchMonitor::add_mask_from_next_frame(const std::string& text, MaskTolerance tolerance,
@@ -88,6 +90,7 @@ void WatchMonitor::add_mask_from_next_frame(const std::string& text, MaskToleran
     state.mask_channel = channel;
     state.mask_slot = slot;
     rules_.push_back(std::move(state));
+    rules_changed();
 }
 
 bool WatchMonitor::set_rule_enabled(size_t index, bool enabled) {
@@ -95,6 +98,7 @@ bool WatchMonitor::set_rule_enabled(size_t index, bool enabled) {
     if (index >= rules_.size()) return false;
     rules_[index].rule.enabled = enabled;
     if (!enabled) rules_[index].failing = false;
+    rules_changed();
     return true;
 }
 
@@ -102,12 +106,23 @@ bool WatchMonitor::remove_rule(size_t index) {
     MutexLock hold(lock_);
     if (index >= rules_.size()) return false;
     rules_.erase(rules_.begin() + static_cast<std::ptrdiff_t>(index));
+    rules_changed();
     return true;
 }
 
 void WatchMonitor::clear_rules() {
     MutexLock hold(lock_);
     rules_.clear();
+    rules_changed();
+}
+
+std::vector<std::shared_ptr<const WaveformMask>> WatchMonitor::masks() const {
+    MutexLock hold(lock_);
+    std::vector<std::shared_ptr<const WaveformMask>> out;
+    for (const RuleState& r : rules_) {
+        if (r.rule.enabled && r.rule.mask) out.push_back(r.rule.mask);
+    }
+    return out;
 }
 
 std::vector<RuleView> WatchMonitor::rules() const {
@@ -182,6 +197,7 @@ bool WatchMonitor::rule_fails(RuleState& state, const FrameSnapshot& frame, doub
         if (reference) {
             state.rule.mask =
                 std::make_shared<WaveformMask>(*reference, state.tolerance, state.mask_channel);
+            rules_changed();
         } else {
             state.rule.enabled = false;
             notices_.push_back(state.rule.text + ": " + error + "; the rule is off");

@@ -10,6 +10,7 @@
 // for the frame's test and for copies, never while files are written.
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <string>
@@ -98,6 +99,10 @@ class WatchMonitor final : public FrameSink {
     bool remove_rule(size_t index) EXCLUDES(lock_);
     void clear_rules() EXCLUDES(lock_);
     std::vector<RuleView> rules() const EXCLUDES(lock_);
+    // The masks of the enabled mask rules, for drawing; `version` moves with every change of
+    // the rules, so a reader copies them only then.
+    std::vector<std::shared_ptr<const WaveformMask>> masks() const EXCLUDES(lock_);
+    uint64_t rules_version() const { return rules_version_.load(std::memory_order_acquire); }
 
     // Export thread.
     void write_frame(const FrameSnapshot& frame) override EXCLUDES(lock_);
@@ -161,6 +166,8 @@ class WatchMonitor final : public FrameSink {
 
     mutable Mutex lock_;
     std::vector<RuleState> rules_ GUARDED_BY(lock_);
+    std::atomic<uint64_t> rules_version_{0};  // release by rules_changed, acquire by readers
+    void rules_changed() { rules_version_.fetch_add(1, std::memory_order_release); }
     WatchCounters counters_ GUARDED_BY(lock_);
     std::vector<CatchRecord> catches_ GUARDED_BY(lock_);
     std::array<RunningStats, kMeasuredValues> stats_ GUARDED_BY(lock_);

@@ -59,12 +59,17 @@ class WaveformMask {
     bool covers(int channel) const { return !tubes_[channel - 1].low.empty(); }
     const MaskTolerance& tolerance() const { return tolerance_; }
 
-  private:
+    // The tube of a channel: its edges in volts at first_time_s + k * interval_s.
     struct Tube {
         std::vector<double> low, high;  // NaN: not tested there
         double first_time_s = 0;
         double interval_s = 0;
     };
+    // `channel` 1 or 2; empty edges when the mask does not cover it (the large screen draws
+    // the edges).
+    const Tube& tube(int channel) const { return tubes_[channel - 1]; }
+
+  private:
     static Tube make_tube(const MaskTrace& trace, MaskTolerance tolerance);
     void check_channel(const FrameSnapshot& frame, int channel, MaskResult& result) const;
 

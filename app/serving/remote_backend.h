@@ -23,6 +23,16 @@ class SessionRemote final : public RemoteInstrument {
     bool screen_image(ImageFormat format, std::string& out) override;
     bool grey_screen_image(ImageFormat format, std::string& out) override;
     ExportContext export_context() const override { return session_.export_context(); }
+    uint32_t ms_without_answer() const override { return session_.ms_without_answer(); }
+    bool make_fault(SimFault fault) override { return session_.make_fault(fault); }
+    bool markers(MarkerState& out) override {
+        out = session_.shared_cursors()->markers();
+        return true;
+    }
+    bool set_markers(const MarkerState& state) override {
+        session_.shared_cursors()->set_markers(state);
+        return true;
+    }
     RemoteWatch* watch() override {
         return session_.watch() != nullptr ? &session_.watch()->remote() : nullptr;
     }

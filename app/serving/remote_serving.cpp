@@ -14,8 +14,11 @@ Outcome start_remote_serving(InstrumentSession& session, const CommandLine& cl,
                              RemoteServing& serving) {
     if (!cl.listen) return {};
     serving.remote = std::make_unique<SessionRemote>(session);
+    ServerLimits limits;
+    limits.idle_limit_ms = static_cast<int>(cl.listen_idle_seconds * 1000.0);
     serving.server = std::make_unique<ScpiServer>(
-        *serving.remote, ScpiSettings{GLINTDECK_VERSION, cl.listen_allow_files});
+        *serving.remote,
+        ScpiSettings{GLINTDECK_VERSION, cl.listen_allow_files, cl.listen_files_folder}, limits);
     if (const Outcome opened = serving.server->open(*cl.listen); !opened.ok())
         return Outcome::failure("--listen: " + opened.reason(), opened.error_number());
     const std::string where = cl.listen->host + ":" + std::to_string(serving.server->port());

@@ -31,6 +31,10 @@
         <source>同步</source>
         <translation>synchronised</translation>
     </message>
+    <message>
+        <source>%1 秒无应答</source>
+        <translation>no answer for %1 s</translation>
+    </message>
 </context>
 <context>
     <name>glintdeck::AboutDialog</name>
@@ -145,6 +149,76 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     <message>
         <source>保存捕获</source>
         <translation>Save Capture</translation>
+    </message>
+</context>
+<context>
+    <name>glintdeck::LargeScreenOverlay</name>
+    <message>
+        <source>文件太大，不是本程序导出的 CSV</source>
+        <translation>The file is too large to be a CSV export of this program</translation>
+    </message>
+    <message>
+        <source>载入参考波形</source>
+        <translation>Load Reference</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>无法载入 %1：%2</source>
+        <translation>Cannot load %1: %2</translation>
+    </message>
+    <message>
+        <source>时间光标</source>
+        <translation>Time Cursors</translation>
+    </message>
+    <message>
+        <source>电压光标</source>
+        <translation>Voltage Cursors</translation>
+    </message>
+    <message>
+        <source>光标通道</source>
+        <translation>Cursor Channel</translation>
+    </message>
+    <message>
+        <source>余辉</source>
+        <translation>Persistence</translation>
+    </message>
+    <message>
+        <source>关</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>无限</source>
+        <translation>Infinite</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 帧</source>
+        <translation>
+            <numerusform>%n frame</numerusform>
+            <numerusform>%n frames</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>清除余辉</source>
+        <translation>Clear Persistence</translation>
+    </message>
+    <message>
+        <source>参考波形</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>载入 CSV…</source>
+        <translation>Load CSV…</translation>
+    </message>
+    <message>
+        <source>固定当前帧</source>
+        <translation>Pin Current Frame</translation>
+    </message>
+    <message>
+        <source>清除参考</source>
+        <translation>Clear Reference</translation>
     </message>
 </context>
 <context>
@@ -418,6 +492,10 @@ Glyphs: misc-fixed, GNU Unifont</translation>
     <message>
         <source>监视…</source>
         <translation>Watch…</translation>
+    </message>
+    <message>
+        <source>带叠加层（光标、读数、余辉、参考）</source>
+        <translation>With overlays (cursors, readouts, persistence, reference)</translation>
     </message>
 </context>
 <context>

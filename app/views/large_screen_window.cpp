@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include "app/output/screen_picture.h"
+#include "app/views/large_screen_overlay.h"
 #include "app/views/refresh_timer.h"
 #include "display/frame_buffer.h"
 
@@ -145,13 +147,18 @@ void LargeScreenWindow::toggle_full_screen() {
 // As the panel's screen: a stopped picture that the engine re-commits unchanged every turn
 // moves change_count but not picture_count, and costs no repaint.
 void LargeScreenWindow::on_refresh_timer() {
+    // The overlay repaints for its own changes too: cursors moved over SCPI, a new frame's
+    // readouts or persistence.
+    const bool overlay_changed = overlay_ != nullptr && overlay_->poll();
+    bool picture_changed = false;
     const uint32_t count = store_.change_count.load(std::memory_order_acquire);
-    if (count == last_change_count_) return;
-    last_change_count_ = count;
-    const uint32_t picture = store_.picture_count.load(std::memory_order_acquire);
-    if (picture == last_picture_count_) return;
-    last_picture_count_ = picture;
-    update();
+    if (count != last_change_count_) {
+        last_change_count_ = count;
+        const uint32_t picture = store_.picture_count.load(std::memory_order_acquire);
+        picture_changed = picture != last_picture_count_;
+        last_picture_count_ = picture;
+    }
+    if (picture_changed || overlay_changed) update();
 }
 
 void LargeScreenWindow::paintEvent(QPaintEvent*) {
@@ -162,18 +169,29 @@ void LargeScreenWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Straight into the window's backing store where it is an RGB32 image of device
     // pixels: no frame of several megabytes to fill and copy again.
-    if (const auto target = backing_store_target(painter, device)) {
-        render_large_screen(picture_, *target);
-        return;
+    const auto target = backing_store_target(painter, device);
+    if (!target && frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
+    const LargeScreenTarget into =
+        target ? *target
+               : LargeScreenTarget{reinterpret_cast<QRgb*>(frame_.bits()), frame_.size(),
+                                   frame_.bytesPerLine() / 4};
+    if (overlay_ != nullptr) {
+        render_large_screen(overlay_->shown_picture(picture_), overlay_->screen_area(into));
+        overlay_->paint_over(into);
+    } else {
+        render_large_screen(picture_, into);
     }
-    if (frame_.size() != device) frame_ = QImage(device, QImage::Format_RGB32);
-    render_large_screen(picture_, frame_);
+    if (target) return;
     // Drawn whole at the origin with the window's own ratio: one frame pixel per device pixel.
     frame_.setDevicePixelRatio(ratio);
     painter.drawImage(QPoint(0, 0), frame_);
 }
 
 void LargeScreenWindow::keyPressEvent(QKeyEvent* event) {
+    if (overlay_ != nullptr && overlay_->key(event)) {
+        update();
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         if (isFullScreen())
             showNormal();
@@ -186,6 +204,32 @@ void LargeScreenWindow::keyPressEvent(QKeyEvent* event) {
 
 void LargeScreenWindow::mouseDoubleClickEvent(QMouseEvent*) {
     toggle_full_screen();
+}
+
+// The overlay works in device pixels of the frame.
+static QPoint device_point(const QWidget* w, QMouseEvent* event) {
+    return (event->position() * w->devicePixelRatioF()).toPoint();
+}
+
+void LargeScreenWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && overlay_ != nullptr &&
+        overlay_->press(device_point(this, event)))
+        return;
+    QWidget::mousePressEvent(event);
+}
+
+void LargeScreenWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (overlay_ != nullptr) setCursor(overlay_->pointer_at(device_point(this, event)));
+    if (overlay_ != nullptr && overlay_->drag(device_point(this, event))) {
+        update();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void LargeScreenWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (overlay_ != nullptr && overlay_->release()) return;
+    QWidget::mouseReleaseEvent(event);
 }
 
 void LargeScreenWindow::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,8 @@
 
 namespace glintdeck {
 
+class LargeScreenOverlay;
+
 inline constexpr int kDefaultLargeScreenZoom = 3;
 
 // The largest whole factor at which 320 x 234 fits `device_size`; 1 when nothing larger
@@ -54,6 +56,14 @@ class LargeScreenWindow : public QWidget {
     // Shows the window; at its first showing, at `geometry` when that is a saved geometry
     // the window can take, else `zoom` times the picture (as far as the screen allows).
     void open(const QByteArray& geometry, int zoom);
+    // The cursors, persistence and reference drawn over the picture
+    // (app/views/large_screen_overlay.h); null: the mirror alone. The pointer then shows where a
+    // cursor can be grabbed.
+    void set_overlay(LargeScreenOverlay* overlay) {
+        overlay_ = overlay;
+        setMouseTracking(overlay != nullptr);
+    }
+    LargeScreenOverlay* overlay() const { return overlay_; }
 
   signals:
     // The window was closed: its geometry and factor, to be remembered.
@@ -63,6 +73,9 @@ class LargeScreenWindow : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -75,6 +88,7 @@ class LargeScreenWindow : public QWidget {
     uint32_t last_change_count_ = 0;
     uint32_t last_picture_count_ = 0;
     bool placed_ = false;
+    LargeScreenOverlay* overlay_ = nullptr;
 };
 
 }  // namespace glintdeck

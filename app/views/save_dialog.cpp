@@ -1,5 +1,6 @@
 #include "app/views/save_dialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -45,6 +46,16 @@ void add_scale_box(QFileDialog& dialog, int scale) {
     }
 }
 
+// Unticked by default: a save stays exactly the mirror unless asked.
+void add_overlays_box(QFileDialog& dialog) {
+    auto* box = new QCheckBox(
+        QCoreApplication::translate("glintdeck::MainWindow", "带叠加层（光标、读数、余辉、参考）"),
+        &dialog);
+    box->setObjectName("with_overlays");
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(box, grid->rowCount(), 1);
+}
+
 }  // namespace
 
 void prepare_save_dialog(QFileDialog& dialog, const SaveDialogStart& start) {
@@ -60,6 +71,7 @@ void prepare_save_dialog(QFileDialog& dialog, const SaveDialogStart& start) {
     const QDateTime now = start.now.isValid() ? start.now : QDateTime::currentDateTime();
     dialog.selectFile(time_stamped_name(now, kSaveFilterExtensions[index - 1]));
     add_scale_box(dialog, start.scale);
+    if (start.offer_overlays) add_overlays_box(dialog);
     QStringList extensions;
     for (const char* e : kSaveFilterExtensions) extensions << QString::fromLatin1(e);
     follow_filter_extension(dialog, filters, extensions);
@@ -73,7 +85,9 @@ std::optional<SaveChoice> ask_where_to_save(QWidget* parent, const SaveDialogSta
     if (dialog.exec() != QDialog::Accepted || dialog.chosen_path().isEmpty()) return {};
     const auto* box = dialog.findChild<QComboBox*>("scale");
     const int scale = box != nullptr ? box->currentData().toInt() : start.scale;
-    return SaveChoice{dialog.chosen_path(), dialog.filter_index(), scale};
+    const auto* overlays = dialog.findChild<QCheckBox*>("with_overlays");
+    return SaveChoice{dialog.chosen_path(), dialog.filter_index(), scale,
+                      overlays != nullptr && overlays->isChecked()};
 }
 
 }  // namespace glintdeck

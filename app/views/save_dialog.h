@@ -13,16 +13,18 @@ class QWidget;
 namespace glintdeck {
 
 struct SaveChoice {
-    QString path;      // with the filter's extension when the name had none
-    int filter_index;  // 1..4
-    int scale;         // 1..4
+    QString path;                // with the filter's extension when the name had none
+    int filter_index;            // 1..4
+    int scale;                   // 1..4
+    bool with_overlays = false;  // the large screen's cursors, readouts, persistence, reference
 };
 
 struct SaveDialogStart {
     QString folder;  // empty: the dialog's own choice (the working folder)
     QString format;  // bmp, jpg, gif or png
     int scale = 1;
-    QDateTime now;  // for the suggested name
+    QDateTime now;                // for the suggested name
+    bool offer_overlays = false;  // a "with overlays" box (saving from the large screen)
 };
 
 // Builds the dialog without showing it; "scale" names its scale box.

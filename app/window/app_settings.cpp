@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <atomic>
+#include <cstdio>
 
 namespace glintdeck {
 
@@ -14,6 +16,7 @@ constexpr const char* kFolderKey = "save/folder";
 constexpr const char* kFormatKey = "save/format";
 constexpr const char* kGeometryKey = "large_screen/geometry";
 constexpr const char* kZoomKey = "large_screen/zoom";
+constexpr const char* kCursorsKey = "large_screen/cursors";
 constexpr const char* kPositionKey = "window/position";
 constexpr const char* kWindowGeometryKey = "window/geometry";
 constexpr const char* kLanguageKey = "window/language";
@@ -25,6 +28,15 @@ bool is_save_format(const QString& format) {
 
 }  // namespace
 
+QString settings_file_problem(const QString& path) {
+    const QFileInfo info(path);  // stat(2) through links: nothing is opened
+    if (!info.exists()) return {};
+    if (!info.isFile()) return "not a regular file";
+    if (info.size() > kMaxSettingsFileBytes)
+        return QString("larger than %1 bytes").arg(kMaxSettingsFileBytes);
+    return {};
+}
+
 QString default_settings_path() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            "/glintdeck/glintdeck.conf";
@@ -34,6 +46,16 @@ SavedSettings load_settings(const QString& path, bool* damaged) {
     SavedSettings out;
     if (damaged) *damaged = false;
     if (!QFileInfo::exists(path)) return out;
+    if (const QString problem = settings_file_problem(path); !problem.isEmpty()) {
+        // Never opened: a FIFO would block the window before its event loop, and a huge
+        // file would be read whole. Said once, though the settings are read more than once.
+        static std::atomic<bool> said{false};
+        if (!said.exchange(true))
+            std::fprintf(stderr, "glintdeck: %s: %s; using the default settings\n",
+                         QFile::encodeName(path).constData(), problem.toUtf8().constData());
+        if (damaged) *damaged = true;
+        return out;
+    }
     const QSettings file(path, QSettings::IniFormat);
     // QSettings reads lazily: the file's state is known once it has been asked for a value.
     (void)file.allKeys();
@@ -51,6 +73,8 @@ SavedSettings load_settings(const QString& path, bool* damaged) {
     const int zoom = file.value(kZoomKey).toInt(&ok);
     if (ok && zoom >= kMinLargeScreenZoom && zoom <= kMaxLargeScreenZoom)
         out.large_screen_zoom = zoom;
+    // Checked when the large screen reads it (cursors_from_text): a damaged value is dropped there.
+    out.large_screen_cursors = file.value(kCursorsKey).toString();
     if (const QVariant position = file.value(kPositionKey);
         position.isValid() && position.canConvert<QPoint>())
         out.window_position = position.toPoint();
@@ -79,6 +103,11 @@ bool AppSettings::set_large_screen(const QByteArray& geometry, int zoom) {
     return write();
 }
 
+bool AppSettings::set_large_screen_cursors(const QString& cursors) {
+    values_.large_screen_cursors = cursors;
+    return write();
+}
+
 bool AppSettings::set_window_position(QPoint position) {
     values_.window_position = position;
     return write();
@@ -102,6 +131,8 @@ bool AppSettings::set_exact_pixels(bool exact) {
 bool AppSettings::write() {
     // A damaged file is replaced, not merged with: QSettings would carry its junk along,
     // or refuse to write over what it cannot read.
+    // Only a regular file is ours to replace: a FIFO or a device at the path stays.
+    if (damaged_ && !QFileInfo(path_).isFile()) return false;
     if (damaged_ && QFile::remove(path_)) damaged_ = false;
     if (damaged_) return false;
     QDir().mkpath(QFileInfo(path_).absolutePath());
@@ -112,6 +143,8 @@ bool AppSettings::write() {
     if (!values_.large_screen_geometry.isEmpty())
         file.setValue(kGeometryKey, values_.large_screen_geometry);
     if (values_.large_screen_zoom != 0) file.setValue(kZoomKey, values_.large_screen_zoom);
+    if (!values_.large_screen_cursors.isEmpty())
+        file.setValue(kCursorsKey, values_.large_screen_cursors);
     if (values_.window_position) file.setValue(kPositionKey, *values_.window_position);
     if (values_.window_geometry) file.setValue(kWindowGeometryKey, *values_.window_geometry);
     if (values_.language) file.setValue(kLanguageKey, ui_language_name(*values_.language));

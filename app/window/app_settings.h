@@ -22,7 +22,8 @@ struct SavedSettings {
     QString last_folder;          // empty: none yet (quick save then uses the pictures folder)
     QString last_format = "png";  // bmp, jpg, gif or png
     QByteArray large_screen_geometry;
-    int large_screen_zoom = 0;  // 0: none remembered
+    int large_screen_zoom = 0;     // 0: none remembered
+    QString large_screen_cursors;  // app/views/large_screen_overlay.h cursors_to_text; empty: none
     // Where the panel's client area was, and its size, as the window system reported it:
     // restored as the client's geometry, so that a window manager's frame cannot shift it.
     std::optional<QRect> window_geometry;
@@ -34,6 +35,13 @@ struct SavedSettings {
 
     bool operator==(const SavedSettings&) const = default;
 };
+
+// Settings are read only from a regular file of at most this size (a few hundred bytes
+// is all they take).
+inline constexpr qint64 kMaxSettingsFileBytes = 64 * 1024;
+
+// Why the settings file at `path` is not read (not a regular file, too large), or empty.
+QString settings_file_problem(const QString& path);
 
 // $XDG_CONFIG_HOME/glintdeck/glintdeck.conf, ~/.config/... when the variable is unset.
 QString default_settings_path();
@@ -49,6 +57,7 @@ class AppSettings {
     // Each setter writes the file at once; false when it could not be written.
     bool set_last_save(const QString& folder, const QString& format);
     bool set_large_screen(const QByteArray& geometry, int zoom);
+    bool set_large_screen_cursors(const QString& cursors);
     bool set_window_position(QPoint position);
     bool set_window_geometry(QRect geometry);
     bool set_language(std::optional<UiLanguage> language);

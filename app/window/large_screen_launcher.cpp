@@ -4,8 +4,11 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "app/views/large_screen_overlay.h"
 #include "app/views/large_screen_window.h"
 #include "app/window/app_settings.h"
+#include "app/wiring/panel_backend.h"
+#include "app/wiring/session_watch.h"
 
 namespace glintdeck {
 
@@ -19,20 +22,32 @@ QAction* separator(QObject* parent) {
 
 }  // namespace
 
-LargeScreenLauncher::LargeScreenLauncher(QWidget& window, LayerStore& layers, AppSettings& settings)
-    : panel_(window), layers_(layers), settings_(settings) {}
+LargeScreenLauncher::LargeScreenLauncher(QWidget& window, PanelBackend& backend,
+                                         AppSettings& settings)
+    : panel_(window), backend_(backend), settings_(settings) {}
 
 bool LargeScreenLauncher::open(const QList<QAction*>& actions, QAction* quit) {
     const bool made = large_screen_ == nullptr;
     if (made) {
-        large_screen_ = new LargeScreenWindow(layers_, &panel_);
+        large_screen_ = new LargeScreenWindow(backend_.layers(), &panel_);
+        auto* overlay = new LargeScreenOverlay(
+            {backend_.export_hub(), backend_.history(), backend_.shared_cursors(),
+             backend_.watch() != nullptr ? &backend_.watch()->monitor() : nullptr},
+            large_screen_);
+        if (CursorSet saved; cursors_from_text(settings_.values().large_screen_cursors, saved))
+            overlay->set_cursors(saved);
+        // The overlay's entries come first, after full screen.
+        overlay->add_actions(large_screen_);
+        large_screen_->set_overlay(overlay);
         large_screen_->addAction(separator(large_screen_));
         large_screen_->addActions(actions);
         large_screen_->addActions({separator(large_screen_), quit});
-        QObject::connect(large_screen_, &LargeScreenWindow::closed, &panel_,
-                         [this](const QByteArray& geometry, int zoom) {
-                             settings_.set_large_screen(geometry, zoom);
-                         });
+        QObject::connect(
+            large_screen_, &LargeScreenWindow::closed, &panel_,
+            [this, overlay](const QByteArray& geometry, int zoom) {
+                settings_.set_large_screen(geometry, zoom);
+                settings_.set_large_screen_cursors(cursors_to_text(overlay->cursors()));
+            });
     }
     const SavedSettings& saved = settings_.values();
     large_screen_->open(saved.large_screen_geometry, saved.large_screen_zoom);

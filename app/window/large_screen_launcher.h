@@ -14,11 +14,13 @@ namespace glintdeck {
 
 class AppSettings;
 class LargeScreenWindow;
-struct LayerStore;
+class PanelBackend;
 
 class LargeScreenLauncher {
   public:
-    LargeScreenLauncher(QWidget& window, LayerStore& layers, AppSettings& settings);
+    // The large screen shows `backend`'s layers, with its overlay on the backend's frames,
+    // history and shared cursors.
+    LargeScreenLauncher(QWidget& window, PanelBackend& backend, AppSettings& settings);
     // `actions` and then `quit` join the large screen's context menu when it is first
     // made. True when this opening made it.
     bool open(const QList<QAction*>& actions, QAction* quit);
@@ -31,7 +33,7 @@ class LargeScreenLauncher {
 
   private:
     QWidget& panel_;
-    LayerStore& layers_;
+    PanelBackend& backend_;
     AppSettings& settings_;
     LargeScreenWindow* large_screen_ = nullptr;  // a child of the panel, made when opened
 };

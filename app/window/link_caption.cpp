@@ -7,7 +7,7 @@
 
 namespace glintdeck {
 
-LinkCase link_case(InstrumentPresence presence, int32_t link_mode) {
+LinkCase link_case(InstrumentPresence presence, int32_t link_mode, uint32_t ms_without_answer) {
     switch (presence) {
         case InstrumentPresence::not_found:
             return LinkCase::no_instrument;
@@ -20,11 +20,12 @@ LinkCase link_case(InstrumentPresence presence, int32_t link_mode) {
         case InstrumentPresence::open:
             break;
     }
+    if (link_stalled(link_mode, ms_without_answer)) return LinkCase::no_answer;
     if (link_mode == kSynchronised) return LinkCase::synchronised;
     return link_mode == kOffline ? LinkCase::offline : LinkCase::online;
 }
 
-QString link_case_text(LinkCase link) {
+QString link_case_text(LinkCase link, uint32_t seconds) {
     // Spelt out in each case, so that lupdate finds the texts under their context.
     switch (link) {
         case LinkCase::no_instrument:
@@ -44,12 +45,14 @@ QString link_case_text(LinkCase link) {
             return QCoreApplication::translate("LinkCaption", "联机");
         case LinkCase::synchronised:
             return QCoreApplication::translate("LinkCaption", "同步");
+        case LinkCase::no_answer:
+            return QCoreApplication::translate("LinkCaption", "%1 秒无应答").arg(seconds);
     }
     return {};
 }
 
-QString window_caption(LinkCase link) {
-    return QString::fromUtf8(kMainDialogCaption) + " - " + link_case_text(link);
+QString window_caption(LinkCase link, uint32_t seconds) {
+    return QString::fromUtf8(kMainDialogCaption) + " - " + link_case_text(link, seconds);
 }
 
 }  // namespace glintdeck

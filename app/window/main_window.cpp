@@ -128,7 +128,8 @@ void MainWindow::on_refresh_timer() {
         if (const std::string problem = backend_.recording_problem(); !problem.empty())
             show_recording_problem(problem);
     }
-    show_link_case(link_case(backend_.presence(), mode));
+    const uint32_t silent_ms = backend_.ms_without_answer();
+    show_link_case(link_case(backend_.presence(), mode, silent_ms), silent_ms / 1000);
     if (repaint_rule_.due(backend_.layers()) && screen_area_ != nullptr) screen_area_->update();
 }
 
@@ -144,8 +145,8 @@ void MainWindow::show_recording_problem(const std::string& problem) {
     box->show();
 }
 
-void MainWindow::show_link_case(LinkCase link) {
-    if (const auto caption = link_caption_.change(link)) setWindowTitle(*caption);
+void MainWindow::show_link_case(LinkCase link, uint32_t seconds) {
+    if (const auto caption = link_caption_.change(link, seconds)) setWindowTitle(*caption);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

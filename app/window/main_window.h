@@ -117,6 +117,10 @@ class MainWindow : public QDialog {
     QAction* action(const char* name) const;
     // The screen as saved, copied and quick-saved: 320 x 234 times `scale`.
     QImage screen_picture(int scale) const { return output_.screen_picture(scale); }
+    // What a save from the large screen "with overlays" writes.
+    QImage large_screen_picture_with_overlays(int scale) const {
+        return output_.picture_with_overlays(scale);
+    }
     // The factor of saving, copying and quick saving: --scale, then the save dialog's.
     int export_scale() const { return output_.export_scale(); }
     void set_export_scale(int scale) { output_.set_export_scale(scale); }
@@ -175,7 +179,7 @@ class MainWindow : public QDialog {
     void on_init_dialog();
     void on_about();
     void shut_down();
-    void show_link_case(LinkCase link);
+    void show_link_case(LinkCase link, uint32_t seconds = 0);
     QRect place(DluRect r) const;
 
     PanelBackend& backend_;
@@ -196,7 +200,7 @@ class MainWindow : public QDialog {
     AppSettings settings_;
     WindowPlacement placement_{settings_};
     ScreenOutput output_;
-    LargeScreenLauncher large_screen_{*this, backend_.layers(), settings_};
+    LargeScreenLauncher large_screen_{*this, backend_, settings_};
     WindowEnding ending_{*this};
     QTimer caption_timer_;  // ends a note in the caption
     int caption_note_ms_ = kCaptionNoteMs;

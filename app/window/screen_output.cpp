@@ -22,6 +22,7 @@
 #include "app/output/quick_save.h"
 #include "app/output/screen_picture.h"
 #include "app/views/dialog_template.h"
+#include "app/views/large_screen_overlay.h"
 #include "app/views/save_dialog.h"
 #include "app/window/app_settings.h"
 #include "app/wiring/panel_backend.h"
@@ -38,12 +39,16 @@ ScreenOutput::ScreenOutput(QWidget& window, PanelBackend& backend, AppSettings& 
 
 void ScreenOutput::on_save() {
     const SavedSettings& saved = settings_.values();
-    const auto choice = ask_where_to_save(
-        dialog_parent_(),
-        {saved.last_folder, saved.last_format, export_scale_, QDateTime::currentDateTime()});
+    QWidget* parent = dialog_parent_();
+    // Over the large screen the dialog offers its overlays; over the panel it does not.
+    const bool offer = parent != &window_ && overlay_source_ && overlay_source_() != nullptr;
+    const auto choice = ask_where_to_save(parent, {saved.last_folder, saved.last_format, export_scale_,
+                                                   QDateTime::currentDateTime(), offer});
     if (!choice || ended_()) return;
     set_export_scale(choice->scale);
+    with_overlays_ = offer && choice->with_overlays;
     save_picture_to(choice->path, choice->filter_index, choice->scale);
+    with_overlays_ = false;
 }
 
 bool ScreenOutput::save_picture_to(const QString& chosen, int filter_index, int scale) {
@@ -64,7 +69,8 @@ QString ScreenOutput::quick_save() {
 }
 
 bool ScreenOutput::write_picture(const QString& path, int scale) {
-    const Outcome result = save_screen_image(path, screen_picture(scale));
+    const Outcome result =
+        save_screen_image(path, with_overlays_ ? picture_with_overlays(scale) : screen_picture(scale));
     if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
                     save_failure_message(result), QMessageBox::Ok, dialog_parent_());
@@ -74,6 +80,13 @@ bool ScreenOutput::write_picture(const QString& path, int scale) {
 
 QImage ScreenOutput::screen_picture(int scale) const {
     return scale_picture(
+        composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0)), scale);
+}
+
+QImage ScreenOutput::picture_with_overlays(int scale) const {
+    LargeScreenOverlay* overlay = overlay_source_ ? overlay_source_() : nullptr;
+    if (overlay == nullptr) return screen_picture(scale);
+    return overlay->saved_picture(
         composite_screen_picture(backend_.layers(), ColourColumn::screen, qRgb(0, 0, 0)), scale);
 }
 

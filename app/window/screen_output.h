@@ -15,6 +15,7 @@ class QWidget;
 namespace glintdeck {
 
 class AppSettings;
+class LargeScreenOverlay;
 class PanelBackend;
 
 class ScreenOutput {
@@ -39,6 +40,14 @@ class ScreenOutput {
     QImage screen_picture(int scale) const;
     int export_scale() const { return export_scale_; }
     void set_export_scale(int scale);
+    // The large screen's overlay, or null while there is none: a save from the large screen
+    // then offers "with overlays".
+    void set_overlay_source(std::function<LargeScreenOverlay*()> source) {
+        overlay_source_ = std::move(source);
+    }
+    // The large screen's picture at `scale` with its cursors, readouts, persistence and
+    // reference; screen_picture(scale) when there is no overlay.
+    QImage picture_with_overlays(int scale) const;
 
   private:
     PrintNotes print_notes(const QString& note) const;
@@ -51,6 +60,8 @@ class ScreenOutput {
     std::function<QWidget*()> dialog_parent_;
     std::function<bool()> ended_;
     int export_scale_ = 1;
+    std::function<LargeScreenOverlay*()> overlay_source_;
+    bool with_overlays_ = false;  // set while on_save writes a picture with overlays
 };
 
 }  // namespace glintdeck

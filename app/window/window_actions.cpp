@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "app/views/dialog_template.h"
+#include "app/views/history_window.h"
+#include "app/views/large_screen_overlay.h"
 #include "app/views/large_screen_window.h"
 #include "app/views/screen_area.h"
 #include "app/window/language_menu.h"
@@ -120,8 +122,22 @@ void MainWindow::open_large_screen() {
     // The saving, copying, printing and quitting shortcuts work there as well: at full
     // screen the panel may be out of sight.
     if (large_screen_.open({action("save"), action("quick_save"), action("copy"), action("print")},
-                           action("quit")))
+                           action("quit"))) {
+        LargeScreenOverlay* overlay = large_screen_.window()->overlay();
+        output_.set_overlay_source([overlay] { return overlay; });
+        // A moment on show in the history window is the frame to pin.
+        overlay->set_pin_source([this](FrameSnapshot& out) {
+            HistoryWindow* shown = history_window();
+            ScreenHistory* history = backend_.history();
+            if (history == nullptr || shown == nullptr || !shown->isVisible() || shown->live())
+                return false;
+            const uint64_t frame = shown->shown_frame();
+            if (!history->redraw(frame)) return false;
+            history->redrawn_frame_data(frame, out);
+            return true;
+        });
         apply_texts();
+    }
 }
 
 }  // namespace glintdeck

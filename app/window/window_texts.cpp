@@ -10,6 +10,8 @@
 #include <QMenu>
 
 #include "app/views/dialog_template.h"
+#include "app/views/large_screen_overlay.h"
+#include "app/views/large_screen_window.h"
 #include "app/window/front_panel_keys.h"
 #include "app/window/main_window.h"
 
@@ -89,6 +91,8 @@ void MainWindow::apply_texts() {
     if (auto* a = findChild<QAction*>("language_zh")) a->setText(QString::fromUtf8("中文"));
     if (auto* a = findChild<QAction*>("language_en")) a->setText("English");
     large_screen_.show_caption();
+    if (large_screen_.window() != nullptr && large_screen_.window()->overlay() != nullptr)
+        large_screen_.window()->overlay()->retranslate();
 }
 
 }  // namespace glintdeck

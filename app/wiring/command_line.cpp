@@ -1,5 +1,7 @@
 #include "app/wiring/command_line.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
 #include <iterator>
 
@@ -16,6 +18,7 @@ struct Parser {
     bool source_given = false;
     bool wait_given = false;
     bool headless = false;
+    bool listen_idle_given = false;
 
     bool fail(std::string message) {
         out.action = CommandLine::Action::error;
@@ -62,6 +65,11 @@ std::optional<double> parse_number(std::string_view text, double max) {
     return v;
 }
 
+bool is_folder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::optional<double> parse_seconds(std::string_view text) {
     return parse_number(text, kMaxWaitSeconds);
 }
@@ -85,19 +93,19 @@ bool Parser::watch_option(std::string_view name, std::optional<std::string_view>
 bool Parser::option(std::string_view name, std::optional<std::string_view> inline_value) {
     if (bool watch_value = false; is_watch_option(name, watch_value))
         return watch_option(name, inline_value, watch_value);
-    const bool takes_value = name == "--replay" || name == "--record" || name == "--usb" ||
-                             name == "--snapshot" || name == "--wait" || name == "--keys" ||
-                             name == "--replay-speed" || name == "--export" ||
-                             name == "--export-frames" || name == "--log-measurements" ||
-                             name == "--scale" || name == "--lang" || name == "--history" ||
-                             name == "--at" || name == "--listen" || name == "--http";
+    const bool takes_value =
+        name == "--replay" || name == "--record" || name == "--usb" || name == "--snapshot" ||
+        name == "--wait" || name == "--keys" || name == "--replay-speed" || name == "--export" ||
+        name == "--export-frames" || name == "--log-measurements" || name == "--scale" ||
+        name == "--lang" || name == "--history" || name == "--at" || name == "--listen" ||
+        name == "--http" || name == "--listen-allow-files" || name == "--listen-idle" ||
+        name == "--demo-fault";
     if (!takes_value && inline_value)
         return fail("option " + std::string(name) + " takes no value");
     if (name == "--help") return out.action = CommandLine::Action::help, true;
     if (name == "--version") return out.action = CommandLine::Action::version, true;
     if (name == "--demo") return set_source(PipeSource::demo, name);
     if (name == "--headless") return headless = true, true;
-    if (name == "--listen-allow-files") return out.listen_allow_files = true, true;
     if (name == "--http-control") return out.http_control = true, true;
     if (!takes_value) return fail("unknown option " + std::string(name) + " (see --help)");
     const auto v = value(name, inline_value);
@@ -134,6 +142,19 @@ bool Parser::option(std::string_view name, std::optional<std::string_view> inlin
         std::string error;
         out.listen = parse_listen_address(*v, error);
         if (!out.listen) return fail(error);
+    } else if (name == "--listen-allow-files") {
+        out.listen_allow_files = true;
+        out.listen_files_folder = std::string(*v);
+    } else if (name == "--listen-idle") {
+        const auto seconds = parse_seconds(*v);
+        if (!seconds || *seconds < 0.1)
+            return fail("--listen-idle wants seconds from 0.1 to 86400, not " + std::string(*v));
+        out.listen_idle_seconds = *seconds;
+        listen_idle_given = true;
+    } else if (name == "--demo-fault") {
+        std::string error;
+        if (!parse_fault_schedule(*v, out.session.demo_faults, error))
+            return fail("--demo-fault: " + error);
     } else if (name == "--http") {
         std::string error;
         out.http = parse_listen_address(*v, error, "--http");
@@ -190,6 +211,14 @@ bool Parser::check_combination() {
         return fail("--listen serves the window or --headless, not a snapshot or export");
     if (out.listen_allow_files && !out.listen)
         return fail("--listen-allow-files applies to --listen only");
+    if (listen_idle_given && !out.listen) return fail("--listen-idle applies to --listen only");
+    if (out.listen_allow_files && !is_folder(out.listen_files_folder))
+        return fail("--listen-allow-files wants a folder for :EXPort, not " +
+                    out.listen_files_folder);
+    if (out.session.demo_faults.count > 0 && out.session.source != PipeSource::demo)
+        return fail("--demo-fault applies to --demo only");
+    if (out.session.record_path == "-" && out.snapshot_path == kSnapshotToStdout)
+        return fail("--record - and --snapshot - both write standard output");
     if (out.http && out.action == CommandLine::Action::snapshot)
         return fail("--http serves the window or --headless, not a snapshot or export");
     if (out.http_control && !out.http) return fail("--http-control applies to --http only");
@@ -282,13 +311,18 @@ std::string usage_text() {
            "knobs, saving and printing the screen, its waveforms as data (CSV, sigrok).\n"
            "\n"
            "  --demo             use the built-in simulated KR-730 instead of USB\n"
+           "  --demo-fault SCHEDULE\n"
+           "                     with --demo: make the simulator fail on purpose, FAULT@SECONDS\n"
+           "                     after the start, comma-separated (unplug, stall, noise,\n"
+           "                     glitch, plug): stall@5,plug@12\n"
            "  --replay FILE      play the instrument's answers from a capture instead of USB\n"
            "  --replay-speed FACTOR\n"
            "                     replay FACTOR times as fast as recorded; 0 as fast as\n"
            "                     possible (default 1 in the window, 0 with --snapshot)\n"
            "  --record FILE      also write every pipe call to a capture FILE (not the\n"
-           "                     --replay or --snapshot file); a full disk ends the\n"
-           "                     recording at its last whole record\n"
+           "                     --replay or --snapshot file), which replaces FILE when the\n"
+           "                     recording ends; a full disk ends it at its last whole\n"
+           "                     record; FILE - writes to standard output as it goes\n"
            "  --usb VID:PID      take the USB device with this id (hexadecimal)\n"
            "  --snapshot FILE    no window: mirror the screen, save it to FILE (.bmp .jpg\n"
            "                     .gif .png) and exit; FILE is checked before the link\n"
@@ -324,7 +358,11 @@ std::string usage_text() {
            "                     see docs/remote.md); a bare PORT listens on 127.0.0.1 only,\n"
            "                     any other ADDRESS must be given and lets anyone who reaches\n"
            "                     it press the instrument's keys; PORT 0 picks a free port\n"
-           "  --listen-allow-files  let :EXPort write files on this computer\n"
+           "  --listen-allow-files DIR\n"
+           "                     let :EXPort write files on this computer, inside DIR only\n"
+           "  --listen-idle SECONDS\n"
+           "                     close a client that sends no whole line for SECONDS\n"
+           "                     (default 60)\n"
            "  --http [ADDRESS:]PORT  serve the live screen to browsers and /metrics to\n"
            "                     Prometheus (see docs/web.md); a bare PORT listens on\n"
            "                     127.0.0.1 only, any other ADDRESS must be given; PORT 0\n"

@@ -18,6 +18,7 @@ inline constexpr double kMaxWaitSeconds = 24 * 3600.0;
 inline constexpr double kMaxReplaySpeed = 1000.0;
 inline constexpr const char* kSnapshotToStdout = "-";
 inline constexpr double kMaxHistoryMinutes = 24 * 60.0;  // asked for; memory cuts it down
+inline constexpr double kDefaultListenIdleSeconds = 60.0;
 
 struct CommandLine {
     // `snapshot`: no window; mirror, then save the picture and/or the waveform and exit.
@@ -33,11 +34,13 @@ struct CommandLine {
     std::string language;  // "zh", "en", or empty: the desktop's (or the remembered) one
     double wait_seconds = kDefaultWaitSeconds;
     std::optional<ListenAddress> listen;  // the SCPI server; off without --listen
-    bool listen_allow_files = false;      // :EXPort may write the server's files
-    std::optional<ListenAddress> http;    // the web page and /metrics; off without --http
-    bool http_control = false;            // the page may press keys, with the token
-    WatchOptions watch;                   // --watch, --mask and the catch options
-    std::string error;                    // with Action::error: one line
+    bool listen_allow_files = false;      // :EXPort may write the server's files,
+    std::string listen_files_folder;      // inside this folder only
+    double listen_idle_seconds = kDefaultListenIdleSeconds;  // a client without a whole line
+    std::optional<ListenAddress> http;  // the web page and /metrics; off without --http
+    bool http_control = false;          // the page may press keys, with the token
+    WatchOptions watch;                 // --watch, --mask and the catch options
+    std::string error;                  // with Action::error: one line
 };
 
 // `args` without the program name. Options take their value as the next argument or

@@ -11,6 +11,7 @@
 #include "usb/capture_format.h"
 #include "usb/capture_recorder.h"
 #include "usb/capture_replay.h"
+#include "usb/capture_span.h"
 #include "usb/libusb_pipes.h"
 
 namespace glintdeck {
@@ -40,10 +41,13 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
     Clock& link_clock = *s->link_clock_;
     s->options_ = options;
     switch (options.source) {
-        case PipeSource::demo:
-            s->source_ = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock,
-                                                               options.demo_text_set);
+        case PipeSource::demo: {
+            auto sim = std::make_unique<SimulatedInstrument>(options.demo_seed, link_clock,
+                                                             options.demo_text_set);
+            s->sim_ = sim.get();
+            s->source_ = std::move(sim);
             break;
+        }
         case PipeSource::replay: {
             auto replay = CaptureReplay::open(options.replay_path, link_clock, error);
             if (!replay) return nullptr;
@@ -59,9 +63,17 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
             break;
         }
     }
-    UsbPipes* below_feeder = s->source_.get();
+    UsbPipes* below_recorder = s->source_.get();
+    if (s->sim_ != nullptr && options.demo_faults.count > 0) {
+        // Below the recorder, so that a capture holds the faults as the link met them.
+        s->scheduled_faults_ =
+            std::make_unique<FaultSchedulePipes>(*s->sim_, link_clock, options.demo_faults);
+        below_recorder = s->scheduled_faults_.get();
+    }
+    UsbPipes* below_feeder = below_recorder;
     if (!options.record_path.empty()) {
-        s->recorder_ = CaptureRecorder::open(options.record_path, *s->source_, link_clock, error);
+        s->recorder_ =
+            CaptureRecorder::open(options.record_path, *below_recorder, link_clock, error);
         if (!s->recorder_) return nullptr;
         s->record_path_ = options.record_path;
         below_feeder = s->recorder_.get();
@@ -97,7 +109,8 @@ void InstrumentSession::start_display_engine() {
 bool InstrumentSession::keep_history(const SessionOptions& options, std::string& error) {
     HistoryBudget budget;
     if (options.at_seconds) {
-        const int64_t duration_us = capture_duration_us(options.replay_path);
+        // As the replay plays it: stamps that go backwards add no time.
+        const int64_t duration_us = capture_span_us(options.replay_path);
         const double at = *options.at_seconds;
         if (duration_us < 0 || at * 1e6 > static_cast<double>(duration_us)) {
             char line[200];
@@ -197,6 +210,15 @@ bool InstrumentSession::stop_link_between_exchanges(int limit_ms) {
     return at_rest;
 }
 
+uint32_t InstrumentSession::ms_without_answer() const {
+    return link_ ? link_->ms_without_answer() : 0;
+}
+
+bool InstrumentSession::make_fault(SimFault fault) {
+    // The simulator's clock is the link's (steady for --demo, so any thread may read it).
+    return sim_ != nullptr && apply_sim_fault(*sim_, fault, link_clock_->tick_ms());
+}
+
 std::string InstrumentSession::recording_problem() const {
     return recorder_ && recorder_->failed() ? recorder_->recording_error() : std::string();
 }
@@ -240,28 +262,6 @@ ExportContext InstrumentSession::export_context() const {
                                               : "unknown (capture)";
     }  // a live frame's time is the wall clock when the export thread took it
     return context;
-}
-
-int64_t capture_duration_us(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return -1;
-    // Walks the pcap record headers: seconds, microseconds, bytes stored, bytes on the wire.
-    uint8_t header[kPcapRecordHeaderSize];
-    int64_t first = -1, last = -1;
-    bool ok = std::fseek(f, static_cast<long>(kPcapFileHeaderSize), SEEK_SET) == 0;
-    while (ok && std::fread(header, 1, sizeof header, f) == sizeof header) {
-        auto u32 = [&](size_t at) {
-            return static_cast<uint32_t>(header[at]) | static_cast<uint32_t>(header[at + 1]) << 8 |
-                   static_cast<uint32_t>(header[at + 2]) << 16 |
-                   static_cast<uint32_t>(header[at + 3]) << 24;
-        };
-        const int64_t stamp = static_cast<int64_t>(u32(0)) * 1'000'000 + u32(4);
-        if (first < 0) first = stamp;
-        last = stamp;
-        ok = std::fseek(f, static_cast<long>(u32(8)), SEEK_CUR) == 0;
-    }
-    std::fclose(f);
-    return first < 0 ? -1 : last - first;
 }
 
 int64_t capture_start_time_us(const std::string& path) {

@@ -21,6 +21,7 @@
 #include "link/thread_annotations.h"
 #include "link/usb_link.h"
 #include "link/virtual_timeline.h"
+#include "sim/fault_schedule.h"
 #include "usb/usb_ids.h"
 
 namespace glintdeck {
@@ -28,6 +29,7 @@ namespace glintdeck {
 class CaptureRecorder;
 class CaptureReplay;
 class LibusbPipes;
+class SimulatedInstrument;
 
 enum class PipeSource { usb, demo, replay };
 
@@ -55,6 +57,8 @@ struct SessionOptions {
     // With PipeSource::replay and headless: the moment to save, in seconds after the
     // capture's first record (--at). The whole capture is then kept.
     std::optional<double> at_seconds;
+    // With PipeSource::demo: faults the simulated instrument makes on its own (--demo-fault).
+    FaultSchedule demo_faults;
 };
 
 class InstrumentSession final : public PanelBackend, public MirrorProgress {
@@ -74,6 +78,7 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     InstrumentPresence presence() const override;
 
     ExportHub* export_hub() override { return &exports_; }
+    SharedCursors* shared_cursors() override { return &cursors_; }
     // The program, the source, and for a replay the time its capture began (a live frame
     // carries its own time).
     ExportContext export_context() const override;
@@ -111,6 +116,11 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     // True once the instrument's answer to the key of `ticket` has been mirrored, or the
     // link is offline (no answer will come).
     bool remote_key_done(uint64_t ticket) const;
+    // Any thread: the link's time without a valid answer (link/usb_link.h: link_stalled),
+    // for the caption, :SYSTem:LINK? and any other view of the link's state.
+    uint32_t ms_without_answer() const override;
+    // Any thread: a fault of the simulated instrument; false without --demo.
+    bool make_fault(SimFault fault);
     // The state record the link last stored, copied under the lock the engine copies it
     // under; false until the link has synchronised (or a capture has given samples).
     bool remote_state_record(StateRecord& out);
@@ -135,15 +145,18 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
     SharedInstrument shared_;
     LayerStore layers_;
     KeyPosting posting_;
-    std::unique_ptr<UsbPipes> source_;           // the back end itself
-    CaptureReplay* replay_ = nullptr;            // source_ when replaying
-    LibusbPipes* usb_ = nullptr;                 // source_ on the USB bus
-    std::string record_path_;                    // set once the capture is open
-    StatusBoard status_board_;                   // window thread only, like its sources
+    std::unique_ptr<UsbPipes> source_;                      // the back end itself
+    CaptureReplay* replay_ = nullptr;                       // source_ when replaying
+    LibusbPipes* usb_ = nullptr;                            // source_ on the USB bus
+    SimulatedInstrument* sim_ = nullptr;                    // source_ with --demo
+    std::unique_ptr<FaultSchedulePipes> scheduled_faults_;  // over sim_ with --demo-fault
+    std::string record_path_;                               // set once the capture is open
+    StatusBoard status_board_;                              // window thread only, like its sources
     std::unique_ptr<CaptureRecorder> recorder_;  // between the feeder and the source, or null
     std::unique_ptr<KeyFeeder> feeder_;          // what the link calls
     std::unique_ptr<UsbLink> link_;
     std::unique_ptr<RefreshEngine> engine_;
+    SharedCursors cursors_;                   // the large screen's, read and set by :MARKer too
     ExportHub exports_;                       // started before the engine, stopped after it
     std::unique_ptr<ScreenHistory> history_;  // tapping the link, or null
     SteadyClock history_clock_;               // paces the history's follower thread
@@ -158,7 +171,5 @@ class InstrumentSession final : public PanelBackend, public MirrorProgress {
 
 // The time of a capture file's first record, 0 when it cannot be read.
 int64_t capture_start_time_us(const std::string& path);
-// From a capture's first record to its last, in microseconds; -1 when it cannot be read.
-int64_t capture_duration_us(const std::string& path);
 
 }  // namespace glintdeck

@@ -12,6 +12,7 @@
 #include "export/export_hub.h"
 #include "history/screen_history.h"
 #include "link/usb_link.h"
+#include "overlay/shared_cursors.h"
 #include "usb/instrument_presence.h"
 
 namespace glintdeck {
@@ -43,8 +44,13 @@ class PanelBackend {
     // Whether the instrument is on the bus and ours to use; any thread. Sources that are
     // not a bus (the simulated instrument, a capture) are always there.
     virtual InstrumentPresence presence() const { return InstrumentPresence::open; }
+    // Any thread: the link's time without a valid answer (link/usb_link.h: link_stalled).
+    virtual uint32_t ms_without_answer() const { return 0; }
     // The session's past for the history window (nullptr: none kept).
     virtual ScreenHistory* history() { return nullptr; }
+    // The large screen's cursors, shared with the SCPI server (nullptr: the window keeps
+    // its own).
+    virtual SharedCursors* shared_cursors() { return nullptr; }
     // The --record capture's file, or empty without one.
     virtual std::string recording_path() const { return {}; }
     // What the program runs beside the window (servers, logs), for the window's status

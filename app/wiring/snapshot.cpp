@@ -133,9 +133,9 @@ Outcome write_png_to_stdout(const QImage& picture) {
     return {};
 }
 
-// The picture as the command line asks: a file, or PNG on standard output; false after
-// reporting a failure.
-bool save_picture(const std::string& path, const QImage& picture) {
+// The picture as the command line asks: a file, whose path is then printed unless standard
+// output carries something else, or PNG on standard output; false after reporting a failure.
+bool save_picture(const std::string& path, const QImage& picture, bool print_path) {
     if (path == kSnapshotToStdout) {
         const Outcome written = write_png_to_stdout(picture);
         if (written.ok()) return true;
@@ -147,7 +147,7 @@ bool save_picture(const std::string& path, const QImage& picture) {
         std::fprintf(stderr, "glintdeck: %s\n", qPrintable(save_failure_message(result)));
         return false;
     }
-    std::printf("%s\n", path.c_str());
+    if (print_path) std::printf("%s\n", path.c_str());
     return true;
 }
 
@@ -267,9 +267,10 @@ Outcome mirror_until_due(const MirrorProgress& progress, const std::atomic<int32
 
 // The picture and the waveform of the last mirrored frame; false after reporting a failure.
 bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImage& picture) {
+    const bool capture_on_stdout = cl.session.record_path == "-";
     bool ok = true;
     if (!cl.snapshot_path.empty() &&
-        !save_picture(cl.snapshot_path, scale_picture(picture, cl.scale)))
+        !save_picture(cl.snapshot_path, scale_picture(picture, cl.scale), !capture_on_stdout))
         ok = false;
     if (!cl.export_path.empty()) {
         auto frame = std::make_unique<FrameSnapshot>();
@@ -280,8 +281,10 @@ bool save_outputs(InstrumentSession& session, const CommandLine& cl, const QImag
             result = write_frame_file(cl.export_path, *frame, session.export_context());
         }
         if (result.ok()) {
-            // Standard output that carries the PNG of --snapshot - holds nothing else.
-            if (cl.snapshot_path != kSnapshotToStdout) std::printf("%s\n", cl.export_path.c_str());
+            // Standard output that carries the PNG of --snapshot - or the capture of
+            // --record - holds nothing else.
+            if (cl.snapshot_path != kSnapshotToStdout && !capture_on_stdout)
+                std::printf("%s\n", cl.export_path.c_str());
         } else {
             std::fprintf(stderr, "glintdeck: %s\n",
                          export_failure_message("Export data", result).c_str());
@@ -350,6 +353,17 @@ Outcome check_output_files(const CommandLine& cl) {
         if (const Outcome r = check_export_target(*path, true); !r.ok())
             return Outcome::failure(std::string(option) + " " + *path + ": " + r.reason(),
                                     r.error_number());
+    }
+    // A capture may have any name; standard output ("-") is the place for a pipe.
+    const std::string& record = cl.session.record_path;
+    if (!record.empty() && record != "-") {
+        if (const Outcome r = check_writable_target(record); !r.ok())
+            return Outcome::failure(
+                "--record " + record + ": " + r.reason() +
+                    (r.error_number() == kNotRegularFileError
+                         ? " (not a regular file; --record - writes to standard output)"
+                         : ""),
+                r.error_number());
     }
     return {};
 }

@@ -80,14 +80,28 @@ TEST(CommandLine, ListenIsOffByDefaultAndABarePortIsLoopback) {
     ASSERT_TRUE(bare.listen.has_value());
     EXPECT_EQ(*bare.listen, (ListenAddress{"127.0.0.1", 5025, false}));
     EXPECT_FALSE(bare.listen_allow_files);
-    const CommandLine named =
-        parse({"--demo", "--headless", "--listen=0.0.0.0:5025", "--listen-allow-files"});
+    EXPECT_EQ(bare.listen_idle_seconds, 60.0);
+    const CommandLine named = parse({"--demo", "--headless", "--listen=0.0.0.0:5025",
+                                     "--listen-allow-files", "/tmp", "--listen-idle=0.5"});
     EXPECT_EQ(named.action, CommandLine::Action::headless);
     EXPECT_EQ(*named.listen, (ListenAddress{"0.0.0.0", 5025, true}));
     EXPECT_TRUE(named.listen_allow_files);
+    EXPECT_EQ(named.listen_files_folder, "/tmp");
+    EXPECT_EQ(named.listen_idle_seconds, 0.5);
     // Headless without a server still runs the logs until a signal.
     EXPECT_EQ(parse({"--replay", "c", "--headless", "--export-frames", "f.csv"}).action,
               CommandLine::Action::headless);
+}
+
+TEST(CommandLine, DemoFaultsAreAScheduleForTheSimulator) {
+    const CommandLine cl = parse({"--demo", "--demo-fault", "plug@12,stall@5"});
+    ASSERT_EQ(cl.action, CommandLine::Action::window) << cl.error;
+    ASSERT_EQ(cl.session.demo_faults.count, 2u);
+    EXPECT_EQ(cl.session.demo_faults.faults[0].fault, SimFault::stall);
+    EXPECT_EQ(cl.session.demo_faults.faults[1].at_ms, 12000u);
+    EXPECT_EQ(parse({"--replay", "c", "--demo-fault", "stall@1"}).error,
+              "--demo-fault applies to --demo only");
+    EXPECT_NE(parse({"--demo", "--demo-fault", "melt@1"}).error.find("melt@1"), std::string::npos);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
@@ -143,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         Args{"--replay", "c", "--at", "-2", "--snapshot", "s.png"},
         Args{"--replay", "c", "--at", "1", "--snapshot", "s.png", "--export", "e.csv"},
         Args{"--listen", "70000"}, Args{"--listen", "host:5025"}, Args{"--listen-allow-files"},
+        Args{"--listen", "5025", "--listen-allow-files", "/nonexistent-folder"},
+        Args{"--listen", "5025", "--listen-allow-files", "/etc/passwd"},
+        Args{"--listen-allow-files", "/tmp"}, Args{"--listen-idle", "5"},
+        Args{"--listen", "5025", "--listen-idle", "0"},
+        Args{"--listen", "5025", "--listen-idle", "x"},
+        Args{"--demo", "--record", "-", "--snapshot", "-"},
         Args{"--listen=5025", "--snapshot", "s.png"}, Args{"--headless", "--export", "e.csv"},
         Args{"--headless=1"}),
     [](const auto& info) { return test::param_name(info.index, test::joined(info.param)); });

@@ -54,6 +54,8 @@ struct FakeBackend final : PanelBackend {
     }
     InstrumentPresence presence() const override { return presence_now.load(); }
     std::atomic<InstrumentPresence> presence_now{InstrumentPresence::open};
+    uint32_t ms_without_answer() const override { return silent_ms.load(); }
+    std::atomic<uint32_t> silent_ms{0};
 };
 
 }  // namespace glintdeck::test

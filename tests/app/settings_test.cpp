@@ -74,6 +74,26 @@ TEST_F(SettingsFileTest, DamagedFileGivesDefaultsAndIsReplacedByTheNextChange) {
     EXPECT_EQ(after.last_folder, dir.path());
 }
 
+// Settings come only from a regular file of bounded size: anything else gives defaults
+// without being opened, and only a regular file is replaced by the next change.
+TEST_F(SettingsFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    write_file("[save]\nformat=gif\n" + QByteArray(kMaxSettingsFileBytes, '\n'));
+    bool damaged = false;
+    EXPECT_TRUE(load_settings(path(), &damaged) == SavedSettings{});
+    EXPECT_TRUE(damaged);
+    EXPECT_NE(settings_file_problem(path()).indexOf("larger than"), -1);
+    EXPECT_TRUE(AppSettings(path()).set_last_save(dir.path(), "bmp"));
+    EXPECT_EQ(load_settings(path()).last_format, "bmp");
+
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkpath(path()));  // a folder where the file belongs
+    EXPECT_EQ(settings_file_problem(path()), "not a regular file");
+    AppSettings settings(path());
+    EXPECT_TRUE(settings.values() == SavedSettings{});
+    EXPECT_FALSE(settings.set_last_save(dir.path(), "gif"));
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+}
+
 TEST_F(SettingsFileTest, ValuesOutOfRangeFallBackOneByOne) {
     write_file(
         "[save]\nfolder=/no/such/folder/anywhere\nformat=tiff\n"

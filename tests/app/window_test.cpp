@@ -207,6 +207,25 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A link that keeps its mode but gets no valid answer: the caption says for how long from
+// the third second, while the indicators keep the mode; offline wins, and an answer ends it.
+TEST_F(WindowTest, CaptionSaysHowLongNoAnswerCame) {
+    window->link_mode().store(kSynchronised);
+    const auto caption_after = [&](uint32_t silent_ms) {
+        backend.silent_ms.store(silent_ms);
+        window->on_refresh_timer();
+        return window->windowTitle();
+    };
+    EXPECT_EQ(caption_after(2999), "KR-730 - 同步");
+    EXPECT_EQ(caption_after(3000), "KR-730 - 3 秒无应答");
+    EXPECT_EQ(caption_after(15400), "KR-730 - 15 秒无应答");
+    EXPECT_TRUE(control<QCheckBox>(kSynchronisedIndicatorId)->isChecked());
+    window->link_mode().store(kOffline);
+    EXPECT_EQ(caption_after(20000), "KR-730 - 脱机");
+    window->link_mode().store(kSynchronised);
+    EXPECT_EQ(caption_after(0), "KR-730 - 同步");
+}
+
 TEST_F(WindowTest, CaptionFollowsTheLinkBothWays) {
     backend.presence_now.store(InstrumentPresence::not_found);
     window->on_refresh_timer();

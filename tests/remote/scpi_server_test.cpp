@@ -1,5 +1,5 @@
-// The server over real loopback sockets: eight clients at once, a client that never reads,
-// a line past the limit, a client gone mid-reply, and where it agrees to listen.
+// The server over real loopback sockets: eight clients at once and a ninth, a client that
+// never reads, a line past the limit, a client gone mid-reply, and where it agrees to listen.
 #include "remote/scpi_server.h"
 
 #include <gtest/gtest.h>
@@ -45,26 +45,46 @@ class Server : public testing::Test {
     std::unique_ptr<ScpiServer> server;
 };
 
-TEST_F(Server, EightClientsAtOnceAndTheNinthIsRefused) {
+TEST_F(Server, EightClientsAtOnceAndTheNinthTakesTheSlotIdleLongest) {
     start();
     std::vector<std::unique_ptr<SocketClient>> clients;
     for (int i = 0; i < 8; ++i) {
         clients.push_back(std::make_unique<SocketClient>(server->port()));
         ASSERT_TRUE(clients.back()->connected());
+        ASSERT_TRUE(clients.back()->send("*IDN?\n"));
+        ASSERT_EQ(clients.back()->read_line(), kIdentity);
     }
-    for (auto& c : clients) ASSERT_TRUE(c->send("*IDN?\n"));
-    for (auto& c : clients) EXPECT_EQ(c->read_line(), kIdentity);
     EXPECT_EQ(server->clients(), 8u);
+    // The first client spoke last: the second is now the one idle the longest.
+    ASSERT_TRUE(clients[0]->send("*OPC?\n"));
+    ASSERT_EQ(clients[0]->read_line(), "1");
 
+    SocketClient ninth(server->port());
+    ASSERT_TRUE(ninth.send("*OPC?\n"));
+    EXPECT_EQ(ninth.read_line(), "1");
+    EXPECT_TRUE(clients[1]->closed_by_server());
+    EXPECT_EQ(server->connections_refused(), 0u);
+    EXPECT_EQ(server->connections_idle_closed(), 1u);
+    for (int i : {0, 2, 7}) {
+        ASSERT_TRUE(clients[i]->send("*OPC?\n"));
+        EXPECT_EQ(clients[i]->read_line(), "1") << i;
+    }
+}
+
+TEST_F(Server, ANewcomerIsRefusedOnlyWhenEveryClientIsBusy) {
+    instrument.keys_done = 0;
+    start({.key_wait_limit_ms = 3000});
+    std::vector<std::unique_ptr<SocketClient>> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(std::make_unique<SocketClient>(server->port()));
+        ASSERT_TRUE(clients.back()->send(":KEY F1\n*OPC?\n"));
+    }
+    ASSERT_TRUE(eventually([&] { return instrument.keys().size() == 8; }));
     SocketClient ninth(server->port());
     EXPECT_TRUE(ninth.closed_by_server());
     EXPECT_EQ(server->connections_refused(), 1u);
-
-    clients.front()->close();
-    ASSERT_TRUE(eventually([&] { return server->clients() == 7; }));
-    SocketClient next(server->port());
-    ASSERT_TRUE(next.send("*OPC?\n"));
-    EXPECT_EQ(next.read_line(), "1");
+    instrument.keys_done = UINT64_MAX;
+    for (auto& c : clients) EXPECT_EQ(c->read_line(), "1");
 }
 
 TEST_F(Server, LinesEndInNewlineOrCrLfAndQueueInOrder) {

@@ -214,16 +214,18 @@ TEST_F(Session, MeasurementsAreTheLogsCellsOrNotANumber) {
 TEST_F(Session, ExportNeedsPermissionAndWritesTheCsvExport) {
     test::ScratchFolder folder;
     const std::string path = folder / "remote.csv";
-    ask(":EXP " + path);
-    EXPECT_EQ(ask(":SYST:ERR?"), "-203,\"Command protected;start with --listen-allow-files\"\n");
+    ask(":EXP remote.csv");
+    EXPECT_EQ(ask(":SYST:ERR?"),
+              "-203,\"Command protected;start with --listen-allow-files DIR\"\n");
     EXPECT_FALSE(std::filesystem::exists(path));
 
     settings.allow_files = true;
-    ask(":EXPort \"" + path + "\"");
+    settings.files_folder = folder.path();
+    ask(":EXPort \"remote.csv\"");
     EXPECT_EQ(ask(":SYST:ERR?"), "+0,\"No error\"\n");
     EXPECT_EQ(test::file_text(path), waveform_csv(instrument.frame, instrument.export_context()));
 
-    ask(":EXP " + folder / "remote.txt");
+    ask(":EXP remote.txt");
     EXPECT_TRUE(ask(":SYST:ERR?").starts_with("-257,\"File name error;"));
 }
 

@@ -59,7 +59,7 @@ class Driver(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.TemporaryDirectory()
-        cls.server = Server(BINARY, "--demo", "--listen-allow-files")
+        cls.server = Server(BINARY, "--demo", "--listen-allow-files", cls.folder.name)
         cls.scope = open_driver(cls.server)
         deadline = time.monotonic() + 10
         while cls.scope.ask(":SYST:LINK?") != "SYNC" and time.monotonic() < deadline:
@@ -161,7 +161,7 @@ class Driver(unittest.TestCase):
         scope.stop()  # the last frame stands still
         data, preamble = scope.download_data("channel1", 250)
         target = f"{self.folder.name}/frame.csv"
-        scope.write(f':EXPort "{target}"')
+        scope.write(':EXPort "frame.csv"')
         self.assertEqual(scope.ask("*OPC?"), "1")
         with open(target, newline="") as f:
             table = list(csv.DictReader(line for line in f if not line.startswith("#")))

@@ -58,7 +58,7 @@ class ReplayedCapture(unittest.TestCase):
             "--wait", "1.5")
         cls.snapshot, cls.export = f"{d}/snapshot.png", f"{d}/export.csv"
         run(BINARY, "--replay", cls.capture, "--snapshot", cls.snapshot, "--export", cls.export)
-        cls.server = Server(BINARY, "--replay", cls.capture, "--listen-allow-files")
+        cls.server = Server(BINARY, "--replay", cls.capture, "--listen-allow-files", d)
         cls.manager = pyvisa.ResourceManager("@py")
         cls.instrument = open_instrument(cls.manager, cls.server)
         cls.still_picture = wait_until_still(cls.instrument)
@@ -116,7 +116,7 @@ class ReplayedCapture(unittest.TestCase):
 
     def test_export_over_the_socket_writes_the_command_line_export(self):
         target = f"{self.folder.name}/socket.csv"
-        self.instrument.write(f':EXPort "{target}"')
+        self.instrument.write(':EXPort "socket.csv"')
         self.assertEqual(self.instrument.query(":SYST:ERR?"), '+0,"No error"')
         with open(target) as ours, open(self.export) as reference:
             self.assertEqual(ours.read(), reference.read())
