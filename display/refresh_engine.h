@@ -1,6 +1,9 @@
 #pragma once
 // The display-engine thread: every 20 ms it looks at the flags the dispatcher raised, takes
-// its own copy of the instrument data and calls the drawers that turn it into layers.
+// its own copy of the instrument data and calls the drawers that turn it into layers. A turn
+// that finds nothing new after a turn that found nothing new either would draw the very same
+// layers again: it does no work, and on a real clock the thread sleeps until the link stores
+// something, then turns when its 20 ms turns would have come.
 
 #include <atomic>
 #include <memory>
@@ -36,6 +39,8 @@ class RefreshEngine {
     // Test entry points: the start-up sequence and one turn, on the calling thread.
     void start_up();
     void engine_turn();
+    // Turns that did no work because nothing had changed since the turn before.
+    uint64_t idle_turns() const { return idle_turns_.load(std::memory_order_relaxed); }
 
     // Engine-thread data, for tests that drive the engine on their own thread.
     TurnContext& context() { return *ctx_; }
@@ -43,7 +48,11 @@ class RefreshEngine {
     // shared record and not yet cleared there. With context() it makes the engine's whole
     // state, which history keyframes keep and restore between turns.
     uint8_t menu_mark_taken() const { return menu_mark_taken_; }
-    void restore_menu_mark_taken(uint8_t mark) { menu_mark_taken_ = mark; }
+    // Also forgets what the last turn saw: the next turn works whatever it finds.
+    void restore_menu_mark_taken(uint8_t mark) {
+        menu_mark_taken_ = mark;
+        last_draw_.valid = false;
+    }
 
   private:
     struct TakenFlags {
@@ -53,7 +62,19 @@ class RefreshEngine {
         uint32_t state_records = 0;  // stored when the data were copied
     };
 
+    // The view flags the last turn drew with, when it took no new samples: a turn that
+    // finds the same flags and no new data would draw the same again.
+    struct LastDraw {
+        bool valid = false;  // false: the last turn took new samples, or none ran yet
+        uint8_t ch1_view = 0;
+        uint8_t ch2_view = 0;
+        uint8_t fft_view = 0;
+    };
+
     void run();
+    void turn();
+    bool would_repeat(bool new_data) const;
+    void wait_for_new_data(uint32_t last_turn_end);
     TakenFlags take_new_data();
     void handle_state_record(bool full_redraw);
     void handle_new_samples();
@@ -65,9 +86,11 @@ class RefreshEngine {
     // menu_mark of the record the engine copied last and has not yet cleared in the shared
     // record (0: none). Engine thread only.
     uint8_t menu_mark_taken_ = 0;
-    FrameTap* frame_tap_ = nullptr;     // set before the thread starts
-    std::atomic<bool> running_{false};  // set by start, cleared by stop (release/acquire)
-    std::thread thread_;                // started and joined by the owner's thread
+    LastDraw last_draw_;                   // engine thread only
+    std::atomic<uint64_t> idle_turns_{0};  // counted by the engine thread, read by tests
+    FrameTap* frame_tap_ = nullptr;        // set before the thread starts
+    std::atomic<bool> running_{false};     // set by start, cleared by stop (release/acquire)
+    std::thread thread_;                   // started and joined by the owner's thread
 };
 
 }  // namespace glintdeck

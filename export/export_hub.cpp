@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "link/thread_name.h"
+
 namespace glintdeck {
 
 namespace {
@@ -36,6 +38,7 @@ void ExportHub::stop() {
 }
 
 void ExportHub::run() {
+    name_this_thread("gd-export");
     while (true) {
         if (queue_.wait_pop(*work_, kIdleWaitMs)) {
             const auto now = std::chrono::system_clock::now().time_since_epoch();

@@ -9,6 +9,7 @@
 #include "export/safe_file.h"
 #include "link/link_protocol.h"
 #include "link/request_packet.h"
+#include "link/thread_name.h"
 #include "usb/capture_format.h"
 
 namespace glintdeck {
@@ -16,6 +17,10 @@ namespace glintdeck {
 namespace {
 
 constexpr uint32_t kFollowPeriodMs = 100;
+// Exchanges (about a second of them) the follower lets the ring gain before it catches up:
+// keyframes come every kKeyframeInterval exchanges, so waking for each one would be work
+// for nothing.
+constexpr uint64_t kFollowBatch = 8;
 
 // Whether tick `a` comes after `b` on the wrapping 32-bit tick count.
 bool tick_after(uint32_t a, uint32_t b) {
@@ -66,6 +71,9 @@ ScreenHistory::~ScreenHistory() {
 void ScreenHistory::take_exchange(const uint8_t* frame, int length, int32_t link_mode,
                                   uint32_t tick_ms) {
     ring_.append(frame, length, link_mode, tick_ms);
+    if (ring_.end() % kFollowBatch != 0) return;
+    batches_.fetch_add(1, std::memory_order_release);
+    batches_.notify_all();
 }
 
 void ScreenHistory::catch_up() {
@@ -93,16 +101,28 @@ void ScreenHistory::catch_up() {
 void ScreenHistory::start(Clock& clock) {
     if (thread_.joinable()) return;
     running_.store(true, std::memory_order_release);
-    thread_ = std::thread([this, &clock] {
-        while (running_.load(std::memory_order_acquire)) {
-            catch_up();
+    thread_ = std::thread([this, &clock] { follow(clock); });
+}
+
+void ScreenHistory::follow(Clock& clock) {
+    name_this_thread("gd-history");
+    const bool can_wait = clock.waits_in_real_time();
+    while (running_.load(std::memory_order_acquire)) {
+        // Read before catching up: a batch completed meanwhile ends the wait at once.
+        const uint32_t seen = batches_.load(std::memory_order_acquire);
+        catch_up();
+        if (can_wait) {
+            batches_.wait(seen, std::memory_order_acquire);
+        } else {
             clock.sleep_ms(kFollowPeriodMs);
         }
-    });
+    }
 }
 
 void ScreenHistory::stop() {
     running_.store(false, std::memory_order_release);
+    batches_.fetch_add(1, std::memory_order_release);  // wakes a waiting follower
+    batches_.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 

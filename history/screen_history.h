@@ -49,7 +49,8 @@ class ScreenHistory final : public ExchangeTap {
     // Replays what the ring gained since the last call in the follower, taking keyframes on
     // the way. The follower thread calls it; tests call it directly.
     void catch_up();
-    // The follower thread: catch_up every 100 ms of `clock` until stop().
+    // The follower thread until stop(): on a real clock it catches up each time the ring
+    // has gained kFollowBatch exchanges, otherwise every 100 ms of `clock`.
     void start(Clock& clock);
     void stop();
 
@@ -103,6 +104,7 @@ class ScreenHistory final : public ExchangeTap {
     uint64_t followed() const { return followed_.load(std::memory_order_acquire); }
 
   private:
+    void follow(Clock& clock);
     const EngineKeyframe* nearest_keyframe(uint64_t frame, uint64_t ring_first) const
         REQUIRES(keyframe_lock_);
     bool redraw_with(HistoryPlayer& player, Exchange& buffer, uint64_t frame);
@@ -137,6 +139,8 @@ class ScreenHistory final : public ExchangeTap {
     std::atomic<uint32_t> origin_tick_{0};
 
     std::atomic<bool> running_{false};  // set by start, cleared by stop (release/acquire)
+    // Batches of exchanges appended (link thread, release, notify_all), and stop()'s wake.
+    std::atomic<uint32_t> batches_{0};
     std::thread thread_;
 };
 

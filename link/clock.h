@@ -12,6 +12,9 @@ class Clock {
     // Milliseconds since an arbitrary start; wraps like the 32-bit tick count it models.
     virtual uint32_t tick_ms() = 0;
     virtual void sleep_ms(uint32_t ms) = 0;
+    // True when time passes by itself, so that a thread may wait for another's signal
+    // instead of sleeping. A virtual clock moves only through sleeps: false.
+    virtual bool waits_in_real_time() const { return false; }
 };
 
 // std::chrono::steady_clock and std::this_thread::sleep_for.
@@ -19,6 +22,7 @@ class SteadyClock final : public Clock {
   public:
     uint32_t tick_ms() override;
     void sleep_ms(uint32_t ms) override;
+    bool waits_in_real_time() const override { return true; }
 };
 
 // The steady clock sped up (or slowed down) by a factor above 0: sleeps last ms / factor
@@ -29,6 +33,7 @@ class ScaledClock final : public Clock {
     explicit ScaledClock(double factor);
     uint32_t tick_ms() override;
     void sleep_ms(uint32_t ms) override;
+    bool waits_in_real_time() const override { return true; }
 
   private:
     const double factor_;

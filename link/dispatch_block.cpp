@@ -85,6 +85,8 @@ void raise_dispatch_flags(EngineFlags& flags, uint8_t block) {
     raise_own_flags(flags, block);
     flags.full_redraw.store(1, std::memory_order_release);
     flags.new_data.store(1, std::memory_order_release);
+    flags.arrivals.fetch_add(1, std::memory_order_release);
+    flags.arrivals.notify_all();
 }
 
 void dispatch_block(SharedInstrument& shared, uint8_t block, const uint8_t* payload) {

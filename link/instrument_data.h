@@ -44,6 +44,9 @@ struct EngineFlags {
     std::atomic<uint8_t> ch1_view_flag{0xF0};
     std::atomic<uint8_t> ch2_view_flag{0xF0};
     std::atomic<uint8_t> fft_view_flag{0xF0};
+    // Counted (release, then notify_all) after every raise of new_data, for an engine that
+    // sleeps until something arrives.
+    std::atomic<uint32_t> arrivals{0};
 };
 
 struct SharedInstrument {

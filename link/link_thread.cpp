@@ -1,4 +1,5 @@
 #include "link/link_protocol.h"
+#include "link/thread_name.h"
 #include "link/usb_link.h"
 
 namespace glintdeck {
@@ -26,6 +27,7 @@ void UsbLink::attach(std::atomic<int32_t>* link_mode) {
 }
 
 void UsbLink::run() {
+    name_this_thread("gd-link");
     // The pointer is the run flag: the loop ends after the state in progress when stop()
     // clears it.
     while (link_mode_.load(std::memory_order_acquire) != nullptr) link_step();

@@ -9,6 +9,7 @@
 #include "display/engine/layer_passes.h"
 #include "display/engine/menu_pass.h"
 #include "display/engine/view_mapping.h"
+#include "link/thread_name.h"
 #include "measure/measurements.h"
 #include "measure/readouts.h"
 
@@ -54,16 +55,50 @@ void RefreshEngine::start() {
 
 void RefreshEngine::stop() {
     running_.store(false, std::memory_order_release);
+    // Wakes a thread waiting for the link; the count means nothing else.
+    shared_.flags.arrivals.fetch_add(1, std::memory_order_release);
+    shared_.flags.arrivals.notify_all();
     if (thread_.joinable()) thread_.join();
 }
 
 void RefreshEngine::run() {
+    name_this_thread("gd-engine");
     start_up();
-    while (running_.load(std::memory_order_acquire)) engine_turn();
+    const bool can_wait = clock_.waits_in_real_time();
+    uint32_t last_turn_end = clock_.tick_ms();
+    while (running_.load(std::memory_order_acquire)) {
+        const bool new_data = shared_.flags.new_data.load(std::memory_order_acquire) == 1;
+        if (can_wait && would_repeat(new_data)) {
+            wait_for_new_data(last_turn_end);
+        } else {
+            clock_.sleep_ms(kTurnSleepMs);
+        }
+        if (!running_.load(std::memory_order_acquire)) break;
+        turn();
+        if (can_wait) last_turn_end = clock_.tick_ms();
+    }
+}
+
+// Sleeps until the link raises new data (or stop() is called), then on to the next moment
+// a turn every 20 ms after `last_turn_end` would have come: the turn that takes the data
+// comes when it always came. A virtual clock never waits here, so a replay turns exactly as
+// it always did.
+void RefreshEngine::wait_for_new_data(uint32_t last_turn_end) {
+    std::atomic<uint32_t>& arrivals = shared_.flags.arrivals;
+    const uint32_t seen = arrivals.load(std::memory_order_acquire);
+    // The dispatcher raises new_data before it counts the arrival: either the arrival is
+    // counted after `seen` or its new_data is visible here.
+    if (shared_.flags.new_data.load(std::memory_order_acquire) != 1) {
+        arrivals.wait(seen, std::memory_order_acquire);
+    }
+    if (!running_.load(std::memory_order_acquire)) return;
+    const uint32_t elapsed = clock_.tick_ms() - last_turn_end;
+    clock_.sleep_ms(kTurnSleepMs - elapsed % kTurnSleepMs);
 }
 
 void RefreshEngine::start_up() {
     TurnContext& ctx = *ctx_;
+    last_draw_ = LastDraw{};
     {
         MutexLock hold(shared_.lock);
         clear_shared_stores(shared_.data);
@@ -89,9 +124,40 @@ void RefreshEngine::start_up() {
 
 void RefreshEngine::engine_turn() {
     clock_.sleep_ms(kTurnSleepMs);
+    turn();
+}
+
+namespace {
+
+ViewFlags view_flags(const EngineFlags& flags) {
+    return {flags.ch1_view_flag.load(std::memory_order_acquire),
+            flags.ch2_view_flag.load(std::memory_order_acquire),
+            flags.fft_view_flag.load(std::memory_order_acquire)};
+}
+
+}  // namespace
+
+// A turn without new data draws from the engine's copy, its state and the view flags alone,
+// and every drawer clears what it draws into. It draws nothing while no view flag is 1, and
+// draws exactly what the last turn drew when that one took no new samples either and saw the
+// same flags: both times it would commit the layers as they stand.
+bool RefreshEngine::would_repeat(bool new_data) const {
+    if (new_data || menu_mark_taken_ != 0 || ctx_->data.state.menu_mark != 0) return false;
+    const ViewFlags now = view_flags(shared_.flags);
+    if (now.ch1 != 1 && now.ch2 != 1 && now.fft != 1) return true;
+    return last_draw_.valid && now.ch1 == last_draw_.ch1_view && now.ch2 == last_draw_.ch2_view &&
+           now.fft == last_draw_.fft_view;
+}
+
+void RefreshEngine::turn() {
+    const bool new_data = shared_.flags.new_data.load(std::memory_order_acquire) == 1;
+    if (would_repeat(new_data)) {
+        idle_turns_.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
     bool drawn = false;
     TakenFlags taken;
-    if (shared_.flags.new_data.load(std::memory_order_acquire) == 1) {
+    if (new_data) {
         taken = take_new_data();
         if (taken.state_arrived) handle_state_record(taken.full_redraw);
         if (taken.new_waveform) {
@@ -101,15 +167,13 @@ void RefreshEngine::engine_turn() {
         }
     }
     clear_menu_mark();
-    const EngineFlags& flags = shared_.flags;
-    const ViewFlags view{flags.ch1_view_flag.load(std::memory_order_acquire),
-                         flags.ch2_view_flag.load(std::memory_order_acquire),
-                         flags.fft_view_flag.load(std::memory_order_acquire)};
+    const ViewFlags view = view_flags(shared_.flags);
     draw_by_mode(*ctx_, drawn, view);
     // The traces follow the record in this turn's drawing too: only now does the whole
     // screen show it.
     if (taken.state_arrived)
         ctx_->layers.records_shown.store(taken.state_records, std::memory_order_release);
+    last_draw_ = {!drawn, view.ch1, view.ch2, view.fft};
 }
 
 // Clears new_data and takes the flags this turn handles before copying the data: every

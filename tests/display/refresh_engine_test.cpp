@@ -222,7 +222,8 @@ TEST(EngineViewMapping, StoppedPictureFollowsThePosition) {
     EXPECT_FALSE(f.layer_picture(1).pixel(200, 91));
 
     f.mark_layer(1);
-    f.turn();  // no new data: redrawn anyway
+    f.arrive_state([](StateRecord&) {});
+    f.turn();  // the same settings again: redrawn all the same
     EXPECT_TRUE(f.layer_picture(1).pixel(200, 101));
     EXPECT_FALSE(f.still_marked(1));
 
@@ -330,10 +331,9 @@ TEST(EngineSpectrum, DrawsOnNewInputAndWhileTheViewFlagIsOne) {
     f.mark_layer(4);
     f.turn();  // fft view flag 0: nothing new
     EXPECT_TRUE(f.still_marked(4));
-    f.arrive_state([](StateRecord&) {});
-    f.turn();  // flag 1 now: redrawn on every turn
     f.mark_layer(4);
-    f.turn();
+    f.arrive_state([](StateRecord&) {});
+    f.turn();  // flag 1 now: redrawn on every turn that takes settings
     EXPECT_FALSE(f.still_marked(4));
 }
 
@@ -514,6 +514,58 @@ TEST(EngineReadouts, ChangedSlotIsErasedWhenTheRecordIsHandled) {
     EXPECT_EQ(buf[98 * kColumnBufferWidth + 6], 0);
     EXPECT_EQ(buf[99 * kColumnBufferWidth], 0xFF);
     EXPECT_EQ(f.ctx().data.meas_changed.flags[1], 0);
+}
+
+// A stopped picture is redrawn through the view mapping by the turn that takes the settings;
+// the turns after it would commit the very same layers, so they do no work at all, until
+// the link stores something again.
+TEST(EngineIdle, TurnsWithoutNewInputDoNoWork) {
+    EngineFixture f;
+    uint8_t record[kSampleRecordSize];
+    fill_record(record, 100);
+    f.arrive_samples(record, record);
+    f.turn();
+    f.arrive_settings([](StateRecord&) {});
+    ASSERT_EQ(f.shared->flags.ch1_view_flag.load(), 1);
+    const uint32_t changes = f.store->change_count.load();
+    auto before = std::make_unique<LayerStore>();
+    std::memcpy(before->layers, f.store->layers, sizeof before->layers);
+
+    for (int i = 0; i < 10; ++i) f.turn();
+    EXPECT_EQ(f.engine->idle_turns(), 10u);
+    EXPECT_EQ(f.store->change_count.load(), changes);
+    EXPECT_EQ(std::memcmp(before->layers, f.store->layers, sizeof before->layers), 0);
+
+    f.arrive_settings([](StateRecord& s) { s.ch1_position = 137; });
+    EXPECT_NE(f.store->change_count.load(), changes);
+    EXPECT_TRUE(f.layer_picture(1).pixel(200, 101));  // moved 10 rows down
+    EXPECT_EQ(f.engine->idle_turns(), 10u);
+}
+
+// On the steady clock the thread sleeps until the link stores something, rather than turn
+// for nothing every 20 ms; it still takes the data, and stop() ends its wait.
+TEST(EngineThread, WaitsForTheLinkInsteadOfTurningForNothing) {
+    auto shared = std::make_unique<SharedInstrument>();
+    auto store = std::make_unique<LayerStore>();
+    SteadyClock clock;
+    RefreshEngine engine(*shared, *store, clock);
+    engine.start();
+    const auto changes_reach = [&](uint32_t count) {
+        for (int i = 0; i < 500 && store->change_count.load() < count; ++i) clock.sleep_ms(10);
+        return store->change_count.load() >= count;
+    };
+    ASSERT_TRUE(changes_reach(1));
+    clock.sleep_ms(100);  // five turns' time: the start-up screen stands
+    const uint32_t start_up = store->change_count.load();
+    {
+        MutexLock hold(shared->lock);
+        fill_record(shared->data.ch1_samples, 100);
+    }
+    raise_dispatch_flags(shared->flags, test::kSamplePairBlock);
+    EXPECT_TRUE(changes_reach(start_up + 1));
+    clock.sleep_ms(200);
+    EXPECT_EQ(engine.idle_turns(), 0u);
+    engine.stop();
 }
 
 }  // namespace

@@ -61,5 +61,18 @@ TEST(ExchangeRing, AFollowerThatFellBehindStartsOverInsideTheRing) {
     EXPECT_FALSE(history.redraw(span.first - 1));
 }
 
+// On the steady clock the follower sleeps until the ring has gained a batch of exchanges,
+// then catches up to the newest; stop() ends its wait.
+TEST(HistoryFollower, CatchesUpWhenABatchOfExchangesHasCome) {
+    ScreenHistory history(history_budget_for_exchanges(64));
+    test::DemoSession demo(history);
+    SteadyClock clock;
+    history.start(clock);
+    for (int i = 0; i < 8; ++i) demo.next_exchange();
+    for (int i = 0; i < 500 && history.followed() < 8; ++i) clock.sleep_ms(10);
+    EXPECT_EQ(history.followed(), 8u);
+    history.stop();
+}
+
 }  // namespace
 }  // namespace glintdeck
