@@ -25,6 +25,11 @@ struct LayerStore {
     // counters have moved. Advanced before change_count, so a reader that sees the new
     // change_count (acquire) sees this one too.
     std::atomic<uint32_t> picture_count{0};
+    // The state records stored by the link (SharedInstrument::state_records) when the
+    // engine copied the record that the committed layers now show: stored (release) at the
+    // end of each turn that drew a state record, layers and traces. A remote key is
+    // answered on the screen once this reaches the record that followed its request.
+    std::atomic<uint32_t> records_shown{0};
 };
 
 // Copies rows 0..233 of `fb` into layer `layer`, marks it committed and advances

@@ -50,6 +50,7 @@ class RefreshEngine {
         bool state_arrived = false;
         bool full_redraw = false;
         bool new_waveform = false;
+        uint32_t state_records = 0;  // stored when the data were copied
     };
 
     void run();

@@ -92,6 +92,7 @@ void dispatch_block(SharedInstrument& shared, uint8_t block, const uint8_t* payl
     {
         MutexLock hold(shared.lock);
         stored = store_block(shared.data, block, payload);
+        if (block == 9) shared.state_records.fetch_add(1, std::memory_order_release);
     }
     if (stored && block >= 4 && block <= 8)
         shared.sample_blocks.fetch_add(1, std::memory_order_release);

@@ -53,6 +53,10 @@ struct SharedInstrument {
     // Sample blocks (4 to 8) stored so far: counted by the dispatcher after the store
     // (release), read by a snapshot waiting for its first mirrored picture (acquire).
     std::atomic<uint32_t> sample_blocks{0};
+    // State records stored so far (wraps at 2^32): advanced by the dispatcher while it
+    // holds `lock` with the record, so a copy taken under the lock knows which record it
+    // holds. What a remote key's answer is counted by (display/layer_store.h).
+    std::atomic<uint32_t> state_records{0};
 };
 
 }  // namespace glintdeck

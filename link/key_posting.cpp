@@ -18,9 +18,16 @@ KeyPost KeyPosting::push(uint8_t code) {
 }
 
 KeyPost KeyPosting::push_if_idle(uint8_t code) {
+    uint32_t number = 0;
+    return push_if_idle(code, number);
+}
+
+KeyPost KeyPosting::push_if_idle(uint8_t code, uint32_t& number) {
     const MutexLock lock(mutex_);
     if (count_ != 0) return KeyPost::busy;
-    return append_locked(code);
+    const KeyPost result = append_locked(code);
+    number = key_counter_;
+    return result;
 }
 
 bool KeyPosting::take(uint8_t& code) {
@@ -40,6 +47,11 @@ size_t KeyPosting::waiting() const {
 uint32_t KeyPosting::key_counter() const {
     const MutexLock lock(mutex_);
     return key_counter_;
+}
+
+uint32_t KeyPosting::taken_counter() const {
+    const MutexLock lock(mutex_);
+    return key_counter_ - static_cast<uint32_t>(count_);
 }
 
 std::vector<uint8_t> KeyPosting::waiting_codes() const {

@@ -39,12 +39,18 @@ class KeyPosting {
     // here: the hold then runs at the pace the link drains it, and a release stops it
     // within one exchange.
     KeyPost push_if_idle(uint8_t code);
+    // The same, and `number` := the code's number among all codes accepted (key_counter
+    // once it is queued), for telling when it has gone into a packet (taken_counter).
+    KeyPost push_if_idle(uint8_t code, uint32_t& number);
     // The oldest waiting code, removed; false when none waits. Link thread.
     bool take(uint8_t& code);
 
     size_t waiting() const;
     // Codes accepted since the start (wraps at 2^32).
     uint32_t key_counter() const;
+    // Codes taken since the start (wraps at 2^32): the code numbered n has been taken once
+    // this has reached n, as codes are taken in the order they were accepted.
+    uint32_t taken_counter() const;
     // The waiting codes, oldest first. For tests and diagnostics: it allocates.
     std::vector<uint8_t> waiting_codes() const;
 

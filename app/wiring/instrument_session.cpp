@@ -88,6 +88,7 @@ std::unique_ptr<InstrumentSession> InstrumentSession::open(const SessionOptions&
         return done;
     };
     s->feeder_ = std::make_unique<KeyFeeder>(*below_feeder, s->posting_, options.keys, used_up);
+    s->feeder_->follow_answers(&s->shared_.state_records, &s->layers_.records_shown);
     s->link_ = std::make_unique<UsbLink>(*s->feeder_, link_clock, s->shared_, s->posting_);
     s->engine_ = std::make_unique<RefreshEngine>(s->shared_, s->layers_, *s->engine_clock_);
     s->engine_->set_frame_tap(&s->exports_.tap());

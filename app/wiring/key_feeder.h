@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "link/thread_annotations.h"
 #include "link/usb_link.h"
 #include "link/usb_pipes.h"
 
@@ -27,16 +28,26 @@ class KeyFeeder final : public UsbPipes {
     int pipe_write(int pipe, const uint8_t* buffer, int length, int timeout_ms) override;
     int pipe_read(int pipe, uint8_t* buffer, int length, int timeout_ms) override;
 
-    // A key from another thread (the SCPI server): queued and posted after a request that
-    // carried no other key, so each rides a request of its own. Callers must not call it
-    // from two threads at once. Returns the key's ticket (counting from 1), or 0 when
-    // kRemoteKeySlots keys are already waiting.
+    // Where a remote key's answer is counted: the state records the link has stored and
+    // the one the screen shows (SharedInstrument::state_records, LayerStore::records_shown).
+    // Set before the link starts; without them no remote key is answered.
+    void follow_answers(const std::atomic<uint32_t>* stored, const std::atomic<uint32_t>* shown) {
+        records_stored_ = stored;
+        records_shown_ = shown;
+    }
+
+    // A key from another thread (the SCPI server, the watch). It goes into the key queue
+    // at once when the queue is empty and no other remote key is on its way into a packet,
+    // so it rides the very next request; otherwise it waits here and is posted after a
+    // later request, so that remote keys never crowd the window's out of the queue. Returns
+    // the key's ticket (counting from 1), or 0 when kRemoteKeySlots remote keys are already
+    // waiting to go out.
     static constexpr uint64_t kRemoteKeySlots = 16;
-    uint64_t queue_remote_key(uint8_t code);
-    // Every ticket up to this one has been answered by the instrument and the answer
-    // dispatched an exchange ago, so the engine has drawn it; keys dropped because the link
-    // went offline count as done too.
-    uint64_t remote_keys_done() const { return remote_done_.load(std::memory_order_acquire); }
+    uint64_t queue_remote_key(uint8_t code) EXCLUDES(remote_lock_);
+    // Every ticket up to this one has been answered: the request that carried it went out,
+    // and the engine has drawn a state record that the link stored after that request.
+    // Keys dropped because the link went offline count as done too. Any thread.
+    uint64_t remote_keys_done() const EXCLUDES(remote_lock_);
 
     // Read from any thread.
     bool all_keys_sent() const { return all_sent_.load(std::memory_order_acquire); }
@@ -51,7 +62,9 @@ class KeyFeeder final : public UsbPipes {
 
   private:
     void after_request();
-    bool post_remote_key();
+    void note_remote_key_sent() REQUIRES(remote_lock_);
+    void advance_remote_done() const REQUIRES(remote_lock_);
+    bool post_remote_key() REQUIRES(remote_lock_);
     void note_failure(int transferred, int length);
 
     UsbPipes& inner_;
@@ -66,17 +79,23 @@ class KeyFeeder final : public UsbPipes {
     std::atomic<bool> holding_{false};                 // release by the link thread
     std::atomic<bool> released_{false};                // release by the holder's thread
 
-    // The remote key ring: codes written by the queuing thread before it advances
-    // remote_queued_ (release); the link thread reads them after an acquire load and then
-    // advances remote_taken_ (release), which frees the slot.
-    std::array<std::atomic<uint8_t>, kRemoteKeySlots> remote_codes_{};
-    std::atomic<uint64_t> remote_queued_{0};
-    std::atomic<uint64_t> remote_taken_{0};
-    std::atomic<uint64_t> remote_done_{0};  // release by the link thread
-    // Link thread only: requests written, and the request count at which each taken
-    // ticket was posted (indexed by ticket modulo the ring).
-    uint64_t requests_ = 0;
-    std::array<uint64_t, kRemoteKeySlots> remote_posted_at_{};
+    const std::atomic<uint32_t>* records_stored_ = nullptr;  // set before the link starts
+    const std::atomic<uint32_t>* records_shown_ = nullptr;   // set before the link starts
+
+    // Remote keys by ticket: queued >= taken (posted into the key queue, which frees its
+    // slot in the ring) >= sent (went out on a request) >= done (answered on the screen).
+    // At most one ticket is taken and not yet sent, and at most kRemoteKeySlots are taken
+    // and not yet done, so that each has its answer's slot.
+    mutable Mutex remote_lock_;
+    std::array<uint8_t, kRemoteKeySlots> remote_codes_ GUARDED_BY(remote_lock_) = {};
+    uint64_t remote_queued_ GUARDED_BY(remote_lock_) = 0;
+    uint64_t remote_taken_ GUARDED_BY(remote_lock_) = 0;
+    uint64_t remote_sent_ GUARDED_BY(remote_lock_) = 0;
+    mutable uint64_t remote_done_ GUARDED_BY(remote_lock_) = 0;
+    uint32_t taken_number_ GUARDED_BY(remote_lock_) = 0;  // its number in the key queue
+    // The state record that answers each ticket sent and not yet done, by ticket modulo
+    // the ring.
+    std::array<uint32_t, kRemoteKeySlots> answer_record_ GUARDED_BY(remote_lock_) = {};
 };
 
 }  // namespace glintdeck

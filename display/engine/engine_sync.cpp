@@ -5,7 +5,7 @@
 
 namespace glintdeck {
 
-void take_instrument_data(SharedInstrument& shared, InstrumentData& copy) {
+uint32_t take_instrument_data(SharedInstrument& shared, InstrumentData& copy) {
     const MeasChanged pending = copy.meas_changed;
     MutexLock hold(shared.lock);
     copy = shared.data;
@@ -14,6 +14,7 @@ void take_instrument_data(SharedInstrument& shared, InstrumentData& copy) {
             (pending.flags[slot] != 0 || shared.data.meas_changed.flags[slot] != 0) ? 1 : 0;
         shared.data.meas_changed.flags[slot] = 0;
     }
+    return shared.state_records.load(std::memory_order_relaxed);  // advanced under the lock
 }
 
 void write_back_display_kind_8(SharedInstrument& shared) {

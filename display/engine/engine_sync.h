@@ -11,8 +11,9 @@ namespace glintdeck {
 // Copies the stores and the state record into `copy`. The readout-slot change flags are
 // moved rather than copied: raised flags are added to those `copy` still holds and cleared
 // in `shared`, so that a flag raised by the link is never lost, even when the copy is taken
-// in a turn that does not yet handle the record.
-void take_instrument_data(SharedInstrument& shared, InstrumentData& copy);
+// in a turn that does not yet handle the record. Returns the count of state records stored
+// when the copy was taken (SharedInstrument::state_records): the copy holds the last.
+uint32_t take_instrument_data(SharedInstrument& shared, InstrumentData& copy);
 
 // The engine turns display kind 7 into 8 when samples arrive. The shared record is changed
 // only while it still holds 7: a newer record the link has stored meanwhile wins.

@@ -90,8 +90,9 @@ void RefreshEngine::start_up() {
 void RefreshEngine::engine_turn() {
     clock_.sleep_ms(kTurnSleepMs);
     bool drawn = false;
+    TakenFlags taken;
     if (shared_.flags.new_data.load(std::memory_order_acquire) == 1) {
-        const TakenFlags taken = take_new_data();
+        taken = take_new_data();
         if (taken.state_arrived) handle_state_record(taken.full_redraw);
         if (taken.new_waveform) {
             handle_new_samples();
@@ -105,6 +106,10 @@ void RefreshEngine::engine_turn() {
                          flags.ch2_view_flag.load(std::memory_order_acquire),
                          flags.fft_view_flag.load(std::memory_order_acquire)};
     draw_by_mode(*ctx_, drawn, view);
+    // The traces follow the record in this turn's drawing too: only now does the whole
+    // screen show it.
+    if (taken.state_arrived)
+        ctx_->layers.records_shown.store(taken.state_records, std::memory_order_release);
 }
 
 // Clears new_data and takes the flags this turn handles before copying the data: every
@@ -120,7 +125,7 @@ RefreshEngine::TakenFlags RefreshEngine::take_new_data() {
         taken.full_redraw = flags.full_redraw.exchange(0, std::memory_order_acq_rel) != 0;
     }
     taken.new_waveform = flags.new_waveform.exchange(0, std::memory_order_acq_rel) == 1;
-    take_instrument_data(shared_, ctx_->data);
+    taken.state_records = take_instrument_data(shared_, ctx_->data);
     menu_mark_taken_ = ctx_->data.state.menu_mark;
     return taken;
 }

@@ -115,27 +115,59 @@ TEST_F(KeyFeederTest, HeldRequestWaitsForReleaseThenNothingReachesTheBackEnd) {
     EXPECT_EQ(inner.reads, 2);
 }
 
-TEST_F(KeyFeederTest, RemoteKeysRideRequestsOfTheirOwnAndAreDoneAnExchangeAfterTheAnswer) {
+// The state records the link has stored and the one the screen shows, moved by hand.
+struct AnswerCounts {
+    std::atomic<uint32_t> stored{0};
+    std::atomic<uint32_t> shown{0};
+    void follow(KeyFeeder& feeder) { feeder.follow_answers(&stored, &shown); }
+    void record_drawn() { shown = ++stored; }
+};
+
+TEST_F(KeyFeederTest, RemoteKeyGoesOutAtOnceAndIsDoneWhenTheRecordAfterItIsShown) {
+    AnswerCounts answers;
+    answers.follow(feeder);
     feeder.watch(&link_mode);
     link_mode = kSynchronised;
+    answers.record_drawn();  // a record from before the key
     EXPECT_EQ(feeder.queue_remote_key(21), 1u);
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{21}) << "for the very next request";
     EXPECT_EQ(feeder.queue_remote_key(22), 2u);
-    EXPECT_EQ(exchange(), -1);  // after it: --keys 15
+    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{21}) << "one at a time";
+    EXPECT_EQ(exchange(), 21);  // after it: --keys 15, and 22 waits
     EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{15});
-    EXPECT_EQ(exchange(), 15);  // then 17
-    EXPECT_EQ(exchange(), 17);  // then remote 21, onto the empty queue
-    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{21});
-    EXPECT_EQ(exchange(), 21);  // then 22
-    EXPECT_EQ(posting.waiting_codes(), std::vector<uint8_t>{22});
-    EXPECT_EQ(posting.key_counter(), 4u);
     EXPECT_EQ(feeder.remote_keys_done(), 0u);
-    exchange();  // the answer to 21 was dispatched before this request
+    ++answers.stored;  // the answer to 21 has come but is not drawn yet
     EXPECT_EQ(feeder.remote_keys_done(), 0u);
-    exchange();  // and a whole exchange ago before this one: the engine has drawn it
+    answers.shown.store(answers.stored);
+    EXPECT_EQ(feeder.remote_keys_done(), 1u) << "without waiting for another request";
+    EXPECT_EQ(exchange(), 15);
+    EXPECT_EQ(exchange(), 17);
+    answers.record_drawn();  // the answer to 17, before 22 goes out
+    EXPECT_EQ(exchange(), 22);
     EXPECT_EQ(feeder.remote_keys_done(), 1u);
-    exchange();
+    answers.record_drawn();
     EXPECT_EQ(feeder.remote_keys_done(), 2u);
     EXPECT_EQ(posting.key_counter(), 4u);
+}
+
+TEST_F(KeyFeederTest, RemoteKeyIsAnsweredOnlyByARecordAfterTheWriteThatCarriedIt) {
+    AnswerCounts answers;
+    KeyFeeder remote_only{inner, posting, {}, [] { return false; }};
+    answers.follow(remote_only);
+    remote_only.watch(&link_mode);
+    link_mode = kSynchronised;
+    EXPECT_EQ(remote_only.queue_remote_key(21), 1u);
+    uint8_t code = 0;
+    ASSERT_TRUE(posting.take(code));  // the link takes it, and the write times out
+    inner.fail = true;
+    remote_only.pipe_write(kWritePipe, packet, 128, 100);
+    answers.record_drawn();  // the answer to the request before
+    EXPECT_EQ(remote_only.remote_keys_done(), 0u);
+    inner.fail = false;
+    remote_only.pipe_write(kWritePipe, packet, 128, 100);  // the key again, this time through
+    EXPECT_EQ(remote_only.remote_keys_done(), 0u);
+    answers.record_drawn();
+    EXPECT_EQ(remote_only.remote_keys_done(), 1u);
 }
 
 TEST_F(KeyFeederTest, RemoteKeyWaitsBehindTheWindowsKeys) {
@@ -158,15 +190,18 @@ TEST_F(KeyFeederTest, RemoteQueueIsBoundedAndOfflineDropsItsKeys) {
     for (uint64_t i = 1; i <= KeyFeeder::kRemoteKeySlots; ++i)
         EXPECT_EQ(feeder.queue_remote_key(5), i);
     EXPECT_EQ(feeder.queue_remote_key(5), 0u);
-    exchange();  // online but not synchronised: remote keys go out, --keys wait
-    EXPECT_EQ(posting.key_counter(), 1u);
+    // Online but not synchronised: remote keys go out, --keys wait.
+    EXPECT_EQ(exchange(), 5);
+    EXPECT_EQ(posting.key_counter(), 2u);
     EXPECT_EQ(feeder.queue_remote_key(7), KeyFeeder::kRemoteKeySlots + 1);
+    EXPECT_EQ(feeder.queue_remote_key(7), 0u);
     link_mode = kOffline;
     exchange();
     EXPECT_EQ(feeder.remote_keys_done(), KeyFeeder::kRemoteKeySlots + 1);
     link_mode = kOnline;
     exchange();
-    EXPECT_EQ(posting.key_counter(), 1u);  // nothing left to post
+    exchange();
+    EXPECT_EQ(posting.key_counter(), 2u);  // nothing left to post
 }
 
 }  // namespace
