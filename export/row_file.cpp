@@ -46,6 +46,11 @@ int RowFile::put_in_place() {
 void RowFile::fail(int error_number, std::string detail) {
     failure_ = detail.empty() ? Outcome::from_errno(error_number)
                               : Outcome::failure(std::move(detail), error_number);
+    stop_writing(error_number);
+    failed_.store(true, std::memory_order_release);
+}
+
+void RowFile::stop_writing(int error_number) {
     if (error_number == ENOENT) {
         // Deleted: there is nowhere left to put it.
         ::close(fd_);
@@ -87,9 +92,11 @@ bool RowFile::append(std::string_view rows) {
 void RowFile::finish() {
     if (fd_ < 0) return;
     if (deleted()) return fail(ENOENT, kLogFileDeleted);
-    if (const int error = put_in_place(); error != 0)
+    if (const int error = put_in_place(); error != 0) {
         failure_ = error == ENOENT ? Outcome::failure(kLogFileDeleted, ENOENT)
                                    : Outcome::from_errno(error);
+        failed_.store(true, std::memory_order_release);
+    }
 }
 
 }  // namespace glintdeck

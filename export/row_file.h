@@ -8,6 +8,7 @@
 // file deleted while it grows (its folder removed) is noticed at the next append and
 // reported as a failure.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,9 @@ class RowFile {
     // an append's.
     void finish();
 
-    bool failed() const { return !failure_.ok(); }
+    // Any thread: the writer's thread may still be appending while another polls this.
+    bool failed() const { return failed_.load(std::memory_order_acquire); }
+    // Only on the writer's thread, or once it is done (joined) with the file.
     const Outcome& failure() const { return failure_; }
     const std::string& path() const { return path_; }
 
@@ -42,6 +45,8 @@ class RowFile {
           temporary_(std::move(temporary)),
           final_path_(std::move(final_path)) {}
     void fail(int error_number, std::string detail = {});
+    // Closes the file after a failure, keeping its last whole append where it can.
+    void stop_writing(int error_number);
     bool deleted() const;
     // Makes the whole appends durable and renames them over the target; errno or 0.
     int put_in_place();
@@ -52,6 +57,9 @@ class RowFile {
     std::string final_path_;  // what the rename replaces (the end of the target's links)
     long long size_ = 0;      // bytes of whole appends
     Outcome failure_;
+    // Set (release) once failure_ holds its final value, so that a reader that sees it
+    // set (acquire) also sees the failure; failure_ itself is never read concurrently.
+    std::atomic<bool> failed_{false};
 };
 
 // The failure of a log whose file was deleted while it grew.

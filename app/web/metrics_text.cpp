@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "link/usb_link.h"
+
 namespace glintdeck {
 
 namespace {
@@ -51,10 +53,13 @@ void append_measurements(std::string& out, const MetricsReading& r) {
     }
 }
 
-void append_link_state(std::string& out, int32_t mode) {
+// The three modes are the window's indicators, exactly one of them 1; "stalled" is 1 beside
+// online or synchronised while the instrument has not answered for kNoAnswerStallMs.
+void append_link_state(std::string& out, int32_t mode, uint32_t ms_without_answer) {
     append_header(out, "glintdeck_link_state", "gauge",
-                  "1 for the link's present state: offline, online (answering, not yet "
-                  "synchronised) or synchronised.");
+                  "1 for the link's present mode: offline, online (answering, not yet "
+                  "synchronised) or synchronised; and stalled 1 beside it while the "
+                  "instrument has not answered for 3 s.");
     static constexpr const char* kStates[] = {"offline", "online", "synchronised"};
     for (int32_t i = 0; i < 3; ++i) {
         out += "glintdeck_link_state{state=\"";
@@ -62,6 +67,11 @@ void append_link_state(std::string& out, int32_t mode) {
         out += "\"}";
         append_number(out, mode == i ? 1 : 0);
     }
+    out += "glintdeck_link_state{state=\"stalled\"}";
+    append_number(out, link_stalled(mode, ms_without_answer) ? 1 : 0);
+    append_single(out, "glintdeck_link_unanswered_seconds", "gauge",
+                  "Seconds since the instrument's last valid answer (0 while offline).",
+                  mode == kOffline ? 0 : ms_without_answer / 1000.0);
 }
 
 void append_watch(std::string& out, const MetricsReading& r) {
@@ -114,7 +124,7 @@ const char* measurement_kind_name(MeasKind kind) {
 void write_metrics_text(const MetricsReading& r, std::string& out) {
     out.clear();
     append_measurements(out, r);
-    append_link_state(out, r.link_mode);
+    append_link_state(out, r.link_mode, r.ms_without_answer);
     const auto number = [](uint64_t v) { return static_cast<double>(v); };
     append_single(out, "glintdeck_exchanges_total", "counter", "Response frames the link accepted.",
                   number(r.exchanges));

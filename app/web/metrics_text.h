@@ -16,7 +16,8 @@ struct MetricsReading {
     // false where the instrument shows no value, and the series is left out.
     double measurement[2][kMeasKindCount] = {};
     bool present[2][kMeasKindCount] = {};
-    int32_t link_mode = 0;  // kOffline, kOnline, kSynchronised
+    int32_t link_mode = 0;           // kOffline, kOnline, kSynchronised
+    uint32_t ms_without_answer = 0;  // the link's, as link_stalled reads it
     uint64_t exchanges = 0;
     uint64_t keys_sent = 0;
     uint64_t resyncs = 0;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "link/usb_link.h"
+
 namespace glintdeck {
 
 namespace {
@@ -83,6 +85,9 @@ void write_status_text(const StatusFacts& f, std::string& out) {
     out += "{\"type\":\"status\",\"link\":\"";
     out += m.link_mode >= 0 && m.link_mode < 3 ? kStates[m.link_mode] : "offline";
     out += "\",";
+    // Whole seconds, as the caption counts them; absent while the link is answered.
+    if (link_stalled(m.link_mode, m.ms_without_answer))
+        add(out, "no_answer_s", static_cast<double>(m.ms_without_answer / 1000));
     out += f.control ? "\"control\":true," : "\"control\":false,";
     out += f.recording ? "\"recording\":true," : "\"recording\":false,";
     add_measurements(out, m);

@@ -106,6 +106,7 @@ MetricsReading WebServer::read_metrics() {
         r.frames = frame_.frame_number;
     }
     r.link_mode = session_.current_link_mode();
+    r.ms_without_answer = session_.ms_without_answer();
     const LinkCounters& link = session_.link_counters();
     r.exchanges = link.exchanges.load(std::memory_order_relaxed);
     r.keys_sent = link.keys_sent.load(std::memory_order_relaxed);

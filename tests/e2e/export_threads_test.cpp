@@ -1,18 +1,22 @@
 // The simulated instrument, the link thread, the engine thread and the export thread all
 // running on the steady clock, with the latest frame read and a log toggled from this
-// thread: the hand-over of frames is what ThreadSanitizer checks here.
+// thread: the hand-over of frames is what ThreadSanitizer checks here, and the window's
+// poll of a measurement log that fails on the export thread.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "display/refresh_engine.h"
 #include "export/export_hub.h"
+#include "export/session_logs.h"
 #include "link/clock.h"
 #include "link/usb_link.h"
 #include "sim/simulated_instrument.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/wait_for.h"
 
 namespace glintdeck {
@@ -56,6 +60,47 @@ TEST(ExportThreads, FramesReachTheExportThreadWhileEverythingRuns) {
     hub.stop();
     EXPECT_EQ(sink.frames.load(), after_removal) << "a removed sink was called";
     EXPECT_EQ(hub.frames_dropped(), 0u);
+}
+
+// The window thread polls measurements_failed() while the export thread appends; deleting
+// the log's folder makes the export thread fail the file in the middle of those polls.
+TEST(ExportThreads, AFailingMeasurementLogIsPolledWhileTheExportThreadWrites) {
+    SteadyClock clock;
+    SimulatedInstrument sim(7, clock);
+    auto shared = std::make_unique<SharedInstrument>();
+    auto layers = std::make_unique<LayerStore>();
+    KeyPosting keys;
+    std::atomic<int32_t> link_mode{kOffline};
+    ExportHub hub;
+    RefreshEngine engine(*shared, *layers, clock);
+    engine.set_frame_tap(&hub.tap());
+    UsbLink link(sim, clock, *shared, keys);
+    test::ScratchFolder parent;
+    const std::string folder = parent / "out";
+    std::filesystem::create_directory(folder);
+    SessionLogs logs(hub);
+    ASSERT_EQ(logs.open_measurements(folder + "/m.csv",
+                                     {"glintdeck 1.0", "simulated KR-730", "2027-01-03T07:00:00Z"})
+                  .reason(),
+              "");
+    hub.start();
+    engine.start();
+    link.start(&link_mode);
+
+    auto latest = std::make_unique<FrameSnapshot>();
+    ASSERT_TRUE(wait_for([&] { return hub.latest_frame(*latest); }, std::chrono::seconds(3)));
+    EXPECT_FALSE(logs.measurements_failed());
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(wait_for([&] { return logs.measurements_failed(); }, std::chrono::seconds(5)))
+        << "the export thread never noticed the deleted folder";
+
+    link.stop();
+    engine.stop();
+    EXPECT_TRUE(hub.drain(3000));
+    const auto messages = logs.close_all();
+    hub.stop();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("the file was deleted"), std::string::npos) << messages[0];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 //  - the page's screen region equals --snapshot --scale N of the same moment, pixel for
 //    pixel (the end of a replayed demo capture: a moment both runs show);
 //  - with --http-control and the token, a click on a key changes the next screen;
+//  - a stalled instrument's "no answer for N s" in Chinese and in English;
 //  - the latency from a picture change to the page having drawn it, and its bytes.
 // Usage: node --experimental-websocket chromium_test.mjs GLINTDECK_BINARY OUTPUT_FOLDER
 import { spawn, spawnSync } from "node:child_process";
@@ -193,6 +194,18 @@ try {
   const refused = await fetch(`http://127.0.0.1:${demo.port}/`);
   check(refused.status === 403, "the page without the token gets 403");
   await stop(demo.child);
+
+  // 4. A stalled instrument: the link state says how long it has not answered, in the
+  //    browser's language.
+  const stalled = await startGlintdeck(["--demo", "--demo-fault", "stall@1"]);
+  for (const [language, pattern] of [["zh-CN,zh", "^\\d+ 秒无应答$"], ["en-US", "^no answer for \\d+ s$"]]) {
+    const tab = await startChromium(800, 900, join(work, "profile-" + language), language);
+    await tab.send("Page.navigate", { url: `http://127.0.0.1:${stalled.port}/` });
+    const shown = `new RegExp(${JSON.stringify(pattern)}).test(document.getElementById('link').textContent) && parseInt(document.getElementById('link').textContent.match(/\\d+/)[0]) >= 3`;
+    check(await until(tab.evaluate, shown, 15000), `a ${language} browser shows the stall: ${await tab.evaluate("document.getElementById('link').textContent")}`);
+    await tab.close();
+  }
+  await stop(stalled.child);
 } finally {
   rmSync(work, { recursive: true, force: true });
 }

@@ -10,7 +10,7 @@ const zh = (navigator.languages || [navigator.language]).some((l) => /^zh/i.test
 const TEXTS = {
   history: ["History", "历史"], live: ["Live", "实时"], downloads: ["Downloads", "下载"],
   synchronised: ["synchronised", "已同步"], online: ["online", "已连接"],
-  offline: ["offline", "离线"], closed: ["no connection to glintdeck", "与 glintdeck 的连接已断开"],
+  offline: ["offline", "离线"], no_answer: ["no answer for {n} s", "{n} 秒无应答"], closed: ["no connection to glintdeck", "与 glintdeck 的连接已断开"],
   recording: ["recording", "正在录制"], viewing: ["viewing", "仅观看"], control: ["control", "可操作"],
   exchanges: ["exchanges", "交换次数"], frames: ["frames", "帧数"], pictures: ["pictures drawn", "已绘画面"],
   keys_sent: ["keys sent", "已发送按键"], resyncs: ["resyncs", "重新同步"], viewers: ["viewers", "观看者"],
@@ -114,8 +114,12 @@ function showStatus(s) {
   // Twice a second, as well as on resize: a phone's emulated or turned viewport does not
   // always send the window a resize event.
   fitZoom();
+  // A stalled link keeps its mode (the window's indicators do too); the caption's case
+  // "no answer for N s" takes the place of its name.
   const link = document.getElementById("link");
-  link.textContent = t(s.link); link.className = "link " + s.link;
+  const stalled = "no_answer_s" in s;
+  link.textContent = stalled ? t("no_answer").replace("{n}", s.no_answer_s) : t(s.link);
+  link.className = "link " + s.link + (stalled ? " stalled" : "");
   document.getElementById("mode").textContent =
     (s.control ? t("control") : t("viewing")) + (s.recording ? " · " + t("recording") : "");
   if (s.control) buildControls();
