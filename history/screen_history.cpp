@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/safe_file.h"
+#include "history/capture_bytes.h"
 #include "link/link_protocol.h"
 #include "link/request_packet.h"
 #include "link/thread_name.h"
@@ -25,24 +26,6 @@ constexpr uint64_t kFollowBatch = 8;
 // Whether tick `a` comes after `b` on the wrapping 32-bit tick count.
 bool tick_after(uint32_t a, uint32_t b) {
     return static_cast<int32_t>(a - b) > 0;
-}
-
-// One pipe call of a written capture.
-void append_record(std::vector<uint8_t>& out, uint64_t& id, uint8_t type, uint8_t endpoint,
-                   int64_t stamp_us, const uint8_t* data, int length) {
-    UsbmonEvent event;
-    event.id = id++;
-    event.type = type;
-    event.endpoint = endpoint;
-    event.seconds = stamp_us / 1000000;
-    event.microseconds = static_cast<int32_t>(stamp_us % 1000000);
-    event.status = kStatusComplete;
-    event.length = static_cast<uint32_t>(length);
-    event.captured = static_cast<uint32_t>(length);
-    std::array<uint8_t, kRecordHeadersSize> headers{};
-    encode_record_headers(event, headers);
-    out.insert(out.end(), headers.begin(), headers.end());
-    out.insert(out.end(), data, data + length);
 }
 
 }  // namespace
@@ -247,30 +230,18 @@ int64_t ScreenHistory::frame_time_us(uint64_t frame) const {
 }
 
 Outcome ScreenHistory::write_capture(uint64_t first, uint64_t last, const std::string& path) const {
-    std::vector<uint8_t> bytes(kPcapFileHeaderSize);
-    encode_file_header(std::span<uint8_t, kPcapFileHeaderSize>(bytes.data(), kPcapFileHeaderSize));
+    CaptureBytes capture;
     auto exchange = std::make_unique<Exchange>();
-    uint64_t id = 1;
-    uint8_t packet[kRequestSize];
     for (uint64_t index = first; index <= last; ++index) {
         if (!ring_.read(index, *exchange))
             return Outcome::failure(path + ": the history no longer holds that span");
         if (index == first && exchange->link_mode == kSynchronised &&
             exchange->frame[0] == kKindData)
             exchange->frame[0] = kKindSynchronising;
-        const int64_t read_us = frame_time_us(index);
-        // The request went out before the link's wait; the sequence is the replay's to set.
-        fill_request_packet(packet, index == first ? kGreetCommand : kPollCommand, 0, 0);
-        append_record(bytes, id, kEventSubmit, kWritePipe, read_us - kSleepBeforeReadMs * 1000,
-                      packet, kRequestSize);
-        const int piece = std::min(exchange->length, kFramePiece);
-        append_record(bytes, id, kEventComplete, kEndpointDirectionIn | kReadPipe, read_us,
-                      exchange->frame, piece);
-        if (exchange->length > piece)
-            append_record(bytes, id, kEventComplete, kEndpointDirectionIn | kReadPipe, read_us,
-                          exchange->frame + piece, exchange->length - piece);
+        capture.exchange(index == first ? kGreetCommand : kPollCommand, exchange->frame,
+                         exchange->length, frame_time_us(index));
     }
-    const Outcome written = write_file_safely(path, bytes);
+    const Outcome written = write_file_safely(path, capture.bytes());
     if (!written.ok())
         return Outcome::failure(path + ": " + written.reason(), written.error_number());
     return {};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/safe_file.h"
+#include "history/capture_bytes.h"
 #include "history/screen_history.h"
 #include "link/link_protocol.h"
 #include "link/request_packet.h"
@@ -18,45 +19,6 @@ namespace glintdeck {
 namespace {
 
 constexpr uint8_t kStateBlock = 9;
-
-class CaptureBytes {
-  public:
-    CaptureBytes() : bytes_(kPcapFileHeaderSize) {
-        encode_file_header(
-            std::span<uint8_t, kPcapFileHeaderSize>(bytes_.data(), kPcapFileHeaderSize));
-    }
-    // A request and the frame that answered it, read in the link's pieces.
-    void exchange(uint8_t command, const uint8_t* frame, int length, int64_t read_us) {
-        uint8_t packet[kRequestSize];
-        fill_request_packet(packet, command, 0, 0);
-        record(kEventSubmit, kWritePipe, read_us - kSleepBeforeReadMs * 1000, packet, kRequestSize);
-        const int piece = std::min(length, kFramePiece);
-        record(kEventComplete, kEndpointDirectionIn | kReadPipe, read_us, frame, piece);
-        if (length > piece)
-            record(kEventComplete, kEndpointDirectionIn | kReadPipe, read_us, frame + piece,
-                   length - piece);
-    }
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
-
-  private:
-    void record(uint8_t type, uint8_t endpoint, int64_t stamp_us, const uint8_t* data, int length) {
-        UsbmonEvent event;
-        event.id = id_++;
-        event.type = type;
-        event.endpoint = endpoint;
-        event.seconds = stamp_us / 1000000;
-        event.microseconds = static_cast<int32_t>(stamp_us % 1000000);
-        event.status = kStatusComplete;
-        event.length = static_cast<uint32_t>(length);
-        event.captured = static_cast<uint32_t>(length);
-        std::array<uint8_t, kRecordHeadersSize> headers{};
-        encode_record_headers(event, headers);
-        bytes_.insert(bytes_.end(), headers.begin(), headers.end());
-        bytes_.insert(bytes_.end(), data, data + length);
-    }
-    std::vector<uint8_t> bytes_;
-    uint64_t id_ = 1;
-};
 
 }  // namespace
 

@@ -7,20 +7,11 @@
 #include "app/views/large_screen_overlay.h"
 #include "app/views/large_screen_window.h"
 #include "app/window/app_settings.h"
+#include "app/window/menu_separator.h"
 #include "app/wiring/panel_backend.h"
 #include "app/wiring/session_watch.h"
 
 namespace glintdeck {
-
-namespace {
-
-QAction* separator(QObject* parent) {
-    auto* action = new QAction(parent);
-    action->setSeparator(true);
-    return action;
-}
-
-}  // namespace
 
 LargeScreenLauncher::LargeScreenLauncher(QWidget& window, PanelBackend& backend,
                                          AppSettings& settings)
@@ -39,9 +30,9 @@ bool LargeScreenLauncher::open(const QList<QAction*>& actions, QAction* quit) {
         // The overlay's entries come first, after full screen.
         overlay->add_actions(large_screen_);
         large_screen_->set_overlay(overlay);
-        large_screen_->addAction(separator(large_screen_));
+        large_screen_->addAction(menu_separator(large_screen_));
         large_screen_->addActions(actions);
-        large_screen_->addActions({separator(large_screen_), quit});
+        large_screen_->addActions({menu_separator(large_screen_), quit});
         QObject::connect(
             large_screen_, &LargeScreenWindow::closed, &panel_,
             [this, overlay](const QByteArray& geometry, int zoom) {

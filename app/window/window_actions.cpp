@@ -13,18 +13,9 @@
 #include "app/views/screen_area.h"
 #include "app/window/language_menu.h"
 #include "app/window/main_window.h"
+#include "app/window/menu_separator.h"
 
 namespace glintdeck {
-
-namespace {
-
-QAction* separator(QObject* parent) {
-    auto* action = new QAction(parent);
-    action->setSeparator(true);
-    return action;
-}
-
-}  // namespace
 
 QAction* MainWindow::action(const char* name) const {
     return findChild<QAction*>(QString::fromLatin1(name));
@@ -69,7 +60,7 @@ void MainWindow::order_context_menu() {
     bool first = true;
     for (const auto& group : groups) {
         // Save and print stay together, as before.
-        if (!first && std::string_view(group[0]) != "print") addAction(separator(this));
+        if (!first && std::string_view(group[0]) != "print") addAction(menu_separator(this));
         first = false;
         for (const char* name : group)
             if (name != nullptr)
