@@ -42,8 +42,9 @@ void ScreenOutput::on_save() {
     QWidget* parent = dialog_parent_();
     // Over the large screen the dialog offers its overlays; over the panel it does not.
     const bool offer = parent != &window_ && overlay_source_ && overlay_source_() != nullptr;
-    const auto choice = ask_where_to_save(parent, {saved.last_folder, saved.last_format, export_scale_,
-                                                   QDateTime::currentDateTime(), offer});
+    const auto choice = ask_where_to_save(
+        parent,
+        {saved.last_folder, saved.last_format, export_scale_, QDateTime::currentDateTime(), offer});
     if (!choice || ended_()) return;
     set_export_scale(choice->scale);
     with_overlays_ = offer && choice->with_overlays;
@@ -69,8 +70,8 @@ QString ScreenOutput::quick_save() {
 }
 
 bool ScreenOutput::write_picture(const QString& path, int scale) {
-    const Outcome result =
-        save_screen_image(path, with_overlays_ ? picture_with_overlays(scale) : screen_picture(scale));
+    const Outcome result = save_screen_image(
+        path, with_overlays_ ? picture_with_overlays(scale) : screen_picture(scale));
     if (result.ok()) return true;
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kMainDialogCaption),
                     save_failure_message(result), QMessageBox::Ok, dialog_parent_());
