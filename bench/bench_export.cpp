@@ -60,38 +60,43 @@ void BM_export_frame_csv(benchmark::State& state) {
 }
 BENCHMARK(BM_export_frame_csv);
 
-// What a good first version does: volts and seconds as doubles from the same scales, each
-// formatted by std::to_chars with ten significant digits (as "%.10g"), into a string
-// reserved once; the same header and column names.
+// The CSV as a first version computes it: volts and seconds as doubles from the same
+// scales, the same header and column names; `append_cell(csv, value, first)` formats one
+// value, after a comma unless it is the row's first.
+template <typename AppendCell>
+void append_csv_from_doubles(std::string& csv, const FrameSnapshot& frame, AppendCell append_cell) {
+    append_header_lines(csv, header_fields(frame, kContext));
+    csv += "time_s,ch1_V,ch2_V,math_V\n";
+    const StateRecord& s = frame.state;
+    const double dt = static_cast<double>(*sample_interval_tenth_ns(s.timebase)) * 1e-10;
+    const auto ch1 = channel_scale(s, 1), ch2 = channel_scale(s, 2);
+    const double v1 = static_cast<double>(ch1->step) * std::pow(10.0, ch1->exponent);
+    const double v2 = static_cast<double>(ch2->step) * std::pow(10.0, ch2->exponent);
+    for (int k = 0; k < kExportedColumns; ++k) {
+        const int i = column_of_row(k);
+        const double a = (ch1->zero - frame.ch1_samples[i]) * v1;
+        const double b = (ch2->zero - frame.ch2_samples[i]) * v2;
+        const double values[] = {(kCentreColumn - i) * dt, a, b, a + b};
+        for (int c = 0; c < 4; ++c) append_cell(csv, values[c], c == 0);
+        csv.push_back('\n');
+    }
+}
+
+// What a good first version does: each value formatted by std::to_chars with ten
+// significant digits (as "%.10g"), into a string reserved once.
 void BM_export_frame_csv_reference(benchmark::State& state) {
     const auto frame = bench_frame();
     size_t bytes = 0;
     std::string csv;
     for (auto _ : state) {
         csv.clear();
-        append_header_lines(csv, header_fields(*frame, kContext));
-        csv += "time_s,ch1_V,ch2_V,math_V\n";
-        const StateRecord& s = frame->state;
-        const double dt = static_cast<double>(*sample_interval_tenth_ns(s.timebase)) * 1e-10;
-        const auto ch1 = channel_scale(s, 1), ch2 = channel_scale(s, 2);
-        const double v1 = static_cast<double>(ch1->step) * std::pow(10.0, ch1->exponent);
-        const double v2 = static_cast<double>(ch2->step) * std::pow(10.0, ch2->exponent);
-        char cell[64];
-        for (int k = 0; k < kExportedColumns; ++k) {
-            const int i = column_of_row(k);
-            const double a = (ch1->zero - frame->ch1_samples[i]) * v1;
-            const double b = (ch2->zero - frame->ch2_samples[i]) * v2;
-            const double values[] = {(kCentreColumn - i) * dt, a, b, a + b};
-            for (int c = 0; c < 4; ++c) {
-                char* end = cell;
-                if (c > 0) *end++ = ',';
-                end = std::to_chars(end, cell + sizeof cell, values[c], std::chars_format::general,
-                                    10)
-                          .ptr;
-                csv.append(cell, end);
-            }
-            csv.push_back('\n');
-        }
+        append_csv_from_doubles(csv, *frame, [](std::string& out, double value, bool first) {
+            char cell[64];
+            char* end = cell;
+            if (!first) *end++ = ',';
+            end = std::to_chars(end, cell + sizeof cell, value, std::chars_format::general, 10).ptr;
+            out.append(cell, end);
+        });
         bytes = csv.size();
         benchmark::DoNotOptimize(csv.data());
     }
@@ -99,33 +104,17 @@ void BM_export_frame_csv_reference(benchmark::State& state) {
 }
 BENCHMARK(BM_export_frame_csv_reference);
 
-// The straightforward way: volts and seconds as doubles from the same scales, one
-// snprintf per value ("%.10g"); the same header and column names.
+// The straightforward way: one snprintf per value ("%.10g"), into a new string each time.
 void BM_export_frame_csv_naive(benchmark::State& state) {
     const auto frame = bench_frame();
     size_t bytes = 0;
     for (auto _ : state) {
         std::string csv;
-        append_header_lines(csv, header_fields(*frame, kContext));
-        csv += "time_s,ch1_V,ch2_V,math_V\n";
-        const StateRecord& s = frame->state;
-        const double dt = static_cast<double>(*sample_interval_tenth_ns(s.timebase)) * 1e-10;
-        const auto ch1 = channel_scale(s, 1), ch2 = channel_scale(s, 2);
-        const double v1 = static_cast<double>(ch1->step) * std::pow(10.0, ch1->exponent);
-        const double v2 = static_cast<double>(ch2->step) * std::pow(10.0, ch2->exponent);
-        char cell[64];
-        for (int k = 0; k < kExportedColumns; ++k) {
-            const int i = column_of_row(k);
-            const double a = (ch1->zero - frame->ch1_samples[i]) * v1;
-            const double b = (ch2->zero - frame->ch2_samples[i]) * v2;
-            const double values[] = {(kCentreColumn - i) * dt, a, b, a + b};
-            for (int c = 0; c < 4; ++c) {
-                const int n =
-                    std::snprintf(cell, sizeof cell, c == 0 ? "%.10g" : ",%.10g", values[c]);
-                csv.append(cell, static_cast<size_t>(n));
-            }
-            csv.push_back('\n');
-        }
+        append_csv_from_doubles(csv, *frame, [](std::string& out, double value, bool first) {
+            char cell[64];
+            const int n = std::snprintf(cell, sizeof cell, first ? "%.10g" : ",%.10g", value);
+            out.append(cell, static_cast<size_t>(n));
+        });
         bytes = csv.size();
         benchmark::DoNotOptimize(csv.data());
     }

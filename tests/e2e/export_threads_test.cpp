@@ -10,12 +10,8 @@
 #include <memory>
 #include <thread>
 
-#include "display/refresh_engine.h"
-#include "export/export_hub.h"
 #include "export/session_logs.h"
-#include "link/clock.h"
-#include "link/usb_link.h"
-#include "sim/simulated_instrument.h"
+#include "tests/e2e/running_chain.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/wait_for.h"
 
@@ -30,19 +26,11 @@ struct CountingSink final : FrameSink {
 };
 
 TEST(ExportThreads, FramesReachTheExportThreadWhileEverythingRuns) {
-    SteadyClock clock;
-    SimulatedInstrument sim(7, clock);
-    auto shared = std::make_unique<SharedInstrument>();
-    auto layers = std::make_unique<LayerStore>();
-    KeyPosting keys;
-    std::atomic<int32_t> link_mode{kOffline};
-    ExportHub hub;
-    RefreshEngine engine(*shared, *layers, clock);
-    engine.set_frame_tap(&hub.tap());
-    UsbLink link(sim, clock, *shared, keys);
-    hub.start();
-    engine.start();
-    link.start(&link_mode);
+    test::RunningChain chain;
+    ExportHub& hub = chain.hub;
+    RefreshEngine& engine = chain.engine;
+    UsbLink& link = chain.link;
+    chain.start();
 
     auto latest = std::make_unique<FrameSnapshot>();
     ASSERT_TRUE(wait_for([&] { return hub.latest_frame(*latest); }, std::chrono::seconds(3)));
@@ -65,16 +53,10 @@ TEST(ExportThreads, FramesReachTheExportThreadWhileEverythingRuns) {
 // The window thread polls measurements_failed() while the export thread appends; deleting
 // the log's folder makes the export thread fail the file in the middle of those polls.
 TEST(ExportThreads, AFailingMeasurementLogIsPolledWhileTheExportThreadWrites) {
-    SteadyClock clock;
-    SimulatedInstrument sim(7, clock);
-    auto shared = std::make_unique<SharedInstrument>();
-    auto layers = std::make_unique<LayerStore>();
-    KeyPosting keys;
-    std::atomic<int32_t> link_mode{kOffline};
-    ExportHub hub;
-    RefreshEngine engine(*shared, *layers, clock);
-    engine.set_frame_tap(&hub.tap());
-    UsbLink link(sim, clock, *shared, keys);
+    test::RunningChain chain;
+    ExportHub& hub = chain.hub;
+    RefreshEngine& engine = chain.engine;
+    UsbLink& link = chain.link;
     test::ScratchFolder parent;
     const std::string folder = parent / "out";
     std::filesystem::create_directory(folder);
@@ -83,9 +65,7 @@ TEST(ExportThreads, AFailingMeasurementLogIsPolledWhileTheExportThreadWrites) {
                                      {"glintdeck 1.0", "simulated KR-730", "2027-01-03T07:00:00Z"})
                   .reason(),
               "");
-    hub.start();
-    engine.start();
-    link.start(&link_mode);
+    chain.start();
 
     auto latest = std::make_unique<FrameSnapshot>();
     ASSERT_TRUE(wait_for([&] { return hub.latest_frame(*latest); }, std::chrono::seconds(3)));

@@ -8,12 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "display/refresh_engine.h"
-#include "export/export_hub.h"
 #include "history/screen_history.h"
-#include "link/clock.h"
-#include "link/usb_link.h"
-#include "sim/simulated_instrument.h"
+#include "tests/e2e/running_chain.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/wait_for.h"
 #include "watch/watch_monitor.h"
@@ -23,17 +19,12 @@ namespace {
 
 TEST(WatchThreads, ACatchIsWrittenWhileEverythingRuns) {
     test::ScratchFolder dir;
-    SteadyClock clock;
-    SimulatedInstrument sim(7, clock);
-    auto shared = std::make_unique<SharedInstrument>();
-    auto layers = std::make_unique<LayerStore>();
-    KeyPosting keys;
-    std::atomic<int32_t> link_mode{kOffline};
-    ExportHub hub;
+    test::RunningChain chain;
+    SteadyClock& clock = chain.clock;
+    ExportHub& hub = chain.hub;
+    RefreshEngine& engine = chain.engine;
+    UsbLink& link = chain.link;
     ScreenHistory history(history_budget_for_minutes(0.2));
-    RefreshEngine engine(*shared, *layers, clock);
-    engine.set_frame_tap(&hub.tap());
-    UsbLink link(sim, clock, *shared, keys);
     link.set_exchange_tap(&history);
     WatchSettings settings;
     settings.catch_dir = dir.path();
@@ -45,8 +36,8 @@ TEST(WatchThreads, ACatchIsWrittenWhileEverythingRuns) {
     hub.start();
     engine.start();
     history.start(clock);
-    link.start(&link_mode);
-    sim.schedule_glitch(
+    link.start(&chain.link_mode);
+    chain.sim.schedule_glitch(
         {.at_ms = clock.tick_ms() + 1000, .kind = sim::GlitchKind::amplitude, .channel = 2});
 
     const bool written = wait_for(
