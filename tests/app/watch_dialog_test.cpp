@@ -168,8 +168,16 @@ TEST(CatchNotification, ReachesTheListenerOnTheSessionBus) {
     record.value = "0.464";
     record.folder = "/tmp/catches/catch-0007";
     notifier.catch_done(record);  // as the export thread calls it: queued to this thread
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bus.listener.canReadLine(); }, 5000));
-    const QString line = QString::fromUtf8(bus.listener.readLine()).trimmed();
+    // The listener's first line after "ready" is the notification; a blank line before it,
+    // seen once under load, is no notification.
+    QString line;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            while (line.isEmpty() && bus.listener.canReadLine())
+                line = QString::fromUtf8(bus.listener.readLine()).trimmed();
+            return !line.isEmpty();
+        },
+        5000));
     EXPECT_TRUE(line.startsWith("glintdeck|glintdeck")) << line.toStdString();
     EXPECT_NE(line.indexOf("7|VPP CH2 > 0.36V (0.464)\\n/tmp/catches/catch-0007"), -1)
         << line.toStdString();
